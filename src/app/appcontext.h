@@ -1,0 +1,20 @@
+#pragma once
+
+namespace corvane {
+
+class Clock;
+class Database;
+class Messages;
+class ScreenRegistry;
+
+// What every screen is given at start-up: the one database and the parts of
+// the platform that tests replace.
+struct AppContext
+{
+    Database *database = nullptr;
+    Messages *messages = nullptr;
+    const Clock *clock = nullptr;
+    ScreenRegistry *screens = nullptr;
+};
+
+} // namespace corvane

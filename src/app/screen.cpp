@@ -1,0 +1,41 @@
+#include "screen.h"
+
+#include "failure.h"
+#include "screenregistry.h"
+
+#include <QCloseEvent>
+
+namespace corvane {
+
+bool trap(Messages &messages, const TrapMessage &failure, const std::function<void()> &steps)
+{
+    try {
+        steps();
+        return true;
+    } catch (const std::exception &) {
+        messages.show(failure.text, failure.title, failure.style);
+        if (failure.focus)
+            failure.focus->setFocus();
+        return false;
+    }
+}
+
+Screen::Screen(AppContext &context, const QString &name, const QString &title)
+    : mContext(context), mName(name)
+{
+    setObjectName(name);
+    setWindowTitle(title);
+}
+
+bool Screen::trap(const TrapMessage &failure, const std::function<void()> &steps)
+{
+    return corvane::trap(*mContext.messages, failure, steps);
+}
+
+void Screen::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    mContext.screens->unload(mName);
+}
+
+} // namespace corvane

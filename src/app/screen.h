@@ -1,0 +1,50 @@
+#pragma once
+
+#include "appcontext.h"
+#include "messages.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+namespace corvane {
+
+// What a handler shows when one of its steps fails, and where the focus goes.
+struct TrapMessage
+{
+    QString text;
+    QString title;
+    MessageStyle style = MessageStyle::Information;
+    QWidget *focus = nullptr;
+};
+
+// Runs a handler's steps; on the first failure the rest are skipped, the
+// handler's one message is shown and the focus moves as it says. Nothing is
+// undone. Returns whether every step ran.
+bool trap(Messages &messages, const TrapMessage &failure, const std::function<void()> &steps);
+
+// Base of every screen: one window, created on its first showing, whose load
+// step runs once per loading. Closing the window unloads the screen.
+class Screen : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    Screen(AppContext &context, const QString &name, const QString &title);
+
+    const QString &name() const { return mName; }
+
+    // The load step; the registry runs it once after creating the screen.
+    virtual void load() {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool trap(const TrapMessage &failure, const std::function<void()> &steps);
+
+    AppContext &mContext;
+
+private:
+    QString mName;
+};
+
+} // namespace corvane

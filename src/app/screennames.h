@@ -1,0 +1,16 @@
+#pragma once
+
+namespace corvane::ScreenName {
+
+inline constexpr char16_t launch[] = u"launchscreen";
+inline constexpr char16_t login[] = u"loginscreen";
+inline constexpr char16_t main[] = u"mainscreen";
+inline constexpr char16_t changeCredentials[] = u"chnageuidnpass";
+inline constexpr char16_t salary[] = u"salarycalculation";
+inline constexpr char16_t attendance[] = u"markattendance1";
+inline constexpr char16_t help[] = u"helppage";
+inline constexpr char16_t about[] = u"Aboutpage";
+inline constexpr char16_t payslip[] = u"Printslip";
+inline constexpr char16_t report[] = u"DataReport1";
+
+} // namespace corvane::ScreenName

@@ -1,0 +1,105 @@
+#include "screenregistry.h"
+
+#include "failure.h"
+#include "messages.h"
+#include "screen.h"
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+ScreenRegistry::ScreenRegistry(AppContext &context, QObject *parent)
+    : QObject(parent), mContext(context)
+{}
+
+ScreenRegistry::~ScreenRegistry()
+{
+    for (const QPointer<Screen> &screen : std::as_const(mLoaded))
+        delete screen.data();
+}
+
+void ScreenRegistry::add(const QString &name, Factory factory)
+{
+    mFactories.insert(name, std::move(factory));
+}
+
+Screen *ScreenRegistry::load(const QString &name)
+{
+    const auto factory = mFactories.constFind(name);
+    if (factory == mFactories.constEnd())
+        throw Failure(u"no screen is called %1"_s.arg(name));
+    Screen *screen = (*factory)(mContext);
+    mLoaded.insert(name, screen);
+    screen->load();
+    emit screenLoaded(name);
+    return screen;
+}
+
+Screen *ScreenRegistry::show(const QString &name)
+{
+    Screen *screen = loaded(name);
+    if (!screen) {
+        try {
+            screen = load(name);
+        } catch (const std::exception &failure) {
+            // A load step has no trap of its own: say what went wrong and
+            // leave the screen unloaded.
+            unload(name);
+            mContext.messages->show(QString::fromUtf8(failure.what()), {},
+                                    MessageStyle::Warning);
+            return nullptr;
+        }
+    }
+    screen->show();
+    screen->raise();
+    screen->activateWindow();
+    emit screenShown(name);
+    return screen;
+}
+
+void ScreenRegistry::hide(const QString &name)
+{
+    if (Screen *screen = loaded(name))
+        screen->hide();
+}
+
+void ScreenRegistry::unload(const QString &name)
+{
+    const QPointer<Screen> screen = mLoaded.take(name);
+    if (!screen)
+        return;
+    screen->hide();
+    // The screen may be unloading itself from one of its own handlers.
+    screen->deleteLater();
+    emit screenUnloaded(name);
+    // A handler may unload one screen and show the next (the launch screen
+    // does): the program ends only if nothing is loaded once it has finished.
+    QMetaObject::invokeMethod(this, &ScreenRegistry::endIfNothingLoaded, Qt::QueuedConnection);
+}
+
+void ScreenRegistry::endIfNothingLoaded()
+{
+    if (mLoaded.isEmpty())
+        emit allUnloaded();
+}
+
+bool ScreenRegistry::isLoaded(const QString &name) const
+{
+    return loaded(name) != nullptr;
+}
+
+Screen *ScreenRegistry::loaded(const QString &name) const
+{
+    return mLoaded.value(name).data();
+}
+
+QStringList ScreenRegistry::loadedNames() const
+{
+    QStringList names;
+    for (auto it = mLoaded.cbegin(); it != mLoaded.cend(); ++it)
+        if (it.value())
+            names << it.key();
+    return names;
+}
+
+} // namespace corvane

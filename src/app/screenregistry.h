@@ -1,0 +1,59 @@
+#pragma once
+
+#include "appcontext.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+namespace corvane {
+
+class Screen;
+
+// The one instance of each screen, reached by its name. A screen is created
+// and loaded on its first showing, stays loaded while hidden and is gone
+// after unload. When nothing is loaded any more, allUnloaded() is emitted
+// and the application ends.
+class ScreenRegistry : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Factory = std::function<Screen *(AppContext &)>;
+
+    explicit ScreenRegistry(AppContext &context, QObject *parent = nullptr);
+    ~ScreenRegistry() override;
+
+    void add(const QString &name, Factory factory);
+
+    // Loads the screen if needed, then shows it and brings it to the front.
+    // Returns nullptr when its loading failed (the operator has been told).
+    Screen *show(const QString &name);
+    void hide(const QString &name);
+    void unload(const QString &name);
+
+    bool isLoaded(const QString &name) const;
+    Screen *loaded(const QString &name) const;
+    QStringList loadedNames() const;
+
+    template<typename T>
+    T *loaded(const QString &name) const { return qobject_cast<T *>(loaded(name)); }
+
+signals:
+    void screenLoaded(const QString &name);
+    void screenShown(const QString &name);
+    void screenUnloaded(const QString &name);
+    void allUnloaded();
+
+private:
+    Screen *load(const QString &name);
+    void endIfNothingLoaded();
+
+    AppContext &mContext;
+    QHash<QString, Factory> mFactories;
+    QHash<QString, QPointer<Screen>> mLoaded;
+};
+
+} // namespace corvane

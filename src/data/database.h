@@ -1,0 +1,67 @@
+#pragma once
+
+#include "failure.h"
+#include "sqldialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace corvane {
+
+// Where the data lives: an SQLite file, or a PostgreSQL database named by a
+// postgresql://user@host:port/dbname address.
+struct DatabaseLocation
+{
+    enum class Kind { Sqlite, Postgres };
+
+    Kind kind = Kind::Sqlite;
+    QString path;
+    QUrl url;
+
+    static DatabaseLocation parse(const QString &text);
+    // corvane.sqlite in the per-user data folder.
+    static DatabaseLocation standard();
+    // The location as shown in messages; a password in the address is left out.
+    QString displayName() const;
+};
+
+// The one database of the program. Opening checks that it can be used and
+// adds whatever tables or fields are missing; anything else is refused with a
+// message that names the database and the fault, leaving the file as it was.
+class Database
+{
+public:
+    static std::unique_ptr<Database> open(const DatabaseLocation &location);
+    ~Database();
+
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    QSqlDatabase connection() const;
+    const SqlDialect &dialect() const { return *mDialect; }
+    const DatabaseLocation &location() const { return mLocation; }
+
+    // Runs the body as one write transaction: committed whole, or rolled back
+    // and the failure passed on.
+    void inWriteTransaction(const std::function<void()> &body) const;
+
+private:
+    Database(DatabaseLocation location, QString connectionName);
+
+    void openSqlite();
+    void openPostgres();
+    void ensureSchema();
+    void removeConnection();
+    [[noreturn]] void refuse(const QString &fault) const;
+    [[noreturn]] void rethrowAsRefusal(const Failure &failure) const;
+
+    DatabaseLocation mLocation;
+    QString mConnectionName;
+    std::unique_ptr<SqlDialect> mDialect;
+};
+
+} // namespace corvane

@@ -1,0 +1,390 @@
+#include "datacontrol.h"
+
+#include "database.h"
+#include "failure.h"
+#include "sqlrun.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+// Carries a bound widget's change notification to its data control.
+class BindingRelay : public QObject
+{
+    Q_OBJECT
+
+public:
+    BindingRelay(DataControl *control, int bindingIndex, QObject *widget)
+        : QObject(widget), mControl(control), mBindingIndex(bindingIndex)
+    {}
+
+public slots:
+    void changed()
+    {
+        if (mControl)
+            mControl->widgetChanged(mBindingIndex);
+    }
+
+private:
+    QPointer<DataControl> mControl;
+    int mBindingIndex;
+};
+
+namespace {
+
+struct Criterion
+{
+    int field;
+    double number;
+};
+
+// The whole text as a number; spaces around it are allowed.
+std::optional<double> numberIn(QByteArrayView text)
+{
+    const char *begin = text.data();
+    const char *end = begin + text.size();
+    while (begin < end && *begin == ' ')
+        ++begin;
+    while (end > begin && end[-1] == ' ')
+        --end;
+    if (begin < end && *begin == '+')
+        ++begin;
+    qint64 whole;
+    auto [wholeEnd, wholeError] = std::from_chars(begin, end, whole);
+    if (wholeError == std::errc() && wholeEnd == end)
+        return double(whole);
+    double real;
+    auto [realEnd, realError] = std::from_chars(begin, end, real);
+    if (realError == std::errc() && realEnd == end && begin < end)
+        return real;
+    return std::nullopt;
+}
+
+} // namespace
+
+DataControl::DataControl(const Database &database, const TableSchema &table, QObject *parent)
+    : QObject(parent), mDatabase(database), mTable(table)
+{
+    refresh();
+}
+
+DataControl::~DataControl() = default;
+
+int DataControl::fieldIndex(const QString &field) const
+{
+    const int index = mTable.fieldIndex(field);
+    if (index < 0)
+        throw Failure(u"the table %1 has no field %2"_s.arg(mTable.name, field));
+    return index;
+}
+
+void DataControl::refresh()
+{
+    QList<PackedRow> rows;
+    mDatabase.dialect().readAll(mDatabase.connection(), mTable,
+                                [&rows](PackedRow &&row) { rows.append(std::move(row)); });
+    mRows = std::move(rows);
+    mNewRow = false;
+    mDeletedGap = false;
+    emit rowsReset();
+    setPosition(0);
+}
+
+bool DataControl::bof() const
+{
+    return !mNewRow && !mDeletedGap && (mPosition < 0 || mRows.isEmpty());
+}
+
+bool DataControl::eof() const
+{
+    return !mNewRow && !mDeletedGap && mPosition >= recordCount();
+}
+
+bool DataControl::hasCurrentRow() const
+{
+    return mNewRow || (!mDeletedGap && mPosition >= 0 && mPosition < recordCount());
+}
+
+int DataControl::currentIndex() const
+{
+    return hasCurrentRow() && !mNewRow ? mPosition : -1;
+}
+
+bool DataControl::isChanged() const
+{
+    return mFieldChanged.contains(true);
+}
+
+void DataControl::moveFirst()
+{
+    if (mRows.isEmpty())
+        throw Failure(u"MoveFirst: the table %1 has no rows"_s.arg(mTable.name));
+    leaveRow(Leaving::StoreChanges);
+    setPosition(0);
+}
+
+void DataControl::moveLast()
+{
+    if (mRows.isEmpty())
+        throw Failure(u"MoveLast: the table %1 has no rows"_s.arg(mTable.name));
+    leaveRow(Leaving::StoreChanges);
+    setPosition(recordCount() - 1);
+}
+
+void DataControl::moveNext()
+{
+    if (eof())
+        throw Failure(u"MoveNext: already past the last row"_s);
+    const int target = mNewRow ? recordCount() : mDeletedGap ? mPosition : mPosition + 1;
+    leaveRow(Leaving::StoreChanges);
+    setPosition(target);
+}
+
+void DataControl::movePrevious()
+{
+    if (bof())
+        throw Failure(u"MovePrevious: already before the first row"_s);
+    const int target = (mNewRow ? recordCount() : mPosition) - 1;
+    leaveRow(Leaving::StoreChanges);
+    setPosition(target);
+}
+
+void DataControl::find(const QString &criterion)
+{
+    static const QRegularExpression form(u"^\\s*([^=]+?)\\s*=\\s*(\\S+)\\s*$"_s);
+    const QRegularExpressionMatch match = form.match(criterion);
+    bool isNumber = false;
+    const double number = match.hasMatch() ? match.captured(2).toDouble(&isNumber) : 0;
+    if (!isNumber || !std::isfinite(number))
+        throw Failure(u"Find: the criterion \"%1\" is not of the form field=number"_s.arg(criterion));
+    const Criterion wanted{fieldIndex(match.captured(1)), number};
+
+    int start = mNewRow ? recordCount() : std::max(mPosition, 0);
+    leaveRow(Leaving::StoreChanges);
+    for (int row = start; row < recordCount(); ++row) {
+        const std::optional<double> value = numberIn(mRows.at(row).utf8(wanted.field));
+        if (value && *value == wanted.number) {
+            setPosition(row);
+            return;
+        }
+    }
+    setPosition(recordCount());
+}
+
+void DataControl::addNew()
+{
+    leaveRow(Leaving::StoreChanges);
+    mNewRow = true;
+    mDeletedGap = false;
+    mPosition = recordCount();
+    showCurrentRow();
+}
+
+void DataControl::update()
+{
+    if (!hasCurrentRow())
+        throw Failure(u"Update: no current row"_s);
+    checkWholeNumber();
+    if (mNewRow)
+        insertNewRow();
+    else if (isChanged())
+        storeChangedRow();
+}
+
+void DataControl::checkWholeNumber() const
+{
+    if (mTable.wholeNumberField.isEmpty())
+        return;
+    static const QRegularExpression wholeNumber(u"^\\s*[+-]?[0-9]{1,18}\\s*$"_s);
+    const QString text = mEdit.at(mTable.fieldIndex(mTable.wholeNumberField));
+    if (!wholeNumber.match(text).hasMatch())
+        throw Failure(u"the field %1 must be a whole number, not \"%2\""_s.arg(mTable.wholeNumberField, text));
+}
+
+void DataControl::insertNewRow()
+{
+    const QSqlDatabase db = mDatabase.connection();
+    const SqlDialect &dialect = mDatabase.dialect();
+    QStringList columns, marks;
+    QVariantList values;
+    for (int field = 0; field < mTable.fields.size(); ++field) {
+        columns << dialect.quoted(db, mTable.fields.at(field));
+        marks << u"?"_s;
+        values << QVariant(mEdit.at(field).isNull() ? u""_s : mEdit.at(field));
+    }
+    const QString sql = u"INSERT INTO "_s + dialect.quoted(db, mTable.name) + u" ("_s
+                        + columns.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s;
+    PackedRow stored;
+    mDatabase.inWriteTransaction([&] { stored = readRow(dialect.insert(db, sql, values)); });
+    mRows.append(std::move(stored));
+    mNewRow = false;
+    emit rowInserted(recordCount() - 1);
+    setPosition(recordCount() - 1);
+}
+
+void DataControl::storeChangedRow()
+{
+    const QSqlDatabase db = mDatabase.connection();
+    const SqlDialect &dialect = mDatabase.dialect();
+    QStringList assignments;
+    QVariantList values;
+    for (int field = 0; field < mTable.fields.size(); ++field) {
+        if (!mFieldChanged.at(field))
+            continue;
+        assignments << dialect.quoted(db, mTable.fields.at(field)) + u" = ?"_s;
+        values << QVariant(mEdit.at(field).isNull() ? u""_s : mEdit.at(field));
+    }
+    const qint64 key = mRows.at(mPosition).key();
+    values << key;
+    const QString sql = u"UPDATE "_s + dialect.quoted(db, mTable.name) + u" SET "_s
+                        + assignments.join(u", "_s) + u" WHERE "_s + dialect.orderKey()
+                        + u" = ?"_s;
+    PackedRow stored;
+    mDatabase.inWriteTransaction([&] {
+        if (runSql(db, sql, values).numRowsAffected() != 1)
+            throw Failure(u"Update: the row was deleted by another user"_s);
+        stored = readRow(key);
+    });
+    mRows[mPosition] = std::move(stored);
+    emit rowChanged(mPosition);
+    setPosition(mPosition);
+}
+
+PackedRow DataControl::readRow(qint64 key) const
+{
+    const QSqlDatabase db = mDatabase.connection();
+    const SqlDialect &dialect = mDatabase.dialect();
+    QStringList columns;
+    for (const QString &field : mTable.fields)
+        columns << dialect.quoted(db, field);
+    QSqlQuery query = runSql(db,
+                             u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s
+                                 + dialect.quoted(db, mTable.name) + u" WHERE "_s
+                                 + dialect.orderKey() + u" = ?"_s,
+                             {key});
+    if (!query.next())
+        throw Failure(u"the stored row could not be read back"_s);
+    PackedRow::Builder row(int(mTable.fields.size()));
+    for (int field = 0; field < mTable.fields.size(); ++field)
+        row.add(query.value(field).toString());
+    return row.finish(key);
+}
+
+void DataControl::remove()
+{
+    if (!hasCurrentRow())
+        throw Failure(u"Delete: no current row"_s);
+    if (mNewRow) {
+        leaveRow(Leaving::DropChanges);
+        setPosition(recordCount());
+        return;
+    }
+    const QSqlDatabase db = mDatabase.connection();
+    const QString sql = u"DELETE FROM "_s + mDatabase.dialect().quoted(db, mTable.name)
+                        + u" WHERE "_s + mDatabase.dialect().orderKey() + u" = ?"_s;
+    const qint64 key = mRows.at(mPosition).key();
+    mDatabase.inWriteTransaction([&] { runSql(db, sql, {key}); });
+    mRows.removeAt(mPosition);
+    emit rowRemoved(mPosition);
+    mDeletedGap = true;
+    showCurrentRow();
+}
+
+void DataControl::leaveRow(Leaving how)
+{
+    if (how == Leaving::StoreChanges && !mNewRow && hasCurrentRow() && isChanged())
+        storeChangedRow();
+    mNewRow = false;
+    mDeletedGap = false;
+}
+
+void DataControl::setPosition(int position)
+{
+    mDeletedGap = false;
+    mPosition = std::clamp(position, mRows.isEmpty() ? 0 : -1, recordCount());
+    showCurrentRow();
+}
+
+QString DataControl::value(const QString &field) const
+{
+    if (!hasCurrentRow())
+        throw Failure(u"no current row in %1"_s.arg(mTable.name));
+    return mEdit.at(fieldIndex(field));
+}
+
+void DataControl::showCurrentRow()
+{
+    const int fieldCount = int(mTable.fields.size());
+    if (hasCurrentRow() && !mNewRow)
+        mEdit = mRows.at(mPosition).texts();
+    else
+        mEdit = QStringList(fieldCount, QString());
+    mFieldChanged = QList<bool>(fieldCount, false);
+    showOnWidgets(mEdit);
+    emit currentRowChanged();
+}
+
+void DataControl::showOnWidgets(const QStringList &values)
+{
+    for (const Binding &binding : std::as_const(mBindings))
+        writeBinding(binding, values.at(binding.field));
+}
+
+void DataControl::writeBinding(const Binding &binding, const QString &text)
+{
+    if (!binding.widget)
+        return;
+    const bool wasShowing = std::exchange(mShowing, true);
+    binding.property.write(binding.widget, text);
+    mShowing = wasShowing;
+}
+
+void DataControl::clearBoundDisplay()
+{
+    showOnWidgets(QStringList(mTable.fields.size(), QString()));
+}
+
+void DataControl::bind(QObject *widget, const QString &field)
+{
+    const QMetaObject *meta = widget->metaObject();
+    QMetaProperty property = meta->userProperty();
+    if (!property.isValid() || property.metaType().id() != QMetaType::QString)
+        property = meta->property(meta->indexOfProperty("text"));
+    if (!property.isValid() || !property.isWritable())
+        throw Failure(u"%1 has no text to bind"_s.arg(widget->objectName()));
+
+    mBindings.append({widget, fieldIndex(field), property});
+    writeBinding(mBindings.last(), mEdit.value(mBindings.last().field));
+    if (property.hasNotifySignal()) {
+        auto *relay = new BindingRelay(this, int(mBindings.size() - 1), widget);
+        const QMetaMethod slot = relay->metaObject()->method(
+            relay->metaObject()->indexOfSlot("changed()"));
+        connect(widget, property.notifySignal(), relay, slot);
+    }
+}
+
+// A text set in a bound widget, by the operator or by the program, belongs to
+// the current row; with no current row it belongs to nothing.
+void DataControl::widgetChanged(int bindingIndex)
+{
+    const Binding &binding = mBindings.at(bindingIndex);
+    if (mShowing || !binding.widget || !hasCurrentRow())
+        return;
+    const QString text = binding.property.read(binding.widget).toString();
+    mEdit[binding.field] = text;
+    mFieldChanged[binding.field] = true;
+    for (const Binding &other : std::as_const(mBindings))
+        if (&other != &binding && other.field == binding.field)
+            writeBinding(other, text);
+}
+
+} // namespace corvane
+
+#include "datacontrol.moc"

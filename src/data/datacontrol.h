@@ -1,0 +1,110 @@
+#pragma once
+
+#include "packedrow.h"
+#include "schema.h"
+
+#include <QList>
+#include <QMetaProperty>
+#include <QObject>
+#include <QPointer>
+
+namespace corvane {
+
+class Database;
+
+// A data control over one whole table: a snapshot of its rows in the order
+// they were added, a cursor that may stand before the first or past the last
+// row, widgets bound to fields, and a pending new row.
+//
+// Rows stored through another control are seen only after refresh(). A
+// changed row is stored when the cursor leaves it; a new row that was never
+// stored is dropped by refresh(), a move, find() or another addNew(), and
+// refresh() drops unstored changes. Every failure throws Failure.
+class DataControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    DataControl(const Database &database, const TableSchema &table, QObject *parent = nullptr);
+    ~DataControl() override;
+
+    const TableSchema &table() const { return mTable; }
+
+    void refresh();
+    int recordCount() const { return int(mRows.size()); }
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    // Criterion "field=number": from the current row forward, stops on the
+    // first row whose field equals the number; without a match no row is current.
+    void find(const QString &criterion);
+    void addNew();
+    void update();
+    // Deletes the current row from the table at once; afterwards no row is
+    // current until the next move.
+    void remove();
+
+    bool bof() const;
+    bool eof() const;
+    bool hasCurrentRow() const;
+    bool isNewRow() const { return mNewRow; }
+    bool isChanged() const;
+    // Index of the current stored row, or -1.
+    int currentIndex() const;
+
+    // The current row's value, with any unstored change.
+    QString value(const QString &field) const;
+    // A stored row of the snapshot, for grids.
+    QString storedText(int row, int field) const { return mRows.at(row).text(field); }
+
+    // Binds a widget's text (its user property, else "text") to a field.
+    void bind(QObject *widget, const QString &field);
+    // Empties what the bound widgets show without changing the row.
+    void clearBoundDisplay();
+
+signals:
+    void currentRowChanged();
+    void rowsReset();
+    void rowInserted(int row);
+    void rowChanged(int row);
+    void rowRemoved(int row);
+
+private:
+    struct Binding
+    {
+        QPointer<QObject> widget;
+        int field;
+        QMetaProperty property;
+    };
+    friend class BindingRelay;
+
+    enum class Leaving { StoreChanges, DropChanges };
+
+    int fieldIndex(const QString &field) const;
+    void leaveRow(Leaving how);
+    void setPosition(int position);
+    void showCurrentRow();
+    void showOnWidgets(const QStringList &values);
+    void writeBinding(const Binding &binding, const QString &text);
+    void widgetChanged(int bindingIndex);
+    PackedRow readRow(qint64 key) const;
+    void insertNewRow();
+    void storeChangedRow();
+    void checkWholeNumber() const;
+
+    const Database &mDatabase;
+    const TableSchema &mTable;
+    QList<PackedRow> mRows;
+    // -1: before the first row; recordCount(): past the last row.
+    int mPosition = -1;
+    bool mNewRow = false;
+    // After a delete: no row is current, mPosition is the row that followed.
+    bool mDeletedGap = false;
+    QStringList mEdit;
+    QList<bool> mFieldChanged;
+    QList<Binding> mBindings;
+    bool mShowing = false;
+};
+
+} // namespace corvane

@@ -1,0 +1,77 @@
+#include "packedrow.h"
+
+#include <cstring>
+
+namespace corvane {
+
+namespace {
+using Offset = quint32;
+
+Offset offsetAt(const QByteArray &data, int index)
+{
+    Offset value;
+    std::memcpy(&value, data.constData() + index * sizeof(Offset), sizeof(Offset));
+    return value;
+}
+} // namespace
+
+PackedRow::Builder::Builder(int fieldCount)
+    : mFieldCount(fieldCount)
+{
+    mData.reserve(fieldCount * (sizeof(Offset) + 16));
+    mData.resize(fieldCount * sizeof(Offset));
+}
+
+void PackedRow::Builder::add(const char *utf8, qsizetype size)
+{
+    Q_ASSERT(mAdded < mFieldCount);
+    mData.append(utf8, size);
+    const Offset end = Offset(mData.size() - mFieldCount * sizeof(Offset));
+    std::memcpy(mData.data() + mAdded * sizeof(Offset), &end, sizeof(Offset));
+    ++mAdded;
+}
+
+void PackedRow::Builder::add(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    add(utf8.constData(), utf8.size());
+}
+
+PackedRow PackedRow::Builder::finish(qint64 key)
+{
+    Q_ASSERT(mAdded == mFieldCount);
+    PackedRow row;
+    row.mKey = key;
+    row.mFieldCount = mFieldCount;
+    mData.squeeze();
+    row.mData = std::move(mData);
+    return row;
+}
+
+PackedRow PackedRow::fromTexts(qint64 key, const QStringList &texts)
+{
+    Builder builder(int(texts.size()));
+    for (const QString &text : texts)
+        builder.add(text);
+    return builder.finish(key);
+}
+
+QByteArrayView PackedRow::utf8(int field) const
+{
+    Q_ASSERT(field >= 0 && field < mFieldCount);
+    const qsizetype header = mFieldCount * sizeof(Offset);
+    const Offset begin = field == 0 ? 0 : offsetAt(mData, field - 1);
+    const Offset end = offsetAt(mData, field);
+    return QByteArrayView(mData.constData() + header + begin, end - begin);
+}
+
+QStringList PackedRow::texts() const
+{
+    QStringList result;
+    result.reserve(mFieldCount);
+    for (int field = 0; field < mFieldCount; ++field)
+        result.append(text(field));
+    return result;
+}
+
+} // namespace corvane

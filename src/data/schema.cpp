@@ -1,0 +1,43 @@
+#include "schema.h"
+
+using namespace Qt::StringLiterals;
+
+namespace corvane::Schema {
+
+const TableSchema &employees()
+{
+    static const TableSchema table{
+        u"employeedetails"_s,
+        {u"id"_s, u"Full Name"_s, u"Gender"_s, u"Castmain"_s, u"Castsub"_s,
+         u"Salary (Basic Pay)"_s, u"Contact Number"_s, u"Address"_s, u"Adhar Number"_s,
+         u"Age"_s, u"Date of Birth"_s, u"Date of Joining"_s, u"Designation"_s,
+         u"Pay Band"_s, u"Grade Pay"_s, u"Attendance"_s, u"Photo"_s, u"Adhar Card"_s,
+         u"Cast certificate"_s, u"Residential Certificate"_s, u"Marksheet"_s},
+        u"id"_s};
+    return table;
+}
+
+const TableSchema &credentials()
+{
+    static const TableSchema table{u"uidpasstable"_s, {u"uid"_s, u"password"_s}, {}};
+    return table;
+}
+
+const TableSchema &payments()
+{
+    static const TableSchema table{
+        u"Payements_record"_s,
+        {u"eid"_s, u"ename"_s, u"edesignation"_s, u"basic pay"_s, u"grade pay"_s, u"hra"_s,
+         u"da"_s, u"leaves"_s, u"leaves deduction"_s, u"pf"_s, u"final salary"_s,
+         u"date of payment"_s, u"time of payment"_s},
+        {}};
+    return table;
+}
+
+std::span<const TableSchema *const> tables()
+{
+    static const TableSchema *const all[] = {&employees(), &credentials(), &payments()};
+    return all;
+}
+
+} // namespace corvane::Schema

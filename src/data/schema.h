@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <span>
+
+namespace corvane {
+
+// The three tables, with their field names exactly as stored (spaces,
+// brackets and capitals included). Every table also has a hidden
+// insertion-order key that no screen ever shows.
+struct TableSchema
+{
+    QString name;
+    QStringList fields;
+    // A field that must hold a unique whole number, or empty.
+    QString wholeNumberField;
+
+    int fieldIndex(const QString &field) const { return fields.indexOf(field); }
+};
+
+namespace Schema {
+const TableSchema &employees();
+const TableSchema &credentials();
+const TableSchema &payments();
+std::span<const TableSchema *const> tables();
+
+// Name of the hidden insertion-order key column in tables this program creates.
+inline constexpr char16_t orderKeyColumn[] = u"corvane_seq";
+} // namespace Schema
+
+} // namespace corvane

@@ -1,0 +1,198 @@
+#include "sqldialect.h"
+
+#include "failure.h"
+#include "sqlrun.h"
+
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+// SQLite keeps rows in rowid order. Tables this program creates declare the
+// key as INTEGER PRIMARY KEY AUTOINCREMENT, so rowid aliases it and survives
+// VACUUM; an older table without it still has a rowid in insertion order.
+class SqliteDialect : public SqlDialect
+{
+public:
+    QString beginWrite() const override { return u"BEGIN IMMEDIATE"_s; }
+    QString orderKey() const override { return u"rowid"_s; }
+
+    QString createTable(const QSqlDatabase &db, const TableSchema &table) const override
+    {
+        QStringList columns{QString::fromUtf16(Schema::orderKeyColumn)
+                            + u" INTEGER PRIMARY KEY AUTOINCREMENT"_s};
+        for (const QString &field : table.fields) {
+            if (field == table.wholeNumberField)
+                columns << quoted(db, field) + u" INTEGER NOT NULL UNIQUE CHECK (typeof("_s
+                               + quoted(db, field) + u") = 'integer')"_s;
+            else
+                columns << quoted(db, field) + u" TEXT"_s;
+        }
+        return u"CREATE TABLE "_s + quoted(db, table.name) + u" ("_s + columns.join(u", "_s)
+               + u")"_s;
+    }
+
+    QStringList addOrderKey(const QSqlDatabase &, const TableSchema &) const override
+    {
+        return {};
+    }
+
+    QStringList columns(const QSqlDatabase &db, const QString &table) const override
+    {
+        QSqlQuery query = runSql(db, u"SELECT name FROM pragma_table_info(?)"_s, {table});
+        QStringList names;
+        while (query.next())
+            names << query.value(0).toString();
+        return names;
+    }
+
+    qint64 insert(const QSqlDatabase &db, const QString &insertSql,
+                  const QVariantList &values) const override
+    {
+        return runSql(db, insertSql, values).lastInsertId().toLongLong();
+    }
+
+    // Reads straight through SQLite's C API on the connection's own handle:
+    // going through QSqlQuery and QVariant costs about ten times as much.
+    void readAll(const QSqlDatabase &db, const TableSchema &table,
+                 const std::function<void(PackedRow &&)> &sink) const override
+    {
+        sqlite3 *handle = sqliteHandle(db);
+        const QByteArray sql = selectAllSql(db, table).toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr)
+            != SQLITE_OK)
+            throw Failure(QString::fromUtf8(sqlite3_errmsg(handle)));
+        const int fieldCount = int(table.fields.size());
+        int status;
+        while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
+            PackedRow::Builder row(fieldCount);
+            for (int column = 1; column <= fieldCount; ++column) {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+                row.add(text ? text : "", sqlite3_column_bytes(statement, column));
+            }
+            sink(row.finish(sqlite3_column_int64(statement, 0)));
+        }
+        const QString error = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(statement);
+        if (status != SQLITE_DONE)
+            throw Failure(error);
+    }
+
+private:
+    static sqlite3 *sqliteHandle(const QSqlDatabase &db)
+    {
+        const QVariant handle = db.driver()->handle();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            throw Failure(u"the SQLite connection has no handle"_s);
+        sqlite3 *result = *static_cast<sqlite3 *const *>(handle.constData());
+        if (!result)
+            throw Failure(u"the SQLite connection is closed"_s);
+        return result;
+    }
+};
+
+// PostgreSQL keeps a hidden identity column as the insertion-order key.
+class PostgresDialect : public SqlDialect
+{
+public:
+    QString beginWrite() const override { return u"BEGIN"_s; }
+    QString orderKey() const override { return QString::fromUtf16(Schema::orderKeyColumn); }
+
+    QString createTable(const QSqlDatabase &db, const TableSchema &table) const override
+    {
+        QStringList columns{orderKey() + u" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY"_s};
+        for (const QString &field : table.fields) {
+            if (field == table.wholeNumberField)
+                columns << quoted(db, field) + u" bigint NOT NULL UNIQUE"_s;
+            else
+                columns << quoted(db, field) + u" text"_s;
+        }
+        return u"CREATE TABLE IF NOT EXISTS "_s + quoted(db, table.name) + u" ("_s
+               + columns.join(u", "_s) + u")"_s;
+    }
+
+    QStringList addOrderKey(const QSqlDatabase &db, const TableSchema &table) const override
+    {
+        if (columns(db, table.name).contains(orderKey()))
+            return {};
+        return {u"ALTER TABLE "_s + quoted(db, table.name) + u" ADD COLUMN "_s + orderKey()
+                + u" bigint GENERATED ALWAYS AS IDENTITY"_s};
+    }
+
+    QStringList columns(const QSqlDatabase &db, const QString &table) const override
+    {
+        QSqlQuery query = runSql(db,
+                                 u"SELECT column_name FROM information_schema.columns "
+                                 "WHERE table_schema = current_schema() AND table_name = ? "
+                                 "ORDER BY ordinal_position"_s,
+                                 {table});
+        QStringList names;
+        while (query.next())
+            names << query.value(0).toString();
+        return names;
+    }
+
+    qint64 insert(const QSqlDatabase &db, const QString &insertSql,
+                  const QVariantList &values) const override
+    {
+        QSqlQuery query = runSql(db, insertSql + u" RETURNING "_s + orderKey(), values);
+        if (!query.next())
+            throw Failure(u"the new row's key was not returned"_s);
+        return query.value(0).toLongLong();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<SqlDialect> SqlDialect::forDriver(const QString &driverName)
+{
+    if (driverName == u"QSQLITE")
+        return std::make_unique<SqliteDialect>();
+    if (driverName == u"QPSQL")
+        return std::make_unique<PostgresDialect>();
+    throw Failure(u"unsupported database driver "_s + driverName);
+}
+
+QString SqlDialect::quoted(const QSqlDatabase &db, const QString &identifier) const
+{
+    return db.driver()->escapeIdentifier(identifier, QSqlDriver::FieldName);
+}
+
+QString SqlDialect::addTextColumn(const QSqlDatabase &db, const TableSchema &table,
+                                  const QString &field) const
+{
+    return u"ALTER TABLE "_s + quoted(db, table.name) + u" ADD COLUMN "_s + quoted(db, field)
+           + u" TEXT"_s;
+}
+
+QString SqlDialect::selectAllSql(const QSqlDatabase &db, const TableSchema &table) const
+{
+    QStringList columns{orderKey()};
+    for (const QString &field : table.fields)
+        columns << quoted(db, field);
+    return u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + quoted(db, table.name)
+           + u" ORDER BY "_s + orderKey();
+}
+
+void SqlDialect::readAll(const QSqlDatabase &db, const TableSchema &table,
+                         const std::function<void(PackedRow &&)> &sink) const
+{
+    QSqlQuery query = runSql(db, selectAllSql(db, table));
+    const int fieldCount = int(table.fields.size());
+    while (query.next()) {
+        PackedRow::Builder row(fieldCount);
+        for (int column = 1; column <= fieldCount; ++column)
+            row.add(query.value(column).toString());
+        sink(row.finish(query.value(0).toLongLong()));
+    }
+}
+
+} // namespace corvane
