@@ -36,7 +36,9 @@ QString nextConnectionName()
 
 bool markedReadOnly(const QFileInfo &file)
 {
-    const auto anyWrite = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+    // The mode bits, not only access(): root may write anywhere, yet a file
+    // the office marked read-only stays untouched.
+    const auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     return !file.isWritable() || !(file.permissions() & anyWrite);
 }
 

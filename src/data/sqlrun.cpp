@@ -11,6 +11,13 @@ QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList 
 {
     QSqlQuery query(db);
     query.setForwardOnly(forwardOnly);
+    // PostgreSQL cannot prepare transaction control or table definitions:
+    // a statement without values runs as it stands.
+    if (values.isEmpty()) {
+        if (!query.exec(sql))
+            throw Failure(query.lastError().text());
+        return query;
+    }
     if (!query.prepare(sql))
         throw Failure(query.lastError().text());
     for (const QVariant &value : values)

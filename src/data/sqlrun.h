@@ -6,8 +6,8 @@
 
 namespace corvane {
 
-// Prepares, binds and runs one statement; throws Failure with the driver's
-// text when any of that fails.
+// Prepares, binds and runs one statement (one without values runs unprepared);
+// throws Failure with the driver's text when any of that fails.
 QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {},
                  bool forwardOnly = true);
 

@@ -1,0 +1,407 @@
+// The data control against a real SQLite file and a real PostgreSQL server:
+// every test runs once per backend.
+
+#include "datacontrol.h"
+#include "failure.h"
+#include "rowsmodel.h"
+#include "schema.h"
+#include "testdatabases.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+using corvane::testing::TestDatabases;
+
+class TestDataControl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data();
+    void init();
+    void cleanup();
+
+    void movesAtBothEnds();
+    void movesOnAnEmptyTable();
+    void findSearchesForwardAndMissesQuietly();
+    void findRefusesABadCriterion();
+    void addNewThenUpdateWithNothingTyped();
+    void wholeNumberIdIsEnforced_data();
+    void wholeNumberIdIsEnforced();
+    void storesAreSeenByOthersOnlyAfterRefresh();
+    void leavingAChangedRowStoresIt();
+    void refreshDropsUnstoredChanges();
+    void unstoredNewRowIsDropped_data();
+    void unstoredNewRowIsDropped();
+    void displayOnlyClearIsNeverStored();
+    void deleteRemovesTheRowAtOnce();
+    void rowsKeepTheOrderTheyWereAdded();
+    void textComesBackExactly();
+    void gridShowsTheRowsWithoutTheKey();
+
+private:
+    std::unique_ptr<DataControl> employees(QObject *parent = nullptr);
+    void addEmployee(DataControl &control, const QString &id, const QString &name);
+
+    TestDatabases mDatabases;
+    std::unique_ptr<Database> mDatabase;
+    QLineEdit *mId = nullptr;
+    QLineEdit *mName = nullptr;
+};
+
+void TestDataControl::initTestCase_data()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &backend : TestDatabases::backends())
+        QTest::newRow(qPrintable(backend)) << backend;
+}
+
+void TestDataControl::init()
+{
+    QFETCH_GLOBAL(QString, backend);
+    CORVANE_REQUIRE_BACKEND(backend);
+    mDatabase = mDatabases.openFresh(backend);
+    mId = new QLineEdit;
+    mName = new QLineEdit;
+}
+
+void TestDataControl::cleanup()
+{
+    delete mId;
+    delete mName;
+    mId = mName = nullptr;
+    mDatabase.reset();
+}
+
+std::unique_ptr<DataControl> TestDataControl::employees(QObject *parent)
+{
+    return std::make_unique<DataControl>(*mDatabase, Schema::employees(), parent);
+}
+
+void TestDataControl::addEmployee(DataControl &control, const QString &id, const QString &name)
+{
+    QLineEdit idBox, nameBox;
+    control.bind(&idBox, u"id"_s);
+    control.bind(&nameBox, u"Full Name"_s);
+    control.addNew();
+    idBox.setText(id);
+    nameBox.setText(name);
+    control.update();
+}
+
+void TestDataControl::movesAtBothEnds()
+{
+    auto control = employees();
+    for (int id = 1; id <= 3; ++id)
+        addEmployee(*control, QString::number(id), u"Person %1"_s.arg(id));
+    control->refresh();
+    control->bind(mId, u"id"_s);
+    QSignalSpy moved(control.get(), &DataControl::currentRowChanged);
+
+    QCOMPARE(control->recordCount(), 3);
+    QCOMPARE(mId->text(), u"1"_s);
+    control->moveLast();
+    QCOMPARE(mId->text(), u"3"_s);
+    control->moveNext();
+    QVERIFY(control->eof());
+    QVERIFY(!control->hasCurrentRow());
+    QCOMPARE(mId->text(), QString());
+    QVERIFY_THROWS_EXCEPTION(Failure, control->moveNext());
+    control->movePrevious();
+    QCOMPARE(mId->text(), u"3"_s);
+
+    control->moveFirst();
+    control->movePrevious();
+    QVERIFY(control->bof());
+    QVERIFY(!control->hasCurrentRow());
+    QVERIFY_THROWS_EXCEPTION(Failure, control->movePrevious());
+    control->moveNext();
+    QCOMPARE(mId->text(), u"1"_s);
+    QCOMPARE(moved.count(), 6);
+    QVERIFY_THROWS_EXCEPTION(Failure, control->value(u"No such field"_s));
+}
+
+void TestDataControl::movesOnAnEmptyTable()
+{
+    auto control = employees();
+    QCOMPARE(control->recordCount(), 0);
+    QVERIFY(control->bof() && control->eof());
+    QVERIFY(!control->hasCurrentRow());
+    QVERIFY_THROWS_EXCEPTION(Failure, control->moveFirst());
+    QVERIFY_THROWS_EXCEPTION(Failure, control->moveLast());
+    QVERIFY_THROWS_EXCEPTION(Failure, control->moveNext());
+    QVERIFY_THROWS_EXCEPTION(Failure, control->movePrevious());
+    QVERIFY_THROWS_EXCEPTION(Failure, control->update());
+    QVERIFY_THROWS_EXCEPTION(Failure, control->remove());
+    QVERIFY_THROWS_EXCEPTION(Failure, control->value(u"id"_s));
+}
+
+void TestDataControl::findSearchesForwardAndMissesQuietly()
+{
+    auto control = employees();
+    for (const char *id : {"10", "20", "30"})
+        addEmployee(*control, QString::fromLatin1(id), QString::fromLatin1(id));
+    control->refresh();
+
+    control->find(u"id=20"_s);
+    QCOMPARE(control->value(u"id"_s), u"20"_s);
+    control->find(u"id=20"_s); // from the current row, which matches
+    QCOMPARE(control->value(u"id"_s), u"20"_s);
+    control->find(u"id=10"_s); // forward only: 10 lies behind
+    QVERIFY(control->eof());
+    QVERIFY(!control->hasCurrentRow());
+
+    control->refresh();
+    control->find(u"id=30.0"_s);
+    QCOMPARE(control->value(u"id"_s), u"30"_s);
+    control->refresh();
+    for (const QString &missing : {u"id=0"_s, u"id=-10"_s, u"id=25"_s, u"id=20.5"_s}) {
+        control->moveFirst();
+        control->find(missing);
+        QVERIFY2(!control->hasCurrentRow(), qPrintable(missing));
+    }
+}
+
+void TestDataControl::findRefusesABadCriterion()
+{
+    auto control = employees();
+    addEmployee(*control, u"1"_s, u"One"_s);
+    for (const QString &criterion : {u"id="_s, u"id=abc"_s, u"id=1; DROP TABLE x"_s,
+                                     u"nosuchfield=1"_s, u"1"_s, u"id=inf"_s})
+        QVERIFY_THROWS_EXCEPTION(Failure, control->find(criterion));
+}
+
+void TestDataControl::addNewThenUpdateWithNothingTyped()
+{
+    auto people = employees();
+    people->addNew();
+    QVERIFY(people->isNewRow());
+    QVERIFY_THROWS_EXCEPTION(Failure, people->update());
+    people->refresh();
+    QCOMPARE(people->recordCount(), 0);
+
+    DataControl credentials(*mDatabase, Schema::credentials());
+    credentials.addNew();
+    credentials.update();
+    QCOMPARE(credentials.recordCount(), 1);
+    QVERIFY(credentials.hasCurrentRow());
+    QCOMPARE(credentials.value(u"uid"_s), QString());
+    QCOMPARE(credentials.value(u"password"_s), QString());
+}
+
+void TestDataControl::wholeNumberIdIsEnforced_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("letters") << u"abc"_s << false;
+    QTest::newRow("fraction") << u"1.5"_s << false;
+    QTest::newRow("exponent") << u"1e3"_s << false;
+    QTest::newRow("duplicate") << u"7"_s << false;
+    QTest::newRow("injection") << u"8); DELETE FROM employeedetails; --"_s << false;
+    QTest::newRow("new") << u"8"_s << true;
+    QTest::newRow("negative") << u"-4"_s << true;
+}
+
+void TestDataControl::wholeNumberIdIsEnforced()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, stored);
+    auto control = employees();
+    addEmployee(*control, u"7"_s, u"Seven"_s);
+
+    if (stored) {
+        addEmployee(*control, id, u"Other"_s);
+        QCOMPARE(control->value(u"id"_s), id);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(Failure, addEmployee(*control, id, u"Other"_s));
+    }
+    control->refresh();
+    QCOMPARE(control->recordCount(), stored ? 2 : 1);
+}
+
+void TestDataControl::storesAreSeenByOthersOnlyAfterRefresh()
+{
+    auto writer = employees();
+    auto reader = employees();
+    addEmployee(*writer, u"1"_s, u"First"_s);
+    QCOMPARE(reader->recordCount(), 0);
+    reader->refresh();
+    QCOMPARE(reader->recordCount(), 1);
+    QCOMPARE(reader->value(u"Full Name"_s), u"First"_s);
+
+    writer->bind(mName, u"Full Name"_s);
+    mName->setText(u"Changed"_s);
+    writer->update();
+    QCOMPARE(reader->value(u"Full Name"_s), u"First"_s);
+    reader->refresh();
+    QCOMPARE(reader->value(u"Full Name"_s), u"Changed"_s);
+}
+
+void TestDataControl::leavingAChangedRowStoresIt()
+{
+    auto control = employees();
+    addEmployee(*control, u"1"_s, u"One"_s);
+    addEmployee(*control, u"2"_s, u"Two"_s);
+    control->refresh();
+    control->bind(mName, u"Full Name"_s);
+    mName->setText(u"One, renamed"_s);
+    QVERIFY(control->isChanged());
+    control->moveNext();
+    QCOMPARE(mName->text(), u"Two"_s);
+
+    auto other = employees();
+    QCOMPARE(other->value(u"Full Name"_s), u"One, renamed"_s);
+}
+
+void TestDataControl::refreshDropsUnstoredChanges()
+{
+    auto control = employees();
+    addEmployee(*control, u"1"_s, u"One"_s);
+    control->bind(mName, u"Full Name"_s);
+    mName->setText(u"Not stored"_s);
+    control->refresh();
+    QCOMPARE(mName->text(), u"One"_s);
+    QVERIFY(!control->isChanged());
+    QCOMPARE(employees()->value(u"Full Name"_s), u"One"_s);
+}
+
+void TestDataControl::unstoredNewRowIsDropped_data()
+{
+    QTest::addColumn<int>("leaveBy");
+    QTest::newRow("refresh") << 0;
+    QTest::newRow("move") << 1;
+    QTest::newRow("another addNew") << 2;
+    QTest::newRow("find") << 3;
+}
+
+void TestDataControl::unstoredNewRowIsDropped()
+{
+    QFETCH(int, leaveBy);
+    auto control = employees();
+    addEmployee(*control, u"1"_s, u"One"_s);
+    control->bind(mId, u"id"_s);
+    control->addNew();
+    QCOMPARE(mId->text(), QString());
+    mId->setText(u"2"_s);
+    switch (leaveBy) {
+    case 0: control->refresh(); break;
+    case 1: control->moveFirst(); break;
+    case 2: control->addNew(); break;
+    case 3: control->find(u"id=2"_s); break;
+    }
+    QCOMPARE(control->recordCount(), 1);
+    QCOMPARE(employees()->recordCount(), 1);
+}
+
+void TestDataControl::displayOnlyClearIsNeverStored()
+{
+    auto control = employees();
+    addEmployee(*control, u"1"_s, u"One"_s);
+    addEmployee(*control, u"2"_s, u"Two"_s);
+    control->refresh();
+    control->bind(mId, u"id"_s);
+    control->bind(mName, u"Full Name"_s);
+    control->clearBoundDisplay();
+    QCOMPARE(mName->text(), QString());
+    QVERIFY(!control->isChanged());
+    control->moveNext();
+    control->update();
+    auto other = employees();
+    QCOMPARE(other->value(u"Full Name"_s), u"One"_s);
+    other->moveNext();
+    QCOMPARE(other->value(u"Full Name"_s), u"Two"_s);
+}
+
+void TestDataControl::deleteRemovesTheRowAtOnce()
+{
+    auto control = employees();
+    for (int id = 1; id <= 3; ++id)
+        addEmployee(*control, QString::number(id), QString::number(id));
+    control->refresh();
+    control->bind(mId, u"id"_s);
+    control->moveNext();
+    control->remove();
+    QVERIFY(!control->hasCurrentRow());
+    QCOMPARE(control->recordCount(), 2);
+    QCOMPARE(employees()->recordCount(), 2);
+    QVERIFY_THROWS_EXCEPTION(Failure, control->remove());
+    control->moveNext();
+    QCOMPARE(mId->text(), u"3"_s);
+
+    control->remove();
+    control->movePrevious();
+    QCOMPARE(mId->text(), u"1"_s);
+}
+
+void TestDataControl::rowsKeepTheOrderTheyWereAdded()
+{
+    auto control = employees();
+    for (const char *id : {"30", "10", "20"})
+        addEmployee(*control, QString::fromLatin1(id), QString());
+    control->refresh();
+    control->moveNext();
+    control->remove();
+    addEmployee(*control, u"5"_s, QString());
+
+    auto other = employees();
+    QStringList order;
+    for (; !other->eof(); other->moveNext())
+        order << other->value(u"id"_s);
+    QCOMPARE(order, (QStringList{u"30"_s, u"20"_s, u"5"_s}));
+}
+
+void TestDataControl::textComesBackExactly()
+{
+    const QStringList texts{
+        u"O'Brien \"Jr\"; DROP TABLE employeedetails; --"_s,
+        u"SELECT * FROM uidpasstable WHERE 1=1 OR ''=''"_s,
+        u"राम कुमार – Ünïcödé 名前"_s,
+        u"  leading and trailing blanks  "_s,
+        u"line one\nline two\ttab"_s,
+        QString(10000, u'x'),
+    };
+    auto control = employees();
+    control->bind(mName, u"Full Name"_s);
+    QLineEdit address;
+    control->bind(&address, u"Address"_s);
+    int id = 0;
+    for (const QString &text : texts) {
+        control->addNew();
+        control->bind(mId, u"id"_s);
+        mId->setText(QString::number(++id));
+        mName->setText(text);
+        address.setText(text);
+        control->update();
+    }
+    auto other = employees();
+    for (const QString &text : texts) {
+        QCOMPARE(other->value(u"Full Name"_s), text);
+        QCOMPARE(other->value(u"Address"_s), text);
+        other->moveNext();
+    }
+}
+
+void TestDataControl::gridShowsTheRowsWithoutTheKey()
+{
+    auto control = employees();
+    RowsModel grid(control.get());
+    addEmployee(*control, u"1"_s, u"One"_s);
+    QCOMPARE(grid.rowCount(), 1);
+    QCOMPARE(grid.columnCount(), Schema::employees().fields.size());
+    QCOMPARE(grid.headerData(0, Qt::Horizontal).toString(), u"id"_s);
+    QCOMPARE(grid.headerData(5, Qt::Horizontal).toString(), u"Salary (Basic Pay)"_s);
+    QCOMPARE(grid.index(0, 1).data().toString(), u"One"_s);
+
+    addEmployee(*control, u"2"_s, u"Two"_s);
+    control->remove();
+    QCOMPARE(grid.rowCount(), 1);
+    control->refresh();
+    QCOMPARE(grid.rowCount(), 1);
+}
+
+QTEST_MAIN(TestDataControl)
+#include "tst_datacontrol.moc"
