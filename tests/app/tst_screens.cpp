@@ -1,0 +1,224 @@
+// The screen registry, the error trap, the message box convention and the
+// clock label.
+
+#include "clock.h"
+#include "failure.h"
+#include "manualclock.h"
+#include "screen.h"
+#include "screenregistry.h"
+#include "scriptedmessages.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+using namespace corvane::testing;
+
+namespace {
+
+// A screen with one box, counting how often its load step runs.
+class ProbeScreen : public Screen
+{
+public:
+    ProbeScreen(AppContext &context, const QString &name, int &loads)
+        : Screen(context, name, u"Probe "_s + name), mLoads(loads)
+    {
+        box = new QLineEdit(this);
+        box->setObjectName(u"box"_s);
+        setCentralWidget(box);
+    }
+    void load() override { ++mLoads; }
+
+    QLineEdit *box;
+
+private:
+    int &mLoads;
+};
+
+} // namespace
+
+class TestScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void showLoadsOnceAndHideKeepsValues();
+    void unloadedScreenLoadsAfresh();
+    void closeBoxUnloads();
+    void endsWhenNothingIsLoaded();
+    void hiddenScreenKeepsTheApplicationRunning();
+    void unloadThenShowInOneHandlerDoesNotEnd();
+    void failingLoadIsReportedAndLeavesNothingLoaded();
+    void trapSkipsTheRestAndShowsItsMessage();
+    void messageWithoutTitleCarriesTheApplicationTitle();
+    void clockLabelFollowsTheClockAfterMidnight();
+
+private:
+    ScriptedMessages mMessages;
+    ManualClock mClock;
+    AppContext mContext;
+    std::unique_ptr<ScreenRegistry> mScreens;
+    int mLoadsA = 0;
+    int mLoadsB = 0;
+};
+
+void TestScreens::init()
+{
+    mMessages.clear();
+    mContext = AppContext{nullptr, &mMessages, &mClock, nullptr};
+    mScreens = std::make_unique<ScreenRegistry>(mContext);
+    mContext.screens = mScreens.get();
+    mLoadsA = mLoadsB = 0;
+    mScreens->add(u"a"_s, [this](AppContext &c) { return new ProbeScreen(c, u"a"_s, mLoadsA); });
+    mScreens->add(u"b"_s, [this](AppContext &c) { return new ProbeScreen(c, u"b"_s, mLoadsB); });
+}
+
+void TestScreens::cleanup()
+{
+    mScreens.reset();
+}
+
+void TestScreens::showLoadsOnceAndHideKeepsValues()
+{
+    auto *first = static_cast<ProbeScreen *>(mScreens->show(u"a"_s));
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->windowTitle(), u"Probe a"_s);
+    first->box->setText(u"typed"_s);
+    QCOMPARE(mScreens->show(u"a"_s), first);
+    mScreens->hide(u"a"_s);
+    QVERIFY(!first->isVisible());
+    QVERIFY(mScreens->isLoaded(u"a"_s));
+    QCOMPARE(mScreens->show(u"a"_s), first);
+    QCOMPARE(first->box->text(), u"typed"_s);
+    QCOMPARE(mLoadsA, 1);
+}
+
+void TestScreens::unloadedScreenLoadsAfresh()
+{
+    auto *first = static_cast<ProbeScreen *>(mScreens->show(u"a"_s));
+    first->box->setText(u"typed"_s);
+    QPointer<Screen> gone = first;
+    mScreens->unload(u"a"_s);
+    mScreens->unload(u"a"_s); // unloading what is not loaded does nothing
+    QVERIFY(!mScreens->isLoaded(u"a"_s));
+    QTRY_VERIFY(gone.isNull());
+    auto *second = static_cast<ProbeScreen *>(mScreens->show(u"a"_s));
+    QCOMPARE(second->box->text(), QString());
+    QCOMPARE(mLoadsA, 2);
+}
+
+void TestScreens::closeBoxUnloads()
+{
+    mScreens->show(u"a"_s)->close();
+    QVERIFY(!mScreens->isLoaded(u"a"_s));
+}
+
+void TestScreens::endsWhenNothingIsLoaded()
+{
+    QSignalSpy ended(mScreens.get(), &ScreenRegistry::allUnloaded);
+    mScreens->show(u"a"_s);
+    mScreens->show(u"b"_s);
+    mScreens->unload(u"a"_s);
+    QTest::qWait(20);
+    QCOMPARE(ended.count(), 0);
+    mScreens->show(u"b"_s)->close();
+    QTRY_COMPARE(ended.count(), 1);
+}
+
+void TestScreens::hiddenScreenKeepsTheApplicationRunning()
+{
+    QSignalSpy ended(mScreens.get(), &ScreenRegistry::allUnloaded);
+    mScreens->show(u"a"_s);
+    mScreens->show(u"b"_s);
+    mScreens->hide(u"a"_s);
+    mScreens->unload(u"b"_s);
+    QTest::qWait(20);
+    QCOMPARE(ended.count(), 0);
+    QCOMPARE(mScreens->loadedNames(), QStringList{u"a"_s});
+}
+
+void TestScreens::unloadThenShowInOneHandlerDoesNotEnd()
+{
+    QSignalSpy ended(mScreens.get(), &ScreenRegistry::allUnloaded);
+    mScreens->show(u"a"_s);
+    mScreens->unload(u"a"_s);
+    mScreens->show(u"b"_s);
+    QTest::qWait(20);
+    QCOMPARE(ended.count(), 0);
+}
+
+void TestScreens::failingLoadIsReportedAndLeavesNothingLoaded()
+{
+    mScreens->add(u"broken"_s, [](AppContext &) -> Screen * {
+        throw Failure(u"the table is gone"_s);
+    });
+    QCOMPARE(mScreens->show(u"broken"_s), nullptr);
+    QVERIFY(!mScreens->isLoaded(u"broken"_s));
+    QCOMPARE(mMessages.last().text, u"the table is gone"_s);
+}
+
+void TestScreens::trapSkipsTheRestAndShowsItsMessage()
+{
+    QWidget window;
+    auto *target = new QPushButton(u"Save"_s, &window);
+    auto *other = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+
+    QStringList ran;
+    const bool completed = trap(mMessages, {u"Failed to save try again"_s, u"failed"_s,
+                                            MessageStyle::Information, target},
+                                [&] {
+                                    ran << u"first"_s;
+                                    throw Failure(u"store refused"_s);
+                                    ran << u"second"_s;
+                                });
+    QVERIFY(!completed);
+    QCOMPARE(ran, QStringList{u"first"_s});
+    QCOMPARE(mMessages.shown.size(), 1);
+    QCOMPARE(mMessages.last().text, u"Failed to save try again"_s);
+    QCOMPARE(mMessages.last().title, u"failed"_s);
+    QTRY_VERIFY(target->hasFocus());
+
+    QVERIFY(trap(mMessages, {u"never shown"_s, {}, MessageStyle::Information, nullptr}, [] {}));
+    QCOMPARE(mMessages.shown.size(), 1);
+}
+
+void TestScreens::messageWithoutTitleCarriesTheApplicationTitle()
+{
+    mMessages.answers.enqueue(Answer::Yes);
+    QCOMPARE(mMessages.show(u"Are you sure?"_s, {}, MessageStyle::YesNo), Answer::Yes);
+    QCOMPARE(mMessages.last().title, u"Mirelo"_s);
+    QCOMPARE(mMessages.show(u"Saved"_s, u"Sucessfull"_s, MessageStyle::Plain), Answer::Ok);
+    QCOMPARE(mMessages.last().title, u"Sucessfull"_s);
+}
+
+void TestScreens::clockLabelFollowsTheClockAfterMidnight()
+{
+    QWidget screen;
+    const ClockWidgets clock = createClockWidgets(&screen, u"frmclock"_s, u"lbltime"_s,
+                                                  u"lblclock"_s, u"Timer0"_s);
+    QCOMPARE(clock.label->text(), u"00:00:00"_s);
+    QCOMPARE(clock.caption->text(), u"Time :"_s);
+    mClock.set(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+    runClockLabel(clock.label, clock.timer, mClock);
+    QCOMPARE(clock.label->text(), u"23:59:59"_s);
+    QCOMPARE(clock.timer->interval(), 1000);
+    // The screen is hidden: the clock goes on all the same.
+    mClock.advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(clock.label->text(), u"00:00:00"_s, 3000);
+    mClock.set(QDateTime(QDate(2027, 1, 1), QTime(13, 5, 9)));
+    QTRY_COMPARE_WITH_TIMEOUT(clock.label->text(), u"13:05:09"_s, 3000);
+}
+
+QTEST_MAIN(TestScreens)
+#include "tst_screens.moc"
