@@ -7,9 +7,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
-#include <charconv>
 #include <cmath>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -37,37 +35,6 @@ private:
     int mBindingIndex;
 };
 
-namespace {
-
-struct Criterion
-{
-    int field;
-    double number;
-};
-
-// The whole text as a number; spaces around it are allowed.
-std::optional<double> numberIn(QByteArrayView text)
-{
-    const char *begin = text.data();
-    const char *end = begin + text.size();
-    while (begin < end && *begin == ' ')
-        ++begin;
-    while (end > begin && end[-1] == ' ')
-        --end;
-    if (begin < end && *begin == '+')
-        ++begin;
-    qint64 whole;
-    auto [wholeEnd, wholeError] = std::from_chars(begin, end, whole);
-    if (wholeError == std::errc() && wholeEnd == end)
-        return double(whole);
-    double real;
-    auto [realEnd, realError] = std::from_chars(begin, end, real);
-    if (realError == std::errc() && realEnd == end && begin < end)
-        return real;
-    return std::nullopt;
-}
-
-} // namespace
 
 DataControl::DataControl(const Database &database, const TableSchema &table, QObject *parent)
     : QObject(parent), mDatabase(database), mTable(table)
@@ -87,7 +54,7 @@ int DataControl::fieldIndex(const QString &field) const
 
 void DataControl::refresh()
 {
-    QList<PackedRow> rows;
+    Snapshot rows(mTable.fieldIndex(mTable.wholeNumberField));
     mDatabase.dialect().readAll(mDatabase.connection(), mTable,
                                 [&rows](PackedRow &&row) { rows.append(std::move(row)); });
     mRows = std::move(rows);
@@ -164,18 +131,12 @@ void DataControl::find(const QString &criterion)
     const double number = match.hasMatch() ? match.captured(2).toDouble(&isNumber) : 0;
     if (!isNumber || !std::isfinite(number))
         throw Failure(u"Find: the criterion \"%1\" is not of the form field=number"_s.arg(criterion));
-    const Criterion wanted{fieldIndex(match.captured(1)), number};
+    const int field = fieldIndex(match.captured(1));
 
-    int start = mNewRow ? recordCount() : std::max(mPosition, 0);
+    const int start = mNewRow ? recordCount() : std::max(mPosition, 0);
     leaveRow(Leaving::StoreChanges);
-    for (int row = start; row < recordCount(); ++row) {
-        const std::optional<double> value = numberIn(mRows.at(row).utf8(wanted.field));
-        if (value && *value == wanted.number) {
-            setPosition(row);
-            return;
-        }
-    }
-    setPosition(recordCount());
+    const int found = mRows.findNumber(field, number, start);
+    setPosition(found < 0 ? recordCount() : found);
 }
 
 void DataControl::addNew()
@@ -252,7 +213,7 @@ void DataControl::storeChangedRow()
             throw Failure(u"Update: the row was deleted by another user"_s);
         stored = readRow(key);
     });
-    mRows[mPosition] = std::move(stored);
+    mRows.replace(mPosition, std::move(stored));
     emit rowChanged(mPosition);
     setPosition(mPosition);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "packedrow.h"
 #include "schema.h"
+#include "snapshot.h"
 
 #include <QList>
 #include <QMetaProperty>
@@ -31,7 +31,7 @@ public:
     const TableSchema &table() const { return mTable; }
 
     void refresh();
-    int recordCount() const { return int(mRows.size()); }
+    int recordCount() const { return mRows.size(); }
     void moveFirst();
     void moveLast();
     void moveNext();
@@ -95,7 +95,7 @@ private:
 
     const Database &mDatabase;
     const TableSchema &mTable;
-    QList<PackedRow> mRows;
+    Snapshot mRows;
     // -1: before the first row; recordCount(): past the last row.
     int mPosition = -1;
     bool mNewRow = false;
