@@ -2,6 +2,7 @@
 #include "database.h"
 #include "failure.h"
 #include "messages.h"
+#include "screen.h"
 #include "screennames.h"
 #include "screenregistry.h"
 #include "startup.h"
@@ -13,11 +14,37 @@
 using namespace Qt::StringLiterals;
 using namespace corvane;
 
+namespace {
+
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(u"Corvane"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+}
+
+// Installation scripts set the first credentials without a display.
+int runSetCredentials(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    nameApplication();
+    try {
+        const StartupOptions options = parseCommandLine(QCoreApplication::arguments());
+        return setCredentialsFromInput(*Database::open(options.database));
+    } catch (const Failure &failure) {
+        std::fprintf(stderr, "corvane: %s\n", failure.what());
+        return 1;
+    }
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (wantsSetCredentials(argc, argv))
+        return runSetCredentials(argc, argv);
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(u"Corvane"_s);
-    QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+    nameApplication();
     // Hidden screens count as loaded: the registry decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -40,6 +67,6 @@ int main(int argc, char *argv[])
     QObject::connect(&screens, &ScreenRegistry::allUnloaded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
 
-    screens.show(QString::fromUtf16(ScreenName::launch));
+    untrapped(messages, [&] { screens.show(QString::fromUtf16(ScreenName::launch)); });
     return QApplication::exec();
 }

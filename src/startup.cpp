@@ -1,12 +1,22 @@
 #include "startup.h"
 
+#include "changecredentialsscreen.h"
+#include "credentials.h"
+#include "credentialsetupscreen.h"
+#include "datacontrol.h"
 #include "failure.h"
 #include "launchscreen.h"
 #include "loginscreen.h"
+#include "mainscreen.h"
+#include "schema.h"
 #include "screennames.h"
 #include "screenregistry.h"
 
 #include <QCommandLineParser>
+#include <QTextStream>
+
+#include <cstdio>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +34,12 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         u"The database to use: an SQLite file, or postgresql://user@host:port/dbname. "
         "Default: $CORVANE_DATABASE, else corvane.sqlite in the per-user data folder."_s,
         u"FILE or URL"_s);
+    const QCommandLineOption setCredentials(
+        u"set-credentials"_s,
+        u"Add a user id and password as the credentials in force, read from standard input "
+        "(user id on the first line, password on the second), then exit. Needs no display."_s);
     parser.addOption(database);
+    parser.addOption(setCredentials);
     parser.process(arguments);
     if (!parser.positionalArguments().isEmpty())
         throw Failure(u"Unexpected argument: %1 (see --help)"_s.arg(parser.positionalArguments().first()));
@@ -35,15 +50,56 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         chosen = qEnvironmentVariable("CORVANE_DATABASE");
     options.database = chosen.isEmpty() ? DatabaseLocation::standard()
                                         : DatabaseLocation::parse(chosen);
+    options.setCredentials = parser.isSet(setCredentials);
     return options;
+}
+
+bool wantsSetCredentials(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--set-credentials") == 0)
+            return true;
+    return false;
+}
+
+int setCredentialsFromInput(const Database &database)
+{
+    QTextStream input(stdin);
+    const QString userId = input.readLine();
+    const QString password = input.readLine();
+    if (userId.isEmpty() || password.isEmpty()) {
+        std::fprintf(stderr, "corvane: --set-credentials needs a user id on the first line of "
+                             "standard input and a password on the second; neither may be empty.\n");
+        return 2;
+    }
+    try {
+        addCredentials(database, userId, password);
+    } catch (const Failure &failure) {
+        std::fprintf(stderr, "corvane: the credentials could not be stored: %s\n", failure.what());
+        return 1;
+    }
+    std::fprintf(stdout, "The new user id and password are in force.\n");
+    return 0;
 }
 
 void registerScreens(ScreenRegistry &screens)
 {
-    screens.add(QString::fromUtf16(ScreenName::launch),
-                [](AppContext &context) { return new LaunchScreen(context); });
-    screens.add(QString::fromUtf16(ScreenName::login),
-                [](AppContext &context) { return new LoginScreen(context); });
+    using namespace ScreenName;
+    auto add = [&screens](const char16_t *name, ScreenRegistry::Factory factory) {
+        screens.add(QString::fromUtf16(name), std::move(factory));
+    };
+    add(launch, [](AppContext &context) {
+        // Without any credentials nobody could log in: the first start sets them up.
+        const Database *database = context.database;
+        return new LaunchScreen(context, [database] {
+            const bool none = DataControl(*database, Schema::credentials()).recordCount() == 0;
+            return QString::fromUtf16(none ? credentialSetup : login);
+        });
+    });
+    add(login, [](AppContext &context) { return new LoginScreen(context); });
+    add(credentialSetup, [](AppContext &context) { return new CredentialSetupScreen(context); });
+    add(changeCredentials, [](AppContext &context) { return new ChangeCredentialsScreen(context); });
+    add(main, [](AppContext &context) { return new MainScreen(context); });
 }
 
 } // namespace corvane

@@ -1,6 +1,27 @@
 #include "loginscreen.h"
 
+#include "clock.h"
+#include "datacontrol.h"
+#include "failure.h"
+#include "keypicture.h"
+#include "passwordhash.h"
+#include "rowsmodel.h"
+#include "schema.h"
 #include "screennames.h"
+#include "screenregistry.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -9,8 +30,180 @@ namespace corvane {
 LoginScreen::LoginScreen(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::login), u"Corvane / Login"_s)
 {
-    setCentralWidget(new QWidget(this));
-    resize(480, 320);
+    mEmployees = new DataControl(*context.database, Schema::employees(), this);
+    mEmployees->setObjectName(u"Adodc1"_s);
+    mCredentials = new DataControl(*context.database, Schema::credentials(), this);
+    mCredentials->setObjectName(u"Adodc2"_s);
+    buildForm();
+    buildMenu();
+    resize(520, 300);
+}
+
+void LoginScreen::buildForm()
+{
+    auto *central = new QWidget(this);
+    auto *columns = new QHBoxLayout(central);
+    columns->setContentsMargins(24, 16, 24, 24);
+
+    auto *keys = new QLabel(central);
+    keys->setObjectName(u"imgkeys"_s);
+    keys->setPixmap(keyPicture(120));
+    keys->setAccessibleName(u"Keys"_s);
+    columns->addWidget(keys, 0, Qt::AlignTop);
+
+    auto *right = new QVBoxLayout;
+    const ClockWidgets clock = createClockWidgets(central, u"frmclock"_s, u"lbltime"_s,
+                                                  u"lblclock"_s, u"Timer0"_s);
+    mClock = clock.label;
+    mClockTimer = clock.timer;
+    auto *clockRow = new QHBoxLayout;
+    clockRow->addStretch();
+    clockRow->addWidget(clock.caption);
+    clockRow->addWidget(clock.frame);
+    right->addLayout(clockRow);
+
+    auto *form = new QFormLayout;
+    auto addField = [&](const QString &labelName, const QString &caption, const QString &boxName) {
+        auto *label = new QLabel(caption, central);
+        label->setObjectName(labelName);
+        auto *box = new QLineEdit(central);
+        box->setObjectName(boxName);
+        box->setAccessibleName(caption.chopped(2));
+        label->setBuddy(box);
+        form->addRow(label, box);
+        return box;
+    };
+    mUserId = addField(u"lbluid"_s, u"User Id :"_s, u"txtuid"_s);
+    mPassword = addField(u"lblpass"_s, u"Password :"_s, u"txtpass"_s);
+    mPassword->setEchoMode(QLineEdit::Password);
+    right->addSpacing(12);
+    right->addLayout(form);
+
+    auto *buttons = new QHBoxLayout;
+    mLogin = new QPushButton(u"Login"_s, central);
+    mLogin->setObjectName(u"btnlogin"_s);
+    mLogin->setDefault(true);
+    mExit = new QPushButton(u"Exit"_s, central);
+    mExit->setObjectName(u"btnexit"_s);
+    buttons->addStretch();
+    buttons->addWidget(mLogin);
+    buttons->addWidget(mExit);
+    right->addLayout(buttons);
+    right->addStretch();
+    columns->addLayout(right, 1);
+
+    // The credentials in force, bound and never shown.
+    mUserIdInForce = new QLineEdit(central);
+    mUserIdInForce->setObjectName(u"txtmainuid"_s);
+    mPasswordHashInForce = new QLineEdit(central);
+    mPasswordHashInForce->setObjectName(u"txtmainpass"_s);
+    mPasswordHashInForce->setEchoMode(QLineEdit::Password);
+    mGrid = new QTableView(central);
+    mGrid->setObjectName(u"DataGrid1"_s);
+    mGrid->setModel(new RowsModel(mCredentials, mGrid));
+    for (QWidget *hidden : std::initializer_list<QWidget *>{mUserIdInForce, mPasswordHashInForce, mGrid})
+        hidden->hide();
+    mCredentials->bind(mUserIdInForce, u"uid"_s);
+    mCredentials->bind(mPasswordHashInForce, u"password"_s);
+
+    setCentralWidget(central);
+    setTabOrder(mUserId, mPassword);
+    setTabOrder(mPassword, mLogin);
+    setTabOrder(mLogin, mExit);
+    mUserId->setFocus();
+
+    connect(mLogin, &QPushButton::clicked, this, &LoginScreen::login);
+    connect(mExit, &QPushButton::clicked, this, &LoginScreen::exitApplication);
+    connect(mUserId, &QLineEdit::returnPressed, mLogin, &QPushButton::click);
+    connect(mPassword, &QLineEdit::returnPressed, mLogin, &QPushButton::click);
+}
+
+void LoginScreen::buildMenu()
+{
+    QAction *change = menuBar()->addAction(u"Change User id && Password"_s);
+    change->setObjectName(u"changeuidnpass"_s);
+    QAction *refresh = menuBar()->addAction(u"Refresh"_s);
+    refresh->setObjectName(u"refresh"_s);
+    connect(change, &QAction::triggered, this, &LoginScreen::openCredentialChange);
+    connect(refresh, &QAction::triggered, this, &LoginScreen::refreshCredentials);
+}
+
+void LoginScreen::load()
+{
+    runClockLabel(mClock, mClockTimer, *mContext.clock);
+    mCredentials->moveLast();
+}
+
+void LoginScreen::login()
+{
+    trap({u"Something went wrong close application & restart"_s, {}}, [this] {
+        const QString userId = mUserId->text();
+        const QString password = mPassword->text();
+        if (mUserIdInForce->text() != userId) {
+            if (!userId.isEmpty()) {
+                mContext.messages->show(u"Incorrect user id"_s, u"login failed"_s);
+                mUserId->clear();
+            } else {
+                mContext.messages->show(u"Insert User id"_s, u"Massage"_s);
+            }
+            mUserId->setFocus();
+            return;
+        }
+        if (!verifyPassword(mPasswordHashInForce->text(), password)) {
+            if (!password.isEmpty()) {
+                mContext.messages->show(u"Incorrect Password"_s, u"login failed"_s);
+                mPassword->clear();
+            } else {
+                mContext.messages->show(u"Insert Password"_s, u"Massage"_s);
+            }
+            mPassword->setFocus();
+            return;
+        }
+        mUserId->clear();
+        mPassword->clear();
+        mUserId->setFocus();
+        mContext.screens->hide(name());
+        mContext.screens->show(QString::fromUtf16(ScreenName::main));
+    });
+}
+
+void LoginScreen::refreshCredentials()
+{
+    trap({u"Failed to refresh"_s, {}}, [this] {
+        mCredentials->refresh();
+        static_cast<RowsModel *>(mGrid->model())->refresh();
+        mCredentials->moveLast();
+    });
+}
+
+void LoginScreen::openCredentialChange()
+{
+    trap({u"Window not found"_s, {}}, [this] {
+        mContext.screens->show(QString::fromUtf16(ScreenName::changeCredentials));
+    });
+}
+
+void LoginScreen::unloadSixScreens()
+{
+    mEmployees->refresh();
+    namespace N = ScreenName;
+    for (const char16_t *screen : {N::launch, N::login, N::main, N::changeCredentials, N::salary,
+                                   N::attendance})
+        mContext.screens->unload(QString::fromUtf16(screen));
+}
+
+// The one handler that repeats its steps: after the message it runs them
+// again with no trap, and a second failure ends the program at once.
+void LoginScreen::exitApplication()
+{
+    if (trap({u"Closing Application Forcefully"_s, {}}, [this] { unloadSixScreens(); }))
+        return;
+    try {
+        unloadSixScreens();
+    } catch (const std::exception &failure) {
+        std::fprintf(stderr, "corvane: %s\n", failure.what());
+        QApplication::exit(1);
+    }
 }
 
 } // namespace corvane

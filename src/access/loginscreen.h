@@ -2,15 +2,47 @@
 
 #include "screen.h"
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
 namespace corvane {
 
-// The login screen.
+class DataControl;
+
+// The login screen: lets the operator in with the credentials in force (the
+// last credentials row as read at load or at the last "Refresh"), leads to
+// the credential change and holds the application's "Exit".
 class LoginScreen : public Screen
 {
     Q_OBJECT
 
 public:
     explicit LoginScreen(AppContext &context);
+
+    void load() override;
+
+private:
+    void buildForm();
+    void buildMenu();
+    void login();
+    void refreshCredentials();
+    void openCredentialChange();
+    void exitApplication();
+    void unloadSixScreens();
+
+    QLineEdit *mUserId;
+    QLineEdit *mPassword;
+    QPushButton *mLogin;
+    QPushButton *mExit;
+    QLabel *mClock;
+    QTimer *mClockTimer;
+    QLineEdit *mUserIdInForce;
+    QLineEdit *mPasswordHashInForce;
+    QTableView *mGrid;
+    DataControl *mEmployees;
+    DataControl *mCredentials;
 };
 
 } // namespace corvane

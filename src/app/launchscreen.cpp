@@ -12,9 +12,10 @@ using namespace Qt::StringLiterals;
 
 namespace corvane {
 
-LaunchScreen::LaunchScreen(AppContext &context)
+LaunchScreen::LaunchScreen(AppContext &context, std::function<QString()> nextScreen)
     : Screen(context, QString::fromUtf16(ScreenName::launch),
-             u"Corvane (Company Office Register: Vouchers, Attendance, Names, Earnings)"_s)
+             u"Corvane (Company Office Register: Vouchers, Attendance, Names, Earnings)"_s),
+      mNextScreen(std::move(nextScreen))
 {
     setWindowFlag(Qt::SplashScreen);
     auto *central = new QWidget(this);
@@ -67,8 +68,10 @@ void LaunchScreen::tick()
     mLoading->setValue(mLoading->value() + 1);
     if (mLoading->value() == 100) {
         mTimer->stop();
-        mContext.screens->unload(name());
-        mContext.screens->show(QString::fromUtf16(ScreenName::login));
+        untrapped([this] {
+            mContext.screens->unload(name());
+            mContext.screens->show(mNextScreen());
+        });
     }
 }
 

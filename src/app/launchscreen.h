@@ -8,13 +8,14 @@ class QTimer;
 namespace corvane {
 
 // The start-up splash: the progress bar fills in a hundred steps of 39 ms,
-// then the launch screen unloads and the login screen opens.
+// then the launch screen unloads and the next screen (the login) opens.
 class LaunchScreen : public Screen
 {
     Q_OBJECT
 
 public:
-    explicit LaunchScreen(AppContext &context);
+    // nextScreen names the screen to open when the bar is full.
+    LaunchScreen(AppContext &context, std::function<QString()> nextScreen);
 
     void load() override;
 
@@ -23,6 +24,7 @@ private:
 
     QProgressBar *mLoading;
     QTimer *mTimer;
+    std::function<QString()> mNextScreen;
 };
 
 } // namespace corvane

@@ -20,6 +20,15 @@ bool trap(Messages &messages, const TrapMessage &failure, const std::function<vo
     }
 }
 
+void untrapped(Messages &messages, const std::function<void()> &steps)
+{
+    try {
+        steps();
+    } catch (const std::exception &failure) {
+        messages.show(QString::fromUtf8(failure.what()), {}, MessageStyle::Warning);
+    }
+}
+
 Screen::Screen(AppContext &context, const QString &name, const QString &title)
     : mContext(context), mName(name)
 {
@@ -30,6 +39,11 @@ Screen::Screen(AppContext &context, const QString &name, const QString &title)
 bool Screen::trap(const TrapMessage &failure, const std::function<void()> &steps)
 {
     return corvane::trap(*mContext.messages, failure, steps);
+}
+
+void Screen::untrapped(const std::function<void()> &steps)
+{
+    corvane::untrapped(*mContext.messages, steps);
 }
 
 void Screen::closeEvent(QCloseEvent *event)

@@ -23,6 +23,11 @@ struct TrapMessage
 // undone. Returns whether every step ran.
 bool trap(Messages &messages, const TrapMessage &failure, const std::function<void()> &steps);
 
+// Runs a handler that has no failure message of its own (a load step, a
+// timer tick): a failure is shown with its own reason instead of ending the
+// program.
+void untrapped(Messages &messages, const std::function<void()> &steps);
+
 // Base of every screen: one window, created on its first showing, whose load
 // step runs once per loading. Closing the window unloads the screen.
 class Screen : public QMainWindow
@@ -40,6 +45,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool trap(const TrapMessage &failure, const std::function<void()> &steps);
+    void untrapped(const std::function<void()> &steps);
 
     AppContext &mContext;
 

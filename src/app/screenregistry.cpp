@@ -1,7 +1,6 @@
 #include "screenregistry.h"
 
 #include "failure.h"
-#include "messages.h"
 #include "screen.h"
 
 using namespace Qt::StringLiterals;
@@ -41,13 +40,9 @@ Screen *ScreenRegistry::show(const QString &name)
     if (!screen) {
         try {
             screen = load(name);
-        } catch (const std::exception &failure) {
-            // A load step has no trap of its own: say what went wrong and
-            // leave the screen unloaded.
+        } catch (...) {
             unload(name);
-            mContext.messages->show(QString::fromUtf8(failure.what()), {},
-                                    MessageStyle::Warning);
-            return nullptr;
+            throw;
         }
     }
     screen->show();

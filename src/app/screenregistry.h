@@ -29,7 +29,7 @@ public:
     void add(const QString &name, Factory factory);
 
     // Loads the screen if needed, then shows it and brings it to the front.
-    // Returns nullptr when its loading failed (the operator has been told).
+    // A failure while loading leaves the screen unloaded and is thrown on.
     Screen *show(const QString &name);
     void hide(const QString &name);
     void unload(const QString &name);

@@ -338,11 +338,22 @@ void DataControl::widgetChanged(int bindingIndex)
     const Binding &binding = mBindings.at(bindingIndex);
     if (mShowing || !binding.widget || !hasCurrentRow())
         return;
-    const QString text = binding.property.read(binding.widget).toString();
-    mEdit[binding.field] = text;
-    mFieldChanged[binding.field] = true;
+    changeField(binding.field, binding.property.read(binding.widget).toString(), &binding);
+}
+
+void DataControl::setValue(const QString &field, const QString &text)
+{
+    if (!hasCurrentRow())
+        throw Failure(u"no current row in %1"_s.arg(mTable.name));
+    changeField(fieldIndex(field), text, nullptr);
+}
+
+void DataControl::changeField(int field, const QString &text, const Binding *source)
+{
+    mEdit[field] = text;
+    mFieldChanged[field] = true;
     for (const Binding &other : std::as_const(mBindings))
-        if (&other != &binding && other.field == binding.field)
+        if (&other != source && other.field == field)
             writeBinding(other, text);
 }
 

@@ -55,6 +55,9 @@ public:
 
     // The current row's value, with any unstored change.
     QString value(const QString &field) const;
+    // Changes a field of the current row as a bound widget would, for values
+    // the operator never types (a password hash).
+    void setValue(const QString &field, const QString &text);
     // A stored row of the snapshot, for grids.
     QString storedText(int row, int field) const { return mRows.at(row).text(field); }
 
@@ -88,6 +91,7 @@ private:
     void showOnWidgets(const QStringList &values);
     void writeBinding(const Binding &binding, const QString &text);
     void widgetChanged(int bindingIndex);
+    void changeField(int field, const QString &text, const Binding *source);
     PackedRow readRow(qint64 key) const;
     void insertNewRow();
     void storeChangedRow();

@@ -160,9 +160,12 @@ void TestScreens::failingLoadIsReportedAndLeavesNothingLoaded()
     mScreens->add(u"broken"_s, [](AppContext &) -> Screen * {
         throw Failure(u"the table is gone"_s);
     });
-    QCOMPARE(mScreens->show(u"broken"_s), nullptr);
+    QVERIFY_THROWS_EXCEPTION(Failure, mScreens->show(u"broken"_s));
     QVERIFY(!mScreens->isLoaded(u"broken"_s));
+    // A handler without a trap of its own reports the reason instead of ending.
+    untrapped(mMessages, [this] { mScreens->show(u"broken"_s); });
     QCOMPARE(mMessages.last().text, u"the table is gone"_s);
+    QCOMPARE(mMessages.last().style, MessageStyle::Warning);
 }
 
 void TestScreens::trapSkipsTheRestAndShowsItsMessage()

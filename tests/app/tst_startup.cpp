@@ -1,7 +1,9 @@
 // Start-up as the executable runs it: the launch screen fills its progress
 // bar and hands over to the login screen exactly once.
 
+#include "credentials.h"
 #include "database.h"
+#include "appfixture.h"
 #include "manualclock.h"
 #include "screen.h"
 #include "screennames.h"
@@ -24,6 +26,7 @@ class TestStartup : public QObject
 
 private slots:
     void launchScreenHandsOverToLogin();
+    void firstStartOpensTheSetupInstead();
     void databaseOptionWinsOverTheEnvironment();
 };
 
@@ -31,6 +34,7 @@ void TestStartup::launchScreenHandsOverToLogin()
 {
     TestDatabases databases;
     auto database = databases.openFresh(u"sqlite"_s);
+    addCredentials(*database, u"office"_s, u"Secret1"_s);
     ScriptedMessages messages;
     ManualClock clock;
     AppContext context{database.get(), &messages, &clock, nullptr};
@@ -59,6 +63,15 @@ void TestStartup::launchScreenHandsOverToLogin()
     QVERIFY(screens.loaded(u"loginscreen"_s)->isVisible());
     QCOMPARE(ended.count(), 0);
     QVERIFY(messages.shown.isEmpty());
+}
+
+void TestStartup::firstStartOpensTheSetupInstead()
+{
+    AppFixture app;
+    app.show(u"launchscreen"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(app.screens->isLoaded(u"credentialsetup"_s), 15000);
+    QVERIFY(!app.screens->isLoaded(u"loginscreen"_s));
+    QVERIFY(!app.screens->isLoaded(u"launchscreen"_s));
 }
 
 void TestStartup::databaseOptionWinsOverTheEnvironment()

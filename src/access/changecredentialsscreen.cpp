@@ -1,0 +1,146 @@
+#include "changecredentialsscreen.h"
+
+#include "credentials.h"
+#include "datacontrol.h"
+#include "rowsmodel.h"
+#include "schema.h"
+#include "screennames.h"
+#include "screenregistry.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+QLabel *namedLabel(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QDateEdit *answerPicker(const QString &name, const QString &question, QWidget *parent)
+{
+    auto *picker = new QDateEdit(QDate(2017, 12, 26), parent);
+    picker->setObjectName(name);
+    picker->setDisplayFormat(u"dd-MM-yyyy"_s);
+    picker->setCalendarPopup(true);
+    picker->setMinimumDate(QDate(1800, 1, 1));
+    picker->setAccessibleName(question);
+    return picker;
+}
+
+} // namespace
+
+ChangeCredentialsScreen::ChangeCredentialsScreen(AppContext &context)
+    : Screen(context, QString::fromUtf16(ScreenName::changeCredentials),
+             u"Corvane / Change User id & Password"_s)
+{
+    mCredentials = new DataControl(*context.database, Schema::credentials(), this);
+    mCredentials->setObjectName(u"adodc2"_s);
+
+    auto *central = new QWidget(this);
+    auto *grid = new QGridLayout(central);
+    grid->setContentsMargins(24, 16, 24, 24);
+    grid->setVerticalSpacing(10);
+
+    auto *heading = namedLabel(u"lblsq"_s, u"Security Question"_s, central);
+    heading->setStyleSheet(u"font-weight: bold;"_s);
+    auto *question1 = namedLabel(u"lblque1"_s, u"What is your fathers birth date ?"_s, central);
+    mFatherAnswer = answerPicker(u"DTPicker1"_s, u"Father's birth date"_s, central);
+    auto *question2 = namedLabel(u"lblque2"_s, u"What is your mothers birth date?"_s, central);
+    mMotherAnswer = answerPicker(u"DTPicker2"_s, u"Mother's birth date"_s, central);
+    mSubmit = new QPushButton(u"Submit"_s, central);
+    mSubmit->setObjectName(u"btnsubmit"_s);
+
+    auto *userIdLabel = namedLabel(u"lbluidchange"_s, u"Enter User Id"_s, central);
+    mNewUserId = new QLineEdit(central);
+    mNewUserId->setObjectName(u"txtuidchange"_s);
+    mNewUserId->setAccessibleName(u"User Id"_s);
+    userIdLabel->setBuddy(mNewUserId);
+    auto *passwordLabel = namedLabel(u"lblpasschange"_s, u"Enter Password"_s, central);
+    // Not bound: the row gets the password's hash, never the typed text.
+    mNewPassword = new QLineEdit(central);
+    mNewPassword->setObjectName(u"txtpasschange"_s);
+    mNewPassword->setEchoMode(QLineEdit::Password);
+    mNewPassword->setAccessibleName(u"Password"_s);
+    passwordLabel->setBuddy(mNewPassword);
+    mSave = new QPushButton(u"Save"_s, central);
+    mSave->setObjectName(u"btnsaveuidnpass"_s);
+
+    mGrid = new QTableView(central);
+    mGrid->setObjectName(u"DataGrid1"_s);
+    mGrid->setModel(new RowsModel(mCredentials, mGrid));
+    mGrid->hide();
+
+    grid->addWidget(heading, 0, 0, 1, 2);
+    grid->addWidget(question1, 1, 0);
+    grid->addWidget(mFatherAnswer, 1, 1);
+    grid->addWidget(question2, 2, 0);
+    grid->addWidget(mMotherAnswer, 2, 1);
+    grid->addWidget(mSubmit, 3, 1, Qt::AlignRight);
+    grid->addWidget(userIdLabel, 4, 0);
+    grid->addWidget(mNewUserId, 4, 1);
+    grid->addWidget(passwordLabel, 5, 0);
+    grid->addWidget(mNewPassword, 5, 1);
+    grid->addWidget(mSave, 6, 1, Qt::AlignRight);
+    grid->setRowStretch(7, 1);
+    setCentralWidget(central);
+
+    mQuestionControls = {heading, question1, question2, mFatherAnswer, mMotherAnswer, mSubmit};
+    mEntryControls = {userIdLabel, passwordLabel, mNewUserId, mNewPassword, mSave};
+    for (QWidget *control : std::as_const(mEntryControls))
+        control->hide();
+    mCredentials->bind(mNewUserId, u"uid"_s);
+
+    setTabOrder(mFatherAnswer, mMotherAnswer);
+    setTabOrder(mMotherAnswer, mSubmit);
+    setTabOrder(mNewUserId, mNewPassword);
+    setTabOrder(mNewPassword, mSave);
+    mFatherAnswer->setFocus();
+    connect(mSubmit, &QPushButton::clicked, this, &ChangeCredentialsScreen::submit);
+    connect(mSave, &QPushButton::clicked, this, &ChangeCredentialsScreen::save);
+    resize(460, 300);
+}
+
+void ChangeCredentialsScreen::load()
+{
+    mCredentials->refresh();
+    static_cast<RowsModel *>(mGrid->model())->refresh();
+}
+
+void ChangeCredentialsScreen::submit()
+{
+    untrapped([this] {
+        const SecurityAnswers answers = SecurityAnswers::fromSettings();
+        if (mFatherAnswer->date() != answers.fathersBirthDate
+            || mMotherAnswer->date() != answers.mothersBirthDate) {
+            mContext.messages->show(u"Incorrect Answer"_s, u"failed"_s);
+            return;
+        }
+        for (QWidget *control : std::as_const(mQuestionControls))
+            control->hide();
+        for (QWidget *control : std::as_const(mEntryControls))
+            control->show();
+        mCredentials->addNew();
+        mNewUserId->setFocus();
+    });
+}
+
+void ChangeCredentialsScreen::save()
+{
+    trap({u"Please retry"_s, {}}, [this] {
+        storeNewCredentials(*mCredentials, mNewUserId->text(), mNewPassword->text());
+        mContext.screens->unload(name());
+    });
+}
+
+} // namespace corvane

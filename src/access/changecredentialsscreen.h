@@ -1,0 +1,42 @@
+#pragma once
+
+#include "screen.h"
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace corvane {
+
+class DataControl;
+
+// Sets a new user id and password after two security questions. The new
+// pair is added as the last credentials row; earlier rows stay as history.
+class ChangeCredentialsScreen : public Screen
+{
+    Q_OBJECT
+
+public:
+    explicit ChangeCredentialsScreen(AppContext &context);
+
+    void load() override;
+
+private:
+    void submit();
+    void save();
+
+    DataControl *mCredentials;
+    QList<QWidget *> mQuestionControls;
+    QList<QWidget *> mEntryControls;
+    QDateEdit *mFatherAnswer;
+    QDateEdit *mMotherAnswer;
+    QLineEdit *mNewUserId;
+    QLineEdit *mNewPassword;
+    QPushButton *mSubmit;
+    QPushButton *mSave;
+    QTableView *mGrid;
+};
+
+} // namespace corvane

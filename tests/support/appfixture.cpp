@@ -1,0 +1,53 @@
+#include "appfixture.h"
+
+#include "startup.h"
+
+namespace corvane::testing {
+
+AppFixture::AppFixture(const QString &backend)
+    : database(databases.openFresh(backend))
+{
+    context = AppContext{database.get(), &messages, &clock, nullptr};
+    screens = std::make_unique<ScreenRegistry>(context);
+    context.screens = screens.get();
+    registerScreens(*screens);
+}
+
+AppFixture::~AppFixture()
+{
+    screens.reset();
+}
+
+Screen *AppFixture::show(const QString &screen)
+{
+    return screens->show(screen);
+}
+
+void click(const QObject *screen, const QString &button)
+{
+    auto *target = control<QPushButton>(screen, button);
+    if (!target->isVisible())
+        qFatal("button %s is not visible", qPrintable(button));
+    QTest::mouseClick(target, Qt::LeftButton);
+}
+
+void typeInto(const QObject *screen, const QString &box, const QString &text)
+{
+    auto *target = control<QLineEdit>(screen, box);
+    target->setFocus();
+    target->selectAll();
+    QTest::keyClick(target, Qt::Key_Delete);
+    QTest::keyClicks(target, text);
+}
+
+void choose(const QObject *screen, const QString &menuEntry)
+{
+    control<QAction>(screen, menuEntry)->trigger();
+}
+
+QString textOf(const QObject *screen, const QString &box)
+{
+    return control<QLineEdit>(screen, box)->text();
+}
+
+} // namespace corvane::testing

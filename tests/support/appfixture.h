@@ -1,0 +1,54 @@
+#pragma once
+
+#include "database.h"
+#include "manualclock.h"
+#include "screen.h"
+#include "screenregistry.h"
+#include "scriptedmessages.h"
+#include "testdatabases.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace corvane::testing {
+
+// The whole application as the executable assembles it, on a fresh database,
+// with a scripted message box and a clock that the test sets.
+struct AppFixture
+{
+    explicit AppFixture(const QString &backend = QStringLiteral("sqlite"));
+    ~AppFixture();
+
+    Screen *show(const QString &screen);
+    Screen *loaded(const QString &screen) const { return screens->loaded(screen); }
+
+    TestDatabases databases;
+    std::unique_ptr<Database> database;
+    ScriptedMessages messages;
+    ManualClock clock;
+    AppContext context;
+    std::unique_ptr<ScreenRegistry> screens;
+};
+
+// Finds a control by its name; a missing one fails the test with its name.
+template<typename T>
+T *control(const QObject *screen, const QString &name)
+{
+    T *found = screen ? screen->findChild<T *>(name) : nullptr;
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+// As the operator does it: a click on a button, typing into a box (after
+// emptying it), a menu entry.
+void click(const QObject *screen, const QString &button);
+void typeInto(const QObject *screen, const QString &box, const QString &text);
+void choose(const QObject *screen, const QString &menuEntry);
+QString textOf(const QObject *screen, const QString &box);
+
+} // namespace corvane::testing
