@@ -14,6 +14,8 @@ bool trap(Messages &messages, const TrapMessage &failure, const std::function<vo
         return true;
     } catch (const std::exception &) {
         messages.show(failure.text, failure.title, failure.style);
+        if (failure.then)
+            failure.then();
         if (failure.focus)
             failure.focus->setFocus();
         return false;

@@ -16,6 +16,8 @@ struct TrapMessage
     QString title;
     MessageStyle style = MessageStyle::Information;
     QWidget *focus = nullptr;
+    // Runs after the message, before the focus moves (to empty a box, say).
+    std::function<void()> then = {};
 };
 
 // Runs a handler's steps; on the first failure the rest are skipped, the

@@ -307,9 +307,11 @@ void DataControl::writeBinding(const Binding &binding, const QString &text)
     mShowing = wasShowing;
 }
 
-void DataControl::clearBoundDisplay()
+void DataControl::clearBoundDisplay(const QList<QObject *> &widgets)
 {
-    showOnWidgets(QStringList(mTable.fields.size(), QString()));
+    for (const Binding &binding : std::as_const(mBindings))
+        if (widgets.isEmpty() || widgets.contains(binding.widget.data()))
+            writeBinding(binding, QString());
 }
 
 void DataControl::bind(QObject *widget, const QString &field)

@@ -63,8 +63,9 @@ public:
 
     // Binds a widget's text (its user property, else "text") to a field.
     void bind(QObject *widget, const QString &field);
-    // Empties what the bound widgets show without changing the row.
-    void clearBoundDisplay();
+    // Empties what the given bound widgets (all when none are given) show,
+    // without changing the row.
+    void clearBoundDisplay(const QList<QObject *> &widgets = {});
 
 signals:
     void currentRowChanged();

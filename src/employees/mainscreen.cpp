@@ -1,16 +1,421 @@
 #include "mainscreen.h"
 
+#include "clock.h"
+#include "datacontrol.h"
+#include "dates.h"
+#include "derivedfields.h"
+#include "designations.h"
+#include "lockablecombobox.h"
+#include "mainlayouts.h"
+#include "navigation.h"
+#include "registration.h"
+#include "rowsmodel.h"
+#include "schema.h"
 #include "screennames.h"
+#include "screenregistry.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace corvane {
 
+namespace {
+
+// The date both pickers show when the screen loads.
+const QDate pickerStartDate(2017, 12, 24);
+
+QLabel *caption(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &text,
+                    const QString &accessibleName = {})
+{
+    auto *pushButton = new QPushButton(text, parent);
+    pushButton->setObjectName(name);
+    pushButton->setAccessibleName(accessibleName.isEmpty() ? text : accessibleName);
+    return pushButton;
+}
+
+QDateEdit *picker(QWidget *parent, const QString &name, const QString &accessibleName)
+{
+    auto *date = new QDateEdit(pickerStartDate, parent);
+    date->setObjectName(name);
+    date->setAccessibleName(accessibleName);
+    date->setCalendarPopup(true);
+    date->setDisplayFormat(u"dd MMMM yyyy"_s);
+    date->setMinimumDate(QDate(1900, 1, 1));
+    return date;
+}
+
+// Two controls in one place of the screen, only one of them ever visible.
+QWidget *sharedPlace(QWidget *parent, std::initializer_list<QWidget *> controls)
+{
+    auto *place = new QWidget(parent);
+    auto *layout = new QGridLayout(place);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *control : controls) {
+        control->setParent(place);
+        layout->addWidget(control, 0, 0);
+    }
+    return place;
+}
+
+QHBoxLayout *row(std::initializer_list<QWidget *> widgets)
+{
+    auto *layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget);
+    return layout;
+}
+
+} // namespace
+
 MainScreen::MainScreen(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::main), u"Corvane / Mainscreen"_s)
 {
-    setCentralWidget(new QWidget(this));
-    resize(800, 600);
+    mControls.context = &context;
+    mControls.screen = this;
+    mControls.employees = new DataControl(*context.database, Schema::employees(), this);
+    mControls.employees->setObjectName(u"Adodc1"_s);
+
+    auto *central = new QWidget(this);
+    auto *page = new QVBoxLayout(central);
+    page->setContentsMargins(12, 8, 12, 8);
+    page->addWidget(buildTopRow(central));
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(24);
+    columns->addWidget(buildRecordColumn(central), 3);
+    columns->addWidget(buildDocumentColumn(central), 2);
+    page->addLayout(columns, 1);
+    page->addWidget(buildBottomRow(central));
+    setCentralWidget(central);
+
+    mControls.rows = new RowsModel(mControls.employees, this);
+    mControls.datatable = new QTableView(central);
+    mControls.datatable->setObjectName(u"datatable"_s);
+    mControls.datatable->setAccessibleName(u"All Employee's Record"_s);
+    mControls.datatable->setModel(mControls.rows);
+    mControls.datatable->verticalHeader()->setDefaultSectionSize(22);
+    mControls.datatable->hide();
+
+    mRegistration = std::make_unique<Registration>(mControls);
+    mNavigation = std::make_unique<Navigation>(mControls);
+    mDerivedFields = std::make_unique<DerivedFields>(mControls);
+    buildMenu();
+    wireButtons();
+    applyLayout(this, MainLayouts::start());
+    resize(1180, 700);
+}
+
+MainScreen::~MainScreen() = default;
+
+QLineEdit *MainScreen::boundBox(QWidget *parent, const QString &name, const QString &field,
+                                const QString &accessibleName)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(accessibleName);
+    mControls.employees->bind(box, field);
+    return box;
+}
+
+QWidget *MainScreen::buildTopRow(QWidget *parent)
+{
+    auto *top = new QWidget(parent);
+    auto *layout = new QHBoxLayout(top);
+    layout->setContentsMargins(0, 0, 0, 0);
+    mControls.txtsearch = new QLineEdit(top);
+    mControls.txtsearch->setObjectName(u"txtsearch"_s);
+    mControls.txtsearch->setAccessibleName(u"Id Number"_s);
+    mControls.txtsearch->setMaximumWidth(140);
+    mControls.btnsearch = button(top, u"btnsearch"_s, u"Search"_s);
+    layout->addWidget(caption(top, u"lblsearch"_s, u"Enter Id Number :"_s));
+    layout->addWidget(mControls.txtsearch);
+    layout->addWidget(mControls.btnsearch);
+    layout->addStretch();
+
+    layout->addWidget(caption(top, u"lblattendance"_s, u"Attendance"_s));
+    mControls.txtattendance = boundBox(top, u"txtattendance"_s, u"Attendance"_s, u"Attendance"_s);
+    mControls.txtattendance->setMaximumWidth(80);
+    layout->addWidget(mControls.txtattendance);
+    layout->addStretch();
+
+    const ClockWidgets clock = createClockWidgets(top, u"frmclock"_s, u"lbltime"_s,
+                                                  u"lblclock"_s, u"Timer1"_s);
+    mClock = clock.label;
+    mClockTimer = clock.timer;
+    layout->addWidget(clock.caption);
+    layout->addWidget(clock.frame);
+    return top;
+}
+
+QWidget *MainScreen::buildRecordColumn(QWidget *parent)
+{
+    auto *column = new QWidget(parent);
+    auto *grid = new QGridLayout(column);
+    grid->setContentsMargins(0, 0, 0, 0);
+    int line = 0;
+    auto addLine = [&](const QString &labelName, const QString &text, QLayout *content) {
+        grid->addWidget(caption(column, labelName, text), line, 0);
+        grid->addLayout(content, line++, 1);
+    };
+
+    mControls.txtid = boundBox(column, u"txtid"_s, u"id"_s, u"Id"_s);
+    addLine(u"lblid"_s, u"Id :"_s, row({mControls.txtid}));
+    addLine(u"lblname"_s, u"Full Name :"_s,
+            row({boundBox(column, u"txtname"_s, u"Full Name"_s, u"Full Name"_s)}));
+
+    auto options = [&](const QStringList &names, const QStringList &texts) {
+        auto *group = new QButtonGroup(column);
+        QList<QWidget *> buttons;
+        for (int i = 0; i < names.size(); ++i) {
+            auto *option = new QRadioButton(texts.at(i), column);
+            option->setObjectName(names.at(i));
+            group->addButton(option, i);
+            buttons << option;
+        }
+        return buttons;
+    };
+    mControls.txtgender = boundBox(column, u"txtgender"_s, u"Gender"_s, u"Gender"_s);
+    const QList<QWidget *> genders = options({u"genderopt1"_s, u"genderopt2"_s, u"genderopt3"_s},
+                                             {u"Male"_s, u"Female"_s, u"Other"_s});
+    addLine(u"lblgender"_s, u"Gender :"_s,
+            row({genders[0], genders[1], genders[2], mControls.txtgender}));
+    mControls.txtcastmain = boundBox(column, u"txtcastmain"_s, u"Castmain"_s, u"Cast"_s);
+    const QList<QWidget *> castes = options({u"castopt1"_s, u"castopt2"_s, u"castopt3"_s},
+                                            {u"OBC"_s, u"Sc/St"_s, u"Genral"_s});
+    addLine(u"lblcast"_s, u"Cast :"_s,
+            row({castes[0], castes[1], castes[2], mControls.txtcastmain,
+                 boundBox(column, u"txtcastsub"_s, u"Castsub"_s, u"Sub-caste"_s)}));
+
+    mControls.txtdob = boundBox(column, u"txtdob"_s, u"Date of Birth"_s, u"Date Of Birth"_s);
+    mControls.dobpiker = picker(column, u"dobpiker"_s, u"Date Of Birth"_s);
+    addLine(u"lbldob"_s, u"Date Of Birth"_s,
+            row({sharedPlace(column, {mControls.txtdob, mControls.dobpiker})}));
+    mControls.txtage = boundBox(column, u"txtage"_s, u"Age"_s, u"Age"_s);
+    addLine(u"lblage"_s, u"Age :"_s,
+            row({mControls.txtage,
+                 button(column, u"btnagecalculate"_s, u"Calculate"_s, u"Calculate Age"_s)}));
+
+    mControls.designation = new LockableComboBox(column);
+    mControls.designation->setObjectName(u"Combo1"_s);
+    mControls.designation->setAccessibleName(u"Designation"_s);
+    mControls.designation->setMinimumContentsLength(24);
+    mControls.designation->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    mControls.employees->bind(mControls.designation, u"Designation"_s);
+    addLine(u"lbldesignation"_s, u"Designation :"_s,
+            row({mControls.designation,
+                 button(column, u"btnpbcalculate"_s, u"Calculate"_s, u"Calculate Pay Band"_s)}));
+    mControls.txtpb = boundBox(column, u"txtpb"_s, u"Pay Band"_s, u"Pay Band"_s);
+    addLine(u"lblpb"_s, u"Pay Band:"_s, row({mControls.txtpb, caption(column, u"Label1"_s, u" / Month"_s)}));
+
+    mControls.txtgp = boundBox(column, u"txtgp"_s, u"Grade Pay"_s, u"Grade Pay"_s);
+    addLine(u"lblsalary"_s, u"Salary (Basic Pay) :"_s,
+            row({boundBox(column, u"txtsalery"_s, u"Salary (Basic Pay)"_s, u"Salary (Basic Pay)"_s),
+                 caption(column, u"lblgp"_s, u"Grade Pay:"_s), mControls.txtgp}));
+    addLine(u"lblcontactnumber"_s, u"Contact Number :"_s,
+            row({boundBox(column, u"txtcontactnumber"_s, u"Contact Number"_s, u"Contact Number"_s)}));
+
+    auto *address = new QPlainTextEdit(column);
+    address->setObjectName(u"txtadd"_s);
+    address->setAccessibleName(u"Address"_s);
+    address->setTabChangesFocus(true);
+    address->setFixedHeight(address->fontMetrics().lineSpacing() * 3 + 12);
+    mControls.employees->bind(address, u"Address"_s);
+    grid->addWidget(caption(column, u"lbladd"_s, u"Address :"_s), line, 0, Qt::AlignTop);
+    grid->addWidget(address, line++, 1);
+    grid->setRowStretch(line, 1);
+
+    mClearedAtLoad = {mControls.txtid, column->findChild<QObject *>(u"txtname"_s),
+                      mControls.txtgender, mControls.txtcastmain,
+                      column->findChild<QObject *>(u"txtcastsub"_s), mControls.txtdob,
+                      mControls.txtage, column->findChild<QObject *>(u"txtsalery"_s),
+                      column->findChild<QObject *>(u"txtcontactnumber"_s), address,
+                      mControls.txtpb, mControls.txtgp};
+    return column;
+}
+
+QWidget *MainScreen::buildDocumentColumn(QWidget *parent)
+{
+    auto *column = new QWidget(parent);
+    auto *grid = new QGridLayout(column);
+    grid->setContentsMargins(0, 0, 0, 0);
+    int line = 0;
+
+    mControls.imgbox = new QLabel(column);
+    mControls.imgbox->setObjectName(u"imgbox"_s);
+    mControls.imgbox->setAccessibleName(u"Picture"_s);
+    mControls.imgbox->setFixedSize(150, 170);
+    mControls.imgbox->setFrameShape(QFrame::Box);
+    mControls.imgbox->setAlignment(Qt::AlignCenter);
+    grid->addWidget(caption(column, u"lblphoto"_s, u"Photo :"_s), line, 0, Qt::AlignTop);
+    grid->addWidget(mControls.imgbox, line++, 1, 1, 2);
+
+    struct Document { const char16_t *label, *caption, *upload, *what, *box, *field, *boxName; };
+    const Document documents[] = {
+        {u"", u"", u"btnphotoupload", u"Photo", u"txtimgpath", u"Photo", u"Photo path"},
+        {u"lblmarksheet", u"Marksheet :", u"btnmarksheetupload", u"Marksheet", u"txtmarksheetpath",
+         u"Marksheet", u"Marksheet path"},
+        {u"lblrc", u"Residential Certificate :", u"btnrcupload", u"Residential Certificate",
+         u"txtrcpath", u"Residential Certificate", u"Residential Certificate path"},
+        {u"lblcc", u"Cast Certificate :", u"btnccupload", u"Cast Certificate", u"txtccpath",
+         u"Cast certificate", u"Cast Certificate path"},
+        {u"lblac", u"Adhar Card :", u"btnacupload", u"Adhar Card", u"txtacpath", u"Adhar Card",
+         u"Adhar Card path"},
+    };
+    auto text = [](const char16_t *value) { return QString::fromUtf16(value); };
+    for (const Document &document : documents) {
+        if (*document.label)
+            grid->addWidget(caption(column, text(document.label), text(document.caption)), line, 0);
+        grid->addWidget(button(column, text(document.upload), u"Upload"_s,
+                               u"Upload "_s + text(document.what)),
+                        line, 1);
+        QLineEdit *path = boundBox(column, text(document.box), text(document.field), text(document.boxName));
+        grid->addWidget(path, line++, 2);
+        mClearedAtLoad << path;
+    }
+    mControls.txtimgpath = column->findChild<QLineEdit *>(u"txtimgpath"_s);
+
+    QLineEdit *aadhaar = boundBox(column, u"txtadharnumber"_s, u"Adhar Number"_s, u"Adhar Card Number"_s);
+    grid->addWidget(caption(column, u"lbladharnumber"_s, u"Adhar Card Number :"_s), line, 0);
+    grid->addWidget(aadhaar, line++, 1, 1, 2);
+    mControls.txtdoj = boundBox(column, u"txtdoj"_s, u"Date of Joining"_s, u"Date Of Joining"_s);
+    mControls.dojpiker = picker(column, u"dojpiker"_s, u"Date Of Joining"_s);
+    grid->addWidget(caption(column, u"lbldoj"_s, u"Date Of Joining :"_s), line, 0);
+    grid->addWidget(sharedPlace(column, {mControls.txtdoj, mControls.dojpiker}), line++, 1, 1, 2);
+    grid->setRowStretch(line, 1);
+    grid->setColumnStretch(2, 1);
+    mClearedAtLoad << mControls.txtdoj << aadhaar;
+    return column;
+}
+
+QWidget *MainScreen::buildBottomRow(QWidget *parent)
+{
+    auto *bottom = new QWidget(parent);
+    auto *layout = new QHBoxLayout(bottom);
+    layout->setContentsMargins(0, 8, 0, 0);
+    mControls.btnnext = button(bottom, u"btnnext"_s, u"Next"_s);
+    mControls.btnprevious = button(bottom, u"btnprevious"_s, u"Previous"_s);
+    mControls.btnfirst = button(bottom, u"btnfirst"_s, u"First"_s);
+    mControls.btnsave = button(bottom, u"btnsave"_s, u"Save"_s);
+    mControls.btnupdate = button(bottom, u"btnupdate"_s, u"Update"_s);
+    mControls.btndelete = button(bottom, u"btndelete"_s, u"Delete"_s);
+    mControls.btnlast = button(bottom, u"btnlast"_s, u"Last"_s);
+    layout->addWidget(mControls.btnnext);
+    layout->addWidget(mControls.btnprevious);
+    layout->addWidget(mControls.btnfirst);
+    layout->addWidget(mControls.btnsave);
+    layout->addWidget(mControls.btnupdate);
+    layout->addWidget(mControls.btndelete);
+    layout->addWidget(mControls.btnlast);
+    layout->addStretch();
+    layout->addWidget(button(bottom, u"btnhidetable"_s, u"Hide"_s));
+    return bottom;
+}
+
+void MainScreen::buildMenu()
+{
+    const std::pair<const char16_t *, const char16_t *> entries[] = {
+        {u"newregistration", u"New Registration"}, {u"searchemployee", u"Search Employee"},
+        {u"Updatetrecord", u"Update Record"},      {u"deleterecord", u"Delete Record"},
+        {u"showalldata", u"Show All Data"},        {u"printemployeedetail", u"Print Employee Detail"},
+        {u"calculatesalary", u"Calculate Salary"}, {u"markattendance", u"Mark Attendance"},
+        {u"refresh", u"Refresh"},                  {u"logout", u"Logout"},
+        {u"Help", u"Help"},                        {u"about", u"About"},
+    };
+    for (const auto &[name, text] : entries)
+        menuBar()->addAction(QString::fromUtf16(text))->setObjectName(QString::fromUtf16(name));
+
+    auto on = [this](const QString &entry, auto handler) {
+        connect(findChild<QAction *>(entry), &QAction::triggered, this, handler);
+    };
+    on(u"newregistration"_s, [this] { mRegistration->beginNewRecord(); });
+    on(u"Updatetrecord"_s, [this] { mRegistration->setUpdateLayout(); });
+    on(u"searchemployee"_s, [this] { mNavigation->setSearchLayout(); });
+    on(u"deleterecord"_s, [this] { mNavigation->askAndSetDeleteLayout(); });
+    on(u"refresh"_s, [this] { refreshRows(); });
+    on(u"logout"_s, [this] { logOut(); });
+}
+
+void MainScreen::wireButtons()
+{
+    auto on = [this](QPushButton *pushButton, auto handler) {
+        connect(pushButton, &QPushButton::clicked, this, handler);
+    };
+    on(mControls.btnsave, [this] { mRegistration->save(); });
+    on(mControls.btnupdate, [this] { mRegistration->update(); });
+    on(mControls.btnsearch, [this] { mNavigation->search(); });
+    on(mControls.btndelete, [this] { mNavigation->deleteRecord(); });
+    on(mControls.btnfirst, [this] { mNavigation->move(Navigation::Move::First); });
+    on(mControls.btnlast, [this] { mNavigation->move(Navigation::Move::Last); });
+    on(mControls.btnnext, [this] { mNavigation->move(Navigation::Move::Next); });
+    on(mControls.btnprevious, [this] { mNavigation->move(Navigation::Move::Previous); });
+    connect(mControls.txtsearch, &QLineEdit::returnPressed, mControls.btnsearch, &QPushButton::click);
+    mDerivedFields->wire();
+}
+
+void MainScreen::load()
+{
+    runClockLabel(mClock, mClockTimer, *mContext.clock);
+    mControls.employees->clearBoundDisplay(mClearedAtLoad);
+    QStringList titles;
+    for (const Designation &designation : designations())
+        titles << designation.title;
+    mControls.designation->addListEntries(titles);
+    followRowWithPickers();
+}
+
+// The pickers show the stored dates of the row the control stands on, so
+// that storing the row again keeps them; a new row starts from the pickers'
+// values as they are.
+void MainScreen::followRowWithPickers()
+{
+    connect(mControls.employees, &DataControl::currentRowChanged, this, [this] {
+        DataControl *employees = mControls.employees;
+        if (!employees->hasCurrentRow() || employees->isNewRow())
+            return;
+        const QDate birth = parseShortDate(employees->value(u"Date of Birth"_s));
+        const QDate joining = parseShortDate(employees->value(u"Date of Joining"_s));
+        if (birth.isValid())
+            mControls.dobpiker->setDate(birth);
+        if (joining.isValid())
+            mControls.dojpiker->setDate(joining);
+    });
+}
+
+void MainScreen::refreshRows()
+{
+    untrapped([this] {
+        mControls.employees->refresh();
+        mControls.rows->refresh();
+    });
+}
+
+void MainScreen::logOut()
+{
+    trap({u"Error detected while log out please try again"_s, u"Error"_s}, [this] {
+        mContext.screens->hide(name());
+        mContext.screens->show(QString::fromUtf16(ScreenName::login));
+    });
 }
 
 } // namespace corvane

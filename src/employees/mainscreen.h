@@ -1,16 +1,54 @@
 #pragma once
 
+#include "maincontrols.h"
 #include "screen.h"
+
+#include <memory>
+
+class QGridLayout;
+class QTimer;
 
 namespace corvane {
 
-// The main screen: employee records and the main menu.
+class DerivedFields;
+class Navigation;
+class Registration;
+
+// The main screen: one employee row at a time in boxes bound to the
+// employees table, and the main menu. The record operations live in their
+// own classes (registration, navigation, derived fields); this class builds
+// the controls, loads the screen and wires the menu.
 class MainScreen : public Screen
 {
     Q_OBJECT
 
 public:
     explicit MainScreen(AppContext &context);
+    ~MainScreen() override;
+
+    void load() override;
+
+private:
+    QWidget *buildRecordColumn(QWidget *parent);
+    QWidget *buildDocumentColumn(QWidget *parent);
+    QWidget *buildTopRow(QWidget *parent);
+    QWidget *buildBottomRow(QWidget *parent);
+    void buildMenu();
+    void wireButtons();
+    void followRowWithPickers();
+    void refreshRows();
+    void logOut();
+
+    QLineEdit *boundBox(QWidget *parent, const QString &name, const QString &field,
+                        const QString &accessibleName);
+
+    MainControls mControls;
+    QLabel *mClock = nullptr;
+    QTimer *mClockTimer = nullptr;
+    QList<QObject *> mClearedAtLoad;
+    std::unique_ptr<Registration> mRegistration;
+    std::unique_ptr<Navigation> mNavigation;
+    std::unique_ptr<DerivedFields> mDerivedFields;
 };
 
 } // namespace corvane

@@ -25,7 +25,7 @@ Screen *AppFixture::show(const QString &screen)
 
 void click(const QObject *screen, const QString &button)
 {
-    auto *target = control<QPushButton>(screen, button);
+    auto *target = control<QAbstractButton>(screen, button);
     if (!target->isVisible())
         qFatal("button %s is not visible", qPrintable(button));
     QTest::mouseClick(target, Qt::LeftButton);
