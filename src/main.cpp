@@ -2,6 +2,7 @@
 #include "database.h"
 #include "failure.h"
 #include "messages.h"
+#include "printing.h"
 #include "screen.h"
 #include "screennames.h"
 #include "screenregistry.h"
@@ -60,7 +61,8 @@ int main(int argc, char *argv[])
     }
 
     SystemClock clock;
-    AppContext context{database.get(), &messages, &clock, nullptr};
+    DefaultPrinter printer;
+    AppContext context{database.get(), &messages, &clock, nullptr, &printer};
     ScreenRegistry screens(context);
     context.screens = &screens;
     registerScreens(screens);

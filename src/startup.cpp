@@ -8,6 +8,8 @@
 #include "launchscreen.h"
 #include "loginscreen.h"
 #include "mainscreen.h"
+#include "payslipscreen.h"
+#include "salarycalculatorscreen.h"
 #include "schema.h"
 #include "screennames.h"
 #include "screenregistry.h"
@@ -100,6 +102,8 @@ void registerScreens(ScreenRegistry &screens)
     add(credentialSetup, [](AppContext &context) { return new CredentialSetupScreen(context); });
     add(changeCredentials, [](AppContext &context) { return new ChangeCredentialsScreen(context); });
     add(main, [](AppContext &context) { return new MainScreen(context); });
+    add(salary, [](AppContext &context) { return new SalaryCalculatorScreen(context); });
+    add(payslip, [](AppContext &context) { return new PayslipScreen(context); });
 }
 
 } // namespace corvane

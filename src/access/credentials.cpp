@@ -4,8 +4,8 @@
 #include "failure.h"
 #include "passwordhash.h"
 #include "schema.h"
+#include "settings.h"
 
-#include <QSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -13,9 +13,9 @@ namespace corvane {
 
 namespace {
 
-QDate answerSetting(QSettings &settings, const QString &key, const QDate &standard)
+QDate answerSetting(const QString &key, const QDate &standard)
 {
-    const QDate date = QDate::fromString(settings.value(key).toString(), u"dd-MM-yyyy"_s);
+    const QDate date = QDate::fromString(settingText(key, {}), u"dd-MM-yyyy"_s);
     return date.isValid() ? date : standard;
 }
 
@@ -23,9 +23,8 @@ QDate answerSetting(QSettings &settings, const QString &key, const QDate &standa
 
 SecurityAnswers SecurityAnswers::fromSettings()
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, u"Corvane"_s, u"Corvane"_s);
-    return {answerSetting(settings, u"security/fathersBirthDate"_s, QDate(1946, 11, 17)),
-            answerSetting(settings, u"security/mothersBirthDate"_s, QDate(1971, 6, 28))};
+    return {answerSetting(u"security/fathersBirthDate"_s, QDate(1946, 11, 17)),
+            answerSetting(u"security/mothersBirthDate"_s, QDate(1971, 6, 28))};
 }
 
 void storeNewCredentials(DataControl &credentials, const QString &userId, const QString &password)

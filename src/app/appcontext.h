@@ -5,6 +5,7 @@ namespace corvane {
 class Clock;
 class Database;
 class Messages;
+class Printer;
 class ScreenRegistry;
 
 // What every screen is given at start-up: the one database and the parts of
@@ -15,6 +16,7 @@ struct AppContext
     Messages *messages = nullptr;
     const Clock *clock = nullptr;
     ScreenRegistry *screens = nullptr;
+    Printer *printer = nullptr;
 };
 
 } // namespace corvane

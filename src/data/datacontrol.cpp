@@ -139,8 +139,15 @@ void DataControl::find(const QString &criterion)
     setPosition(found < 0 ? recordCount() : found);
 }
 
+void DataControl::checkWritable() const
+{
+    if (mReadOnly)
+        throw Failure(u"the table %1 is read-only here"_s.arg(mTable.name));
+}
+
 void DataControl::addNew()
 {
+    checkWritable();
     leaveRow(Leaving::StoreChanges);
     mNewRow = true;
     mDeletedGap = false;
@@ -150,6 +157,7 @@ void DataControl::addNew()
 
 void DataControl::update()
 {
+    checkWritable();
     if (!hasCurrentRow())
         throw Failure(u"Update: no current row"_s);
     checkWholeNumber();
@@ -240,6 +248,7 @@ PackedRow DataControl::readRow(qint64 key) const
 
 void DataControl::remove()
 {
+    checkWritable();
     if (!hasCurrentRow())
         throw Failure(u"Delete: no current row"_s);
     if (mNewRow) {
@@ -338,13 +347,14 @@ void DataControl::bind(QObject *widget, const QString &field)
 void DataControl::widgetChanged(int bindingIndex)
 {
     const Binding &binding = mBindings.at(bindingIndex);
-    if (mShowing || !binding.widget || !hasCurrentRow())
+    if (mShowing || mReadOnly || !binding.widget || !hasCurrentRow())
         return;
     changeField(binding.field, binding.property.read(binding.widget).toString(), &binding);
 }
 
 void DataControl::setValue(const QString &field, const QString &text)
 {
+    checkWritable();
     if (!hasCurrentRow())
         throw Failure(u"no current row in %1"_s.arg(mTable.name));
     changeField(fieldIndex(field), text, nullptr);

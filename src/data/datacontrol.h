@@ -30,6 +30,10 @@ public:
 
     const TableSchema &table() const { return mTable; }
 
+    // A read-only control never writes: what is set in its bound widgets
+    // stays on the screen, and every store throws.
+    void setReadOnly(bool readOnly) { mReadOnly = readOnly; }
+
     void refresh();
     int recordCount() const { return mRows.size(); }
     void moveFirst();
@@ -97,6 +101,7 @@ private:
     void insertNewRow();
     void storeChangedRow();
     void checkWholeNumber() const;
+    void checkWritable() const;
 
     const Database &mDatabase;
     const TableSchema &mTable;
@@ -110,6 +115,7 @@ private:
     QList<bool> mFieldChanged;
     QList<Binding> mBindings;
     bool mShowing = false;
+    bool mReadOnly = false;
 };
 
 } // namespace corvane

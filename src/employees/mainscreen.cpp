@@ -354,6 +354,7 @@ void MainScreen::buildMenu()
     on(u"deleterecord"_s, [this] { mNavigation->askAndSetDeleteLayout(); });
     on(u"refresh"_s, [this] { refreshRows(); });
     on(u"logout"_s, [this] { logOut(); });
+    on(u"calculatesalary"_s, [this] { openSalaryCalculator(); });
 }
 
 void MainScreen::wireButtons()
@@ -407,6 +408,14 @@ void MainScreen::refreshRows()
     untrapped([this] {
         mControls.employees->refresh();
         mControls.rows->refresh();
+    });
+}
+
+void MainScreen::openSalaryCalculator()
+{
+    untrapped([this] {
+        mContext.screens->hide(name());
+        mContext.screens->show(QString::fromUtf16(ScreenName::salary));
     });
 }
 

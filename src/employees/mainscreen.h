@@ -38,6 +38,7 @@ private:
     void followRowWithPickers();
     void refreshRows();
     void logOut();
+    void openSalaryCalculator();
 
     QLineEdit *boundBox(QWidget *parent, const QString &name, const QString &field,
                         const QString &accessibleName);

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "manualclock.h"
+#include "pdfprinter.h"
 #include "screen.h"
 #include "screenregistry.h"
 #include "scriptedmessages.h"
@@ -30,6 +31,7 @@ struct AppFixture
     std::unique_ptr<Database> database;
     ScriptedMessages messages;
     ManualClock clock;
+    PdfPrinter printer;
     AppContext context;
     std::unique_ptr<ScreenRegistry> screens;
 };

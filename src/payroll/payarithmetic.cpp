@@ -1,0 +1,88 @@
+#include "payarithmetic.h"
+
+#include "failure.h"
+
+#include <cmath>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane::Pay {
+
+namespace {
+
+// r(...): rounds to single precision; an overflow is a failure.
+float rounded(double value)
+{
+    const float result = float(value);
+    if (!std::isfinite(result))
+        throw Failure(u"the amount is out of range"_s);
+    return result;
+}
+
+double readNumber(const QString &text, const QLocale &locale)
+{
+    bool ok = false;
+    const double value = locale.toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        throw Failure(u"\"%1\" is not a number"_s.arg(text));
+    return value;
+}
+
+} // namespace
+
+float readAmount(const QString &text, const QLocale &locale)
+{
+    return rounded(readNumber(text, locale));
+}
+
+int readLeaveDays(const QString &text, const QLocale &locale)
+{
+    const double days = std::nearbyint(readNumber(text, locale));
+    if (days < 0 || days > 30)
+        throw Failure(u"%1 leave days cannot be deducted from a month"_s.arg(days));
+    return int(days);
+}
+
+QString writeAmount(float amount, const QLocale &locale)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7G", amount == 0 ? 0.0 : double(amount));
+    QString result = QString::fromLatin1(text);
+    result.replace(u'.', locale.decimalPoint());
+    return result;
+}
+
+float dearnessAllowance(float basicPay, float gradePay)
+{
+    return rounded(rounded((double(basicPay) + gradePay) * 125) / 1000);
+}
+
+float houseRentAllowance(float basicPay, float gradePay)
+{
+    return rounded(rounded((double(basicPay) + gradePay) * 15) / 100);
+}
+
+float totalAmount(float basicPay, float gradePay, float hra, float da)
+{
+    return rounded(double(basicPay) + gradePay + hra + da);
+}
+
+LeaveDeduction deductLeave(float total, int days)
+{
+    const float perDay = rounded(double(total) / 30);
+    const float deduction = rounded(double(days) * perDay);
+    return {rounded(double(total) - deduction), deduction};
+}
+
+float providentFund(float total)
+{
+    return rounded(rounded(double(total) * 12) / 100);
+}
+
+float finalSalary(float total, float providentFund)
+{
+    return rounded(double(total) - providentFund);
+}
+
+} // namespace corvane::Pay

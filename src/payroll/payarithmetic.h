@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+namespace corvane::Pay {
+
+// A month's pay in single-precision amounts. Intermediate results are
+// computed in double precision and rounded to single precision exactly
+// where the pay rules round; anything that is not a finite amount throws
+// Failure.
+
+// Reads an amount written in the locale's number format; empty or
+// non-numeric text throws.
+float readAmount(const QString &text, const QLocale &locale = QLocale());
+// Reads unpaid leave days: halves round to the even neighbour (2.5 counts as
+// 2); only 0 to 30 days are accepted, since more would make the pay negative
+// and fewer would raise it.
+int readLeaveDays(const QString &text, const QLocale &locale = QLocale());
+// The shortest text of at most seven significant digits, without grouping
+// or trailing zeros, in exponent form from 10^7 upward (1.234568E+07).
+QString writeAmount(float amount, const QLocale &locale = QLocale());
+
+float dearnessAllowance(float basicPay, float gradePay);
+float houseRentAllowance(float basicPay, float gradePay);
+float totalAmount(float basicPay, float gradePay, float hra, float da);
+
+struct LeaveDeduction
+{
+    float total;
+    float deduction;
+};
+// A month counts as 30 days: the per-day rate of the total, times the days.
+LeaveDeduction deductLeave(float total, int days);
+
+float providentFund(float total);
+float finalSalary(float total, float providentFund);
+
+} // namespace corvane::Pay

@@ -1,0 +1,134 @@
+#include "paybuttons.h"
+
+#include "payarithmetic.h"
+#include "screen.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+QLineEdit *boxNamed(const QWidget &screen, const char *name)
+{
+    return screen.findChild<QLineEdit *>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+PayButtons::PayButtons(QWidget &screen, Messages &messages)
+    : mScreen(screen), mMessages(messages)
+{
+    const std::pair<const char *, void (PayButtons::*)()> buttons[] = {
+        {"btncalculateda", &PayButtons::calculateDearnessAllowance},
+        {"btncalculatehra", &PayButtons::calculateHouseRentAllowance},
+        {"btncalculateta", &PayButtons::calculateTotalAmount},
+        {"btncalculateld", &PayButtons::calculateLeaveDeduction},
+        {"btncalculatepf", &PayButtons::calculateProvidentFund},
+        {"btncalculatesalary", &PayButtons::calculateFinalSalary},
+    };
+    for (const auto &[name, handler] : buttons)
+        QObject::connect(screen.findChild<QPushButton *>(QString::fromLatin1(name)),
+                         &QPushButton::clicked, &screen, [this, handler] { (this->*handler)(); });
+}
+
+float PayButtons::amountIn(const char *box) const
+{
+    return Pay::readAmount(boxNamed(mScreen, box)->text());
+}
+
+void PayButtons::write(const char *box, float amount) const
+{
+    boxNamed(mScreen, box)->setText(Pay::writeAmount(amount));
+}
+
+void PayButtons::run(const char *failureText, void (PayButtons::*steps)())
+{
+    trap(mMessages, {QString::fromLatin1(failureText), {}}, [this, steps] { (this->*steps)(); });
+}
+
+void PayButtons::calculateDearnessAllowance()
+{
+    run("Error while calculating DA %, refresh and retry", &PayButtons::dearnessAllowance);
+}
+
+void PayButtons::calculateHouseRentAllowance()
+{
+    run("Error while calculating HRA %, refresh and retry", &PayButtons::houseRentAllowance);
+}
+
+void PayButtons::calculateTotalAmount()
+{
+    run("Error while calculating total amount, refresh and retry", &PayButtons::totalAmount);
+}
+
+void PayButtons::calculateLeaveDeduction()
+{
+    run("Error while calculating leave deduction, refresh and retry", &PayButtons::leaveDeduction);
+}
+
+void PayButtons::calculateProvidentFund()
+{
+    run("Error while calculating PF %, refresh and retry", &PayButtons::providentFund);
+}
+
+void PayButtons::calculateFinalSalary()
+{
+    run("Error while calculating salary, refresh and retry", &PayButtons::finalSalary);
+}
+
+void PayButtons::dearnessAllowance()
+{
+    const float basicPay = amountIn("txtbp1");
+    const float gradePay = amountIn("txtgp1");
+    write("txtda", Pay::dearnessAllowance(basicPay, gradePay));
+}
+
+void PayButtons::houseRentAllowance()
+{
+    const float basicPay = amountIn("txtbp1");
+    const float gradePay = amountIn("txtgp1");
+    write("txthra", Pay::houseRentAllowance(basicPay, gradePay));
+}
+
+void PayButtons::totalAmount()
+{
+    const float basicPay = amountIn("txtbp1");
+    const float gradePay = amountIn("txtgp1");
+    const float hra = amountIn("txthra");
+    const float da = amountIn("txtda");
+    write("txttotalamount", Pay::totalAmount(basicPay, gradePay, hra, da));
+}
+
+// Every press deducts from the undeducted total, so pressing again gives the
+// same texts instead of deducting twice.
+void PayButtons::leaveDeduction()
+{
+    if (!mScreen.findChild<QRadioButton *>(u"opt1"_s)->isChecked())
+        return;
+    boxNamed(mScreen, "txtleave")->setReadOnly(true);
+    const float undeducted = Pay::totalAmount(amountIn("txtbp1"), amountIn("txtgp1"),
+                                              amountIn("txthra"), amountIn("txtda"));
+    const int days = Pay::readLeaveDays(boxNamed(mScreen, "txtleave")->text());
+    const Pay::LeaveDeduction result = Pay::deductLeave(undeducted, days);
+    write("txttotalamount", result.total);
+    write("txtleavededuction", result.deduction);
+}
+
+void PayButtons::providentFund()
+{
+    write("txtpf", Pay::providentFund(amountIn("txttotalamount")));
+}
+
+void PayButtons::finalSalary()
+{
+    const float pf = amountIn("txtpf");
+    const float total = amountIn("txttotalamount");
+    write("txtfinalsalary", Pay::finalSalary(total, pf));
+}
+
+} // namespace corvane

@@ -1,0 +1,40 @@
+#pragma once
+
+class QWidget;
+
+namespace corvane {
+
+class Messages;
+
+// The six "Calculate" buttons of the salary calculator. Each reads the boxes
+// it needs, works out one amount and writes it; a failure leaves its boxes
+// as they were.
+class PayButtons
+{
+public:
+    PayButtons(QWidget &screen, Messages &messages);
+
+    void calculateDearnessAllowance();
+    void calculateHouseRentAllowance();
+    void calculateTotalAmount();
+    void calculateLeaveDeduction();
+    void calculateProvidentFund();
+    void calculateFinalSalary();
+
+private:
+    float amountIn(const char *box) const;
+    void write(const char *box, float amount) const;
+    void run(const char *failureText, void (PayButtons::*steps)());
+
+    void dearnessAllowance();
+    void houseRentAllowance();
+    void totalAmount();
+    void leaveDeduction();
+    void providentFund();
+    void finalSalary();
+
+    QWidget &mScreen;
+    Messages &mMessages;
+};
+
+} // namespace corvane

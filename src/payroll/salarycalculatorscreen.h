@@ -1,0 +1,63 @@
+#pragma once
+
+#include "screen.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace corvane {
+
+class DataControl;
+class PayButtons;
+
+// The salary calculator: looks an employee up by id, works out a month's pay
+// with its six "Calculate" buttons (PayButtons) and stores the payment with
+// "Print Payslip". It only reads employees; it writes payments.
+class SalaryCalculatorScreen : public Screen
+{
+    Q_OBJECT
+
+public:
+    explicit SalaryCalculatorScreen(AppContext &context);
+    ~SalaryCalculatorScreen() override;
+
+    void load() override;
+
+private:
+    QWidget *buildRatesStrip(QWidget *parent);
+    QWidget *buildEmployeeColumn(QWidget *parent);
+    QWidget *buildPayColumn(QWidget *parent);
+    void buildPaymentBoxes(QWidget *parent);
+    void buildMenu();
+    QLineEdit *box(const QString &name) const;
+
+    void lookUpEmployee();
+    void showLeaveEntry();
+    void hideLeaveEntry();
+    void startNewCalculation();
+    void clearCalculation();
+    void backToMainScreen();
+    void storePayment();
+
+    DataControl *mEmployees;
+    DataControl *mPayments;
+    QList<QObject *> mEmployeeBoxes;
+    QList<QLineEdit *> mPayBoxes;
+    QList<QWidget *> mLeaveEntry;
+    QLabel *mDate = nullptr;
+    QLabel *mClock = nullptr;
+    QTimer *mClockTimer = nullptr;
+    QLabel *mPhoto = nullptr;
+    QLineEdit *mEmployeeId = nullptr;
+    QRadioButton *mUnpaidLeave = nullptr;
+    QRadioButton *mPaidLeave = nullptr;
+    // The id of the employee shown: set by a successful lookup, emptied by
+    // "Refresh". The payment is stored for this employee.
+    QString mLookedUpId;
+    std::unique_ptr<PayButtons> mPayButtons;
+};
+
+} // namespace corvane

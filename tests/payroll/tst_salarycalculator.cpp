@@ -1,0 +1,389 @@
+// The salary calculator and the payslip driven through their screens: the
+// lookup, the six "Calculate" buttons, the stored payment and the print.
+
+#include "appfixture.h"
+#include "datacontrol.h"
+#include "schema.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+using namespace corvane::testing;
+
+namespace {
+
+QStringList rowsOf(const Database &database, const TableSchema &table)
+{
+    DataControl rows(database, table);
+    QStringList result;
+    for (; !rows.eof(); rows.moveNext()) {
+        QStringList values;
+        for (const QString &field : table.fields)
+            values << rows.value(field);
+        result << values.join(u'|');
+    }
+    return result;
+}
+
+} // namespace
+
+class TestSalaryCalculator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void workedExamplesThroughTheButtons_data();
+    void workedExamplesThroughTheButtons();
+    void failuresLeaveTheBoxes_data();
+    void failuresLeaveTheBoxes();
+    void storedPayment_data();
+    void storedPayment();
+    void printingTwiceRewritesOneRow();
+    void nothingToPayIsRefused();
+    void lookupRefusalsAndTheShownEmployee();
+    void payslipShowsTheLastPaymentAndPrints();
+    void failedPrintKeepsTheButtons();
+    void backAndReopenKeepsEverything();
+
+private:
+    void lookUp(const QString &id);
+    void calculate(std::initializer_list<const char *> buttons);
+    QString text(const QString &box) { return textOf(mScreen, box); }
+    QStringList payments() { return rowsOf(*mApp->database, Schema::payments()); }
+
+    std::unique_ptr<AppFixture> mApp;
+    Screen *mScreen = nullptr;
+    QTemporaryDir mFiles;
+};
+
+void TestSalaryCalculator::initTestCase()
+{
+    QLocale::setDefault(QLocale(u"en_US"_s));
+}
+
+void TestSalaryCalculator::init()
+{
+    mApp = std::make_unique<AppFixture>();
+    mApp->printer.path = mFiles.filePath(u"payslip.pdf"_s);
+    DataControl employees(*mApp->database, Schema::employees());
+    const QStringList rows[] = {
+        {u"1"_s, u"Asha Rao"_s, u"Clerk"_s, u"9,560 - 18,545"_s, u"20000"_s, u"2000"_s},
+        {u"2"_s, u"Ravi Kumar"_s, u"Officer"_s, u"11,765 - 31,540"_s, u"18000"_s, u"1500"_s},
+    };
+    for (const QStringList &row : rows) {
+        employees.addNew();
+        employees.setValue(u"id"_s, row[0]);
+        employees.setValue(u"Full Name"_s, row[1]);
+        employees.setValue(u"Designation"_s, row[2]);
+        employees.setValue(u"Pay Band"_s, row[3]);
+        employees.setValue(u"Salary (Basic Pay)"_s, row[4]);
+        employees.setValue(u"Grade Pay"_s, row[5]);
+        employees.setValue(u"Date of Joining"_s, u"6/1/2015"_s);
+        employees.update();
+    }
+    mApp->clock.set(QDateTime(QDate(2026, 12, 11), QTime(16, 45, 30)));
+    mScreen = mApp->show(u"salarycalculation"_s);
+}
+
+void TestSalaryCalculator::cleanup()
+{
+    mApp.reset();
+}
+
+void TestSalaryCalculator::lookUp(const QString &id)
+{
+    typeInto(mScreen, u"txteid"_s, id);
+    click(mScreen, u"btnsearch1"_s);
+}
+
+void TestSalaryCalculator::calculate(std::initializer_list<const char *> buttons)
+{
+    for (const char *button : buttons)
+        click(mScreen, QString::fromLatin1(button));
+}
+
+void TestSalaryCalculator::workedExamplesThroughTheButtons_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("leave"); // "paid", or unpaid days
+    QTest::addColumn<QStringList>("expected"); // DA, HRA, total, deduction, PF, final
+    QTest::newRow("paid") << u"1"_s << u"paid"_s
+        << QStringList{u"2750"_s, u"3300"_s, u"28050"_s, u""_s, u"3366"_s, u"24684"_s};
+    QTest::newRow("3 unpaid days") << u"1"_s << u"3"_s
+        << QStringList{u"2750"_s, u"3300"_s, u"25245"_s, u"2805"_s, u"3029.4"_s, u"22215.6"_s};
+    QTest::newRow("2.5 days count as 2") << u"1"_s << u"2.5"_s
+        << QStringList{u"2750"_s, u"3300"_s, u"26180"_s, u"1870"_s, u"3141.6"_s, u"23038.4"_s};
+    QTest::newRow("halves") << u"2"_s << u"paid"_s
+        << QStringList{u"2437.5"_s, u"2925"_s, u"24862.5"_s, u""_s, u"2983.5"_s, u"21879"_s};
+}
+
+void TestSalaryCalculator::workedExamplesThroughTheButtons()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, leave);
+    QFETCH(QStringList, expected);
+    lookUp(id);
+    calculate({"btncalculateda", "btncalculatehra", "btncalculateta"});
+    if (leave == u"paid") {
+        click(mScreen, u"opt2"_s);
+    } else {
+        click(mScreen, u"opt1"_s);
+        QTRY_VERIFY(control<QLineEdit>(mScreen, u"txtleave"_s)->hasFocus());
+        typeInto(mScreen, u"txtleave"_s, leave);
+        // Pressed twice: the deduction is taken once.
+        calculate({"btncalculateld", "btncalculateld"});
+        QVERIFY(control<QLineEdit>(mScreen, u"txtleave"_s)->isReadOnly());
+    }
+    calculate({"btncalculatepf", "btncalculatesalary"});
+    QVERIFY(mApp->messages.shown.isEmpty());
+    QCOMPARE((QStringList{text(u"txtda"_s), text(u"txthra"_s), text(u"txttotalamount"_s),
+                          text(u"txtleavededuction"_s), text(u"txtpf"_s), text(u"txtfinalsalary"_s)}),
+             expected);
+}
+
+void TestSalaryCalculator::failuresLeaveTheBoxes_data()
+{
+    QTest::addColumn<QString>("leaveDays");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("DA before a lookup") << QString() << u"btncalculateda"_s << u"txtda"_s
+                                        << u"Error while calculating DA %, refresh and retry"_s;
+    QTest::newRow("HRA before a lookup") << QString() << u"btncalculatehra"_s << u"txthra"_s
+                                         << u"Error while calculating HRA %, refresh and retry"_s;
+    QTest::newRow("total without HRA") << QString() << u"btncalculateta"_s << u"txttotalamount"_s
+                                       << u"Error while calculating total amount, refresh and retry"_s;
+    QTest::newRow("PF without a total") << QString() << u"btncalculatepf"_s << u"txtpf"_s
+                                        << u"Error while calculating PF %, refresh and retry"_s;
+    QTest::newRow("salary without PF") << QString() << u"btncalculatesalary"_s << u"txtfinalsalary"_s
+                                       << u"Error while calculating salary, refresh and retry"_s;
+    const QString leaveMessage = u"Error while calculating leave deduction, refresh and retry"_s;
+    QTest::newRow("no leave days") << u""_s << u"btncalculateld"_s << u"txtleavededuction"_s << leaveMessage;
+    QTest::newRow("negative days") << u"-2"_s << u"btncalculateld"_s << u"txtleavededuction"_s << leaveMessage;
+    QTest::newRow("31 days") << u"31"_s << u"btncalculateld"_s << u"txtleavededuction"_s << leaveMessage;
+}
+
+void TestSalaryCalculator::failuresLeaveTheBoxes()
+{
+    QFETCH(QString, leaveDays);
+    QFETCH(QString, button);
+    QFETCH(QString, box);
+    QFETCH(QString, message);
+    if (!leaveDays.isNull()) {
+        lookUp(u"1"_s);
+        calculate({"btncalculateda", "btncalculatehra", "btncalculateta"});
+        click(mScreen, u"opt1"_s);
+        typeInto(mScreen, u"txtleave"_s, leaveDays);
+    }
+    const QString before = text(box);
+    const QString totalBefore = text(u"txttotalamount"_s);
+    click(mScreen, button);
+    QCOMPARE(mApp->messages.shown.size(), 1);
+    QCOMPARE(mApp->messages.last().text, message);
+    QCOMPARE(mApp->messages.last().title, u"Mirelo"_s);
+    QCOMPARE(text(box), before);
+    QCOMPARE(text(u"txttotalamount"_s), totalBefore);
+    if (!leaveDays.isNull())
+        QVERIFY(control<QLineEdit>(mScreen, u"txtleave"_s)->isReadOnly());
+}
+
+void TestSalaryCalculator::storedPayment_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("leaves");
+    QTest::addColumn<QString>("deduction");
+    QTest::newRow("paid leave") << u"opt2"_s << u"0"_s << u"0"_s;
+    QTest::newRow("unpaid leave") << u"opt1"_s << u"3"_s << u"2805"_s;
+    QTest::newRow("neither") << QString() << u""_s << u""_s;
+}
+
+void TestSalaryCalculator::storedPayment()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, leaves);
+    QFETCH(QString, deduction);
+    const QStringList employeesBefore = rowsOf(*mApp->database, Schema::employees());
+    lookUp(u"1"_s);
+    calculate({"btncalculateda", "btncalculatehra", "btncalculateta"});
+    if (!option.isEmpty())
+        click(mScreen, option);
+    if (option == u"opt1") {
+        typeInto(mScreen, u"txtleave"_s, u"3"_s);
+        calculate({"btncalculateld"});
+    }
+    calculate({"btncalculatepf", "btncalculatesalary"});
+    mApp->clock.set(QDateTime(QDate(2026, 12, 12), QTime(0, 0, 5)));
+    QTest::qWait(1100);
+    click(mScreen, u"btnprintpayslip"_s);
+    QVERIFY(mApp->messages.shown.isEmpty());
+
+    const bool unpaid = option == u"opt1";
+    const QStringList expected{u"1"_s, u"Asha Rao"_s, u"Clerk"_s, u"20000"_s, u"2000"_s,
+                               u"3300"_s, u"2750"_s, leaves, deduction,
+                               unpaid ? u"3029.4"_s : u"3366"_s,
+                               unpaid ? u"22215.6"_s : u"24684"_s, u"12/11/2026"_s, u"00:00:05"_s};
+    QCOMPARE(payments(), QStringList{expected.join(u'|')});
+    QCOMPARE(rowsOf(*mApp->database, Schema::employees()), employeesBefore);
+    QVERIFY(mApp->loaded(u"Printslip"_s)->isVisible());
+    QVERIFY(mScreen->isVisible());
+}
+
+void TestSalaryCalculator::printingTwiceRewritesOneRow()
+{
+    lookUp(u"1"_s);
+    calculate({"btncalculateda", "btncalculatehra", "btncalculateta", "btncalculatepf",
+               "btncalculatesalary"});
+    click(mScreen, u"btnprintpayslip"_s);
+    // An id typed after the lookup does not change whose payment it is.
+    typeInto(mScreen, u"txteid"_s, u"2"_s);
+    typeInto(mScreen, u"txtfinalsalary"_s, u"24000"_s);
+    click(mScreen, u"btnprintpayslip"_s);
+    QCOMPARE(payments().size(), 1);
+    QVERIFY(payments().first().startsWith(u"1|Asha Rao|"_s));
+    QVERIFY(payments().first().contains(u"|24000|"_s));
+
+    choose(mScreen, u"refresh"_s);
+    QCOMPARE(text(u"txteid"_s), QString());
+    QCOMPARE(text(u"txtfullname1"_s), QString());
+    QCOMPARE(text(u"txtda"_s), QString());
+    lookUp(u"2"_s);
+    calculate({"btncalculateda", "btncalculatehra", "btncalculateta", "btncalculatepf",
+               "btncalculatesalary"});
+    click(mScreen, u"btnprintpayslip"_s);
+    QCOMPARE(payments().size(), 2);
+    QVERIFY(payments().last().startsWith(u"2|Ravi Kumar|"_s));
+}
+
+void TestSalaryCalculator::nothingToPayIsRefused()
+{
+    const QString message = u"Error while Printing payslip, refresh and retry"_s;
+    click(mScreen, u"btnprintpayslip"_s);
+    QCOMPARE(mApp->messages.last().text, message);
+
+    lookUp(u"1"_s);
+    click(mScreen, u"btnprintpayslip"_s);
+    QCOMPARE(mApp->messages.last().text, message);
+
+    calculate({"btncalculateda", "btncalculatehra", "btncalculateta", "btncalculatepf",
+               "btncalculatesalary"});
+    choose(mScreen, u"refresh"_s);
+    typeInto(mScreen, u"txtfinalsalary"_s, u"24684"_s);
+    click(mScreen, u"btnprintpayslip"_s);
+    QCOMPARE(mApp->messages.shown.size(), 3);
+    QVERIFY(payments().isEmpty());
+    QVERIFY(!mApp->screens->isLoaded(u"Printslip"_s));
+}
+
+void TestSalaryCalculator::lookupRefusalsAndTheShownEmployee()
+{
+    struct Case { QString typed, text, title; };
+    const Case cases[] = {
+        {u""_s, u"Error detected While Searching record please try again"_s, u"Error"_s},
+        {u"abc"_s, u"Error detected While Searching record please try again"_s, u"Error"_s},
+        {u"0"_s, u"Record does not exist"_s, u"error"_s},
+        {u"2.5"_s, u"Record does not exist"_s, u"error"_s},
+        {u"3"_s, u"Record does not exist"_s, u"error"_s},
+    };
+    for (const Case &refused : cases) {
+        mApp->messages.clear();
+        lookUp(refused.typed);
+        QCOMPARE(mApp->messages.last().text, refused.text);
+        QCOMPARE(mApp->messages.last().title, refused.title);
+        QCOMPARE(text(u"txteid"_s), QString());
+        QCOMPARE(text(u"txtfullname1"_s), QString());
+    }
+    lookUp(u"2"_s);
+    QCOMPARE(text(u"txtfullname1"_s), u"Ravi Kumar"_s);
+    QCOMPARE(text(u"txtpaybond"_s), u"11,765 - 31,540"_s);
+    QCOMPARE(text(u"txtdoj1"_s), u"6/1/2015"_s);
+    mApp->messages.clear();
+    lookUp(u"7"_s);
+    QCOMPARE(mApp->messages.last().text, u"Record does not exist"_s);
+    QCOMPARE(text(u"txtfullname1"_s), u"Ravi Kumar"_s);
+    QVERIFY(control<QLineEdit>(mScreen, u"txtfullname1"_s)->isReadOnly());
+}
+
+void TestSalaryCalculator::payslipShowsTheLastPaymentAndPrints()
+{
+    lookUp(u"1"_s);
+    calculate({"btncalculateda", "btncalculatehra", "btncalculateta", "btncalculatepf",
+               "btncalculatesalary"});
+    click(mScreen, u"btnprintpayslip"_s);
+    Screen *payslip = mApp->loaded(u"Printslip"_s);
+    QCOMPARE(payslip->windowTitle(), u"Corvane / Print Preview"_s);
+    QCOMPARE(control<QLabel>(payslip, u"lblname"_s)->text(), u"Asha Rao"_s);
+    QCOMPARE(control<QLabel>(payslip, u"lblfp"_s)->text(), u"24684"_s);
+    QCOMPARE(control<QLabel>(payslip, u"lbldate"_s)->text(), u"12/11/2026"_s);
+
+    bool buttonsHidden = false;
+    mApp->printer.whilePrinting = [&] {
+        buttonsHidden = !control<QWidget>(payslip, u"btnprint"_s)->isVisible()
+                        && !control<QWidget>(payslip, u"btnrefresh"_s)->isVisible();
+    };
+    click(payslip, u"btnprint"_s);
+    QVERIFY(buttonsHidden);
+    QCOMPARE(mApp->printer.printed, 1);
+    QVERIFY(QFileInfo(mApp->printer.path).size() > 1000);
+    QVERIFY(!payslip->isVisible());
+    QVERIFY(!control<QWidget>(payslip, u"btnprint"_s)->isHidden());
+    QVERIFY(mScreen->isVisible());
+
+    // A second payment shows only after the payslip's own refresh.
+    choose(mScreen, u"refresh"_s);
+    lookUp(u"2"_s);
+    calculate({"btncalculateda", "btncalculatehra", "btncalculateta", "btncalculatepf",
+               "btncalculatesalary"});
+    click(mScreen, u"btnprintpayslip"_s);
+    QCOMPARE(mApp->loaded(u"Printslip"_s), payslip);
+    QCOMPARE(control<QLabel>(payslip, u"lblname"_s)->text(), u"Asha Rao"_s);
+    click(payslip, u"btnrefresh"_s);
+    QCOMPARE(control<QLabel>(payslip, u"lblname"_s)->text(), u"Ravi Kumar"_s);
+}
+
+void TestSalaryCalculator::failedPrintKeepsTheButtons()
+{
+    lookUp(u"1"_s);
+    calculate({"btncalculateda", "btncalculatehra", "btncalculateta", "btncalculatepf",
+               "btncalculatesalary"});
+    click(mScreen, u"btnprintpayslip"_s);
+    Screen *payslip = mApp->loaded(u"Printslip"_s);
+    mApp->printer.noPrinter = true;
+    click(payslip, u"btnprint"_s);
+    QCOMPARE(mApp->messages.last().text, u"Printer Not Found"_s);
+    QVERIFY(payslip->isVisible());
+    QVERIFY(control<QWidget>(payslip, u"btnprint"_s)->isVisible());
+    QVERIFY(control<QWidget>(payslip, u"btnrefresh"_s)->isVisible());
+
+    mApp->printer.noPrinter = false;
+    click(payslip, u"btnprint"_s);
+    QCOMPARE(mApp->printer.printed, 1);
+    payslip->close();
+    click(mScreen, u"btnprintpayslip"_s);
+    QVERIFY(control<QWidget>(mApp->loaded(u"Printslip"_s), u"btnprint"_s)->isVisible());
+}
+
+void TestSalaryCalculator::backAndReopenKeepsEverything()
+{
+    lookUp(u"1"_s);
+    calculate({"btncalculateda"});
+    choose(mScreen, u"back"_s);
+    QVERIFY(!mScreen->isVisible());
+    QVERIFY(mApp->loaded(u"mainscreen"_s)->isVisible());
+    choose(mApp->loaded(u"mainscreen"_s), u"calculatesalary"_s);
+    QVERIFY(!mApp->loaded(u"mainscreen"_s)->isVisible());
+    QCOMPARE(mApp->loaded(u"salarycalculation"_s), mScreen);
+    QCOMPARE(text(u"txtfullname1"_s), u"Asha Rao"_s);
+    QCOMPARE(text(u"txtda"_s), u"2750"_s);
+    QCOMPARE(control<QLabel>(mScreen, u"lbldate"_s)->text(), u"12/11/2026"_s);
+}
+
+QTEST_MAIN(TestSalaryCalculator)
+#include "tst_salarycalculator.moc"

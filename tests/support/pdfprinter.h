@@ -1,0 +1,36 @@
+#pragma once
+
+#include "failure.h"
+#include "printing.h"
+
+#include <QPrinter>
+
+#include <functional>
+
+namespace corvane::testing {
+
+// Prints through the program's own drawing into a PDF file instead of a
+// printer; can also pretend that there is no printer.
+class PdfPrinter : public Printer
+{
+public:
+    QString path;
+    bool noPrinter = false;
+    int printed = 0;
+    std::function<void()> whilePrinting;
+
+    void print(QWidget &panel) override
+    {
+        if (whilePrinting)
+            whilePrinting();
+        if (noPrinter)
+            throw Failure(QStringLiteral("there is no default printer"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printPanel(printer, panel);
+        ++printed;
+    }
+};
+
+} // namespace corvane::testing
