@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "attendancescreen.h"
 #include "changecredentialsscreen.h"
 #include "credentials.h"
 #include "credentialsetupscreen.h"
@@ -104,6 +105,7 @@ void registerScreens(ScreenRegistry &screens)
     add(main, [](AppContext &context) { return new MainScreen(context); });
     add(salary, [](AppContext &context) { return new SalaryCalculatorScreen(context); });
     add(payslip, [](AppContext &context) { return new PayslipScreen(context); });
+    add(attendance, [](AppContext &context) { return new AttendanceScreen(context); });
 }
 
 } // namespace corvane

@@ -355,6 +355,9 @@ void MainScreen::buildMenu()
     on(u"refresh"_s, [this] { refreshRows(); });
     on(u"logout"_s, [this] { logOut(); });
     on(u"calculatesalary"_s, [this] { openSalaryCalculator(); });
+    on(u"markattendance"_s, [this] {
+        untrapped([this] { mContext.screens->show(QString::fromUtf16(ScreenName::attendance)); });
+    });
 }
 
 void MainScreen::wireButtons()
