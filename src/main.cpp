@@ -1,6 +1,7 @@
 #include "clock.h"
 #include "database.h"
 #include "failure.h"
+#include "filedialog.h"
 #include "messages.h"
 #include "printing.h"
 #include "screen.h"
@@ -62,7 +63,8 @@ int main(int argc, char *argv[])
 
     SystemClock clock;
     DefaultPrinter printer;
-    AppContext context{database.get(), &messages, &clock, nullptr, &printer};
+    PlatformFileDialog files;
+    AppContext context{database.get(), &messages, &clock, nullptr, &printer, &files};
     ScreenRegistry screens(context);
     context.screens = &screens;
     registerScreens(screens);

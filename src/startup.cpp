@@ -9,7 +9,9 @@
 #include "launchscreen.h"
 #include "loginscreen.h"
 #include "mainscreen.h"
+#include "pageviewer.h"
 #include "payslipscreen.h"
+#include "reportwindow.h"
 #include "salarycalculatorscreen.h"
 #include "schema.h"
 #include "screennames.h"
@@ -106,6 +108,9 @@ void registerScreens(ScreenRegistry &screens)
     add(salary, [](AppContext &context) { return new SalaryCalculatorScreen(context); });
     add(payslip, [](AppContext &context) { return new PayslipScreen(context); });
     add(attendance, [](AppContext &context) { return new AttendanceScreen(context); });
+    add(report, [](AppContext &context) { return new ReportWindow(context); });
+    add(help, [](AppContext &context) { return PageViewer::helpPage(context); });
+    add(about, [](AppContext &context) { return PageViewer::aboutPage(context); });
 }
 
 } // namespace corvane

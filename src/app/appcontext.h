@@ -4,6 +4,7 @@ namespace corvane {
 
 class Clock;
 class Database;
+class FileDialog;
 class Messages;
 class Printer;
 class ScreenRegistry;
@@ -17,6 +18,7 @@ struct AppContext
     const Clock *clock = nullptr;
     ScreenRegistry *screens = nullptr;
     Printer *printer = nullptr;
+    FileDialog *files = nullptr;
 };
 
 } // namespace corvane

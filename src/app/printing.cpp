@@ -3,6 +3,7 @@
 #include "failure.h"
 
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
@@ -18,6 +19,12 @@ void DefaultPrinter::print(QWidget &panel)
         throw Failure(u"there is no default printer"_s);
     QPrinter printer(info, QPrinter::HighResolution);
     printPanel(printer, panel);
+}
+
+bool DefaultPrinter::choose(QPrinter &printer, QWidget *parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void printPanel(QPrinter &printer, QWidget &panel)

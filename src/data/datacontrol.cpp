@@ -123,6 +123,14 @@ void DataControl::movePrevious()
     setPosition(target);
 }
 
+void DataControl::moveTo(int row)
+{
+    if (row < 0 || row >= recordCount())
+        throw Failure(u"there is no row %1 in %2"_s.arg(row).arg(mTable.name));
+    leaveRow(Leaving::StoreChanges);
+    setPosition(row);
+}
+
 void DataControl::find(const QString &criterion)
 {
     static const QRegularExpression form(u"^\\s*([^=]+?)\\s*=\\s*(\\S+)\\s*$"_s);

@@ -40,6 +40,8 @@ public:
     void moveLast();
     void moveNext();
     void movePrevious();
+    // Moves to the stored row at this index (a row picked in a grid).
+    void moveTo(int row);
     // Criterion "field=number": from the current row forward, stops on the
     // first row whose field equals the number; without a match no row is current.
     void find(const QString &criterion);

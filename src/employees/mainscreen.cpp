@@ -1,10 +1,12 @@
 #include "mainscreen.h"
 
+#include "allrecords.h"
 #include "clock.h"
 #include "datacontrol.h"
 #include "dates.h"
 #include "derivedfields.h"
 #include "designations.h"
+#include "documents.h"
 #include "lockablecombobox.h"
 #include "mainlayouts.h"
 #include "navigation.h"
@@ -25,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -120,6 +123,8 @@ MainScreen::MainScreen(AppContext &context)
     mRegistration = std::make_unique<Registration>(mControls);
     mNavigation = std::make_unique<Navigation>(mControls);
     mDerivedFields = std::make_unique<DerivedFields>(mControls);
+    mDocuments = std::make_unique<Documents>(mControls);
+    mAllRecords = std::make_unique<AllRecords>(mControls);
     buildMenu();
     wireButtons();
     applyLayout(this, MainLayouts::start());
@@ -353,8 +358,17 @@ void MainScreen::buildMenu()
     on(u"searchemployee"_s, [this] { mNavigation->setSearchLayout(); });
     on(u"deleterecord"_s, [this] { mNavigation->askAndSetDeleteLayout(); });
     on(u"refresh"_s, [this] { refreshRows(); });
+    on(u"showalldata"_s, [this] { mAllRecords->showGrid(); });
+    on(u"printemployeedetail"_s, [this] { mAllRecords->showReport(); });
     on(u"logout"_s, [this] { logOut(); });
     on(u"calculatesalary"_s, [this] { openSalaryCalculator(); });
+    on(u"Help"_s, [this] {
+        trap({u"Error detected please try again"_s, u"Error"_s},
+             [this] { mContext.screens->show(QString::fromUtf16(ScreenName::help)); });
+    });
+    on(u"about"_s, [this] {
+        untrapped([this] { mContext.screens->show(QString::fromUtf16(ScreenName::about)); });
+    });
     on(u"markattendance"_s, [this] {
         untrapped([this] { mContext.screens->show(QString::fromUtf16(ScreenName::attendance)); });
     });
@@ -375,6 +389,15 @@ void MainScreen::wireButtons()
     on(mControls.btnprevious, [this] { mNavigation->move(Navigation::Move::Previous); });
     connect(mControls.txtsearch, &QLineEdit::returnPressed, mControls.btnsearch, &QPushButton::click);
     mDerivedFields->wire();
+    mDocuments->wire();
+    mAllRecords->wire();
+}
+
+void MainScreen::resizeEvent(QResizeEvent *event)
+{
+    Screen::resizeEvent(event);
+    if (mControls.datatable->isVisible())
+        mAllRecords->placeGrid();
 }
 
 void MainScreen::load()

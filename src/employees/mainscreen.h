@@ -10,7 +10,9 @@ class QTimer;
 
 namespace corvane {
 
+class AllRecords;
 class DerivedFields;
+class Documents;
 class Navigation;
 class Registration;
 
@@ -27,6 +29,9 @@ public:
     ~MainScreen() override;
 
     void load() override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildRecordColumn(QWidget *parent);
@@ -50,6 +55,8 @@ private:
     std::unique_ptr<Registration> mRegistration;
     std::unique_ptr<Navigation> mNavigation;
     std::unique_ptr<DerivedFields> mDerivedFields;
+    std::unique_ptr<Documents> mDocuments;
+    std::unique_ptr<AllRecords> mAllRecords;
 };
 
 } // namespace corvane

@@ -7,7 +7,7 @@ namespace corvane::testing {
 AppFixture::AppFixture(const QString &backend)
     : database(databases.openFresh(backend))
 {
-    context = AppContext{database.get(), &messages, &clock, nullptr, &printer};
+    context = AppContext{database.get(), &messages, &clock, nullptr, &printer, &files};
     screens = std::make_unique<ScreenRegistry>(context);
     context.screens = screens.get();
     registerScreens(*screens);

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "manualclock.h"
 #include "pdfprinter.h"
+#include "scriptedfiledialog.h"
 #include "screen.h"
 #include "screenregistry.h"
 #include "scriptedmessages.h"
@@ -32,6 +33,7 @@ struct AppFixture
     ScriptedMessages messages;
     ManualClock clock;
     PdfPrinter printer;
+    ScriptedFileDialog files;
     AppContext context;
     std::unique_ptr<ScreenRegistry> screens;
 };

@@ -31,6 +31,16 @@ public:
         printPanel(printer, panel);
         ++printed;
     }
+
+    // The operator "chooses" this PDF file as the printer.
+    bool choose(QPrinter &printer, QWidget *) override
+    {
+        if (noPrinter)
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        return true;
+    }
 };
 
 } // namespace corvane::testing

@@ -1,0 +1,232 @@
+// "Show All Data" with its grid and "Hide", and the employee report with its
+// print and PDF file.
+
+#include "appfixture.h"
+#include "datacontrol.h"
+#include "reportwindow.h"
+#include "schema.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+using namespace corvane::testing;
+
+namespace {
+
+// The text of each page of a PDF file, through poppler's pdftotext.
+QStringList pdfPages(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+} // namespace
+
+class TestAllRecords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void gridShowsEveryRowAndHides();
+    void gridFollowsTheRefresh();
+    void rowPickedInTheGridIsShown();
+    void editingLayoutsHideTheGrid();
+    void report_data();
+    void report();
+    void reportReadsTheTableAfresh();
+
+private:
+    void seed(int count, int firstId = 1);
+    ReportWindow *openReport();
+
+    std::unique_ptr<AppFixture> mApp;
+    Screen *mScreen = nullptr;
+    QTemporaryDir mFiles;
+};
+
+void TestAllRecords::init()
+{
+    mApp = std::make_unique<AppFixture>();
+}
+
+void TestAllRecords::cleanup()
+{
+    mApp.reset();
+    mScreen = nullptr;
+}
+
+void TestAllRecords::seed(int count, int firstId)
+{
+    DataControl employees(*mApp->database, Schema::employees());
+    for (int i = 0; i < count; ++i) {
+        // Ids not in order: rows keep the order they were added in.
+        const int id = firstId + (i * 7) % count;
+        employees.addNew();
+        employees.setValue(u"id"_s, QString::number(id));
+        employees.setValue(u"Full Name"_s, u"Person %1"_s.arg(id, 3, 10, QLatin1Char('0')));
+        employees.setValue(u"Age"_s, QString::number(20 + i % 40));
+        employees.setValue(u"Designation"_s, u"Clerk"_s);
+        employees.setValue(u"Pay Band"_s, u"9,560 - 18,545"_s);
+        employees.setValue(u"Salary (Basic Pay)"_s, u"20000"_s);
+        employees.setValue(u"Grade Pay"_s, u"1000"_s);
+        employees.setValue(u"Contact Number"_s, u"98200 %1"_s.arg(id, 5, 10, QLatin1Char('0')));
+        employees.setValue(u"Date of Joining"_s, u"1/2/2017"_s);
+        employees.update();
+    }
+}
+
+void TestAllRecords::gridShowsEveryRowAndHides()
+{
+    seed(3);
+    mScreen = mApp->show(u"mainscreen"_s);
+    auto *grid = control<QTableView>(mScreen, u"datatable"_s);
+    auto *designation = control<QComboBox>(mScreen, u"Combo1"_s);
+    for (int twice = 0; twice < 2; ++twice) {
+        choose(mScreen, u"showalldata"_s);
+        QVERIFY(grid->isVisible());
+        QVERIFY(control<QWidget>(mScreen, u"btnhidetable"_s)->isVisible());
+        QVERIFY(!designation->isVisible());
+    }
+    QVERIFY(mApp->messages.shown.isEmpty());
+
+    const QAbstractItemModel *rows = grid->model();
+    QCOMPARE(rows->columnCount(), Schema::employees().fields.size());
+    for (int column = 0; column < rows->columnCount(); ++column)
+        QCOMPARE(rows->headerData(column, Qt::Horizontal).toString(),
+                 Schema::employees().fields.at(column));
+    QStringList ids;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        ids << rows->index(row, 0).data().toString();
+    QCOMPARE(ids, (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    QCOMPARE(rows->index(1, 1).data().toString(), u"Person 002"_s);
+
+    click(mScreen, u"btnhidetable"_s);
+    QVERIFY(!grid->isVisible());
+    QVERIFY(!control<QWidget>(mScreen, u"btnhidetable"_s)->isVisible());
+    QVERIFY(designation->isVisible());
+}
+
+void TestAllRecords::gridFollowsTheRefresh()
+{
+    seed(2);
+    mScreen = mApp->show(u"mainscreen"_s);
+    choose(mScreen, u"showalldata"_s);
+    const QAbstractItemModel *rows = control<QTableView>(mScreen, u"datatable"_s)->model();
+    seed(1, 10);
+    QCOMPARE(rows->rowCount(), 2);
+    choose(mScreen, u"refresh"_s);
+    QCOMPARE(rows->rowCount(), 3);
+    QCOMPARE(rows->index(2, 0).data().toString(), u"10"_s);
+    QVERIFY(control<QWidget>(mScreen, u"datatable"_s)->isVisible());
+}
+
+void TestAllRecords::rowPickedInTheGridIsShown()
+{
+    seed(3);
+    mScreen = mApp->show(u"mainscreen"_s);
+    choose(mScreen, u"showalldata"_s);
+    auto *grid = control<QTableView>(mScreen, u"datatable"_s);
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    click(mScreen, u"btnhidetable"_s);
+    QCOMPARE(textOf(mScreen, u"txtname"_s), u"Person 003"_s);
+}
+
+void TestAllRecords::editingLayoutsHideTheGrid()
+{
+    mScreen = mApp->show(u"mainscreen"_s);
+    choose(mScreen, u"showalldata"_s);
+    choose(mScreen, u"newregistration"_s);
+    QVERIFY(!control<QWidget>(mScreen, u"datatable"_s)->isVisible());
+    QVERIFY(!control<QWidget>(mScreen, u"btnhidetable"_s)->isVisible());
+    QVERIFY(control<QWidget>(mScreen, u"Combo1"_s)->isVisible());
+    QVERIFY(control<QWidget>(mScreen, u"Combo1"_s)->isEnabled());
+}
+
+ReportWindow *TestAllRecords::openReport()
+{
+    mScreen = mScreen ? mScreen : mApp->show(u"mainscreen"_s);
+    choose(mScreen, u"printemployeedetail"_s);
+    return mApp->screens->loaded<ReportWindow>(u"DataReport1"_s);
+}
+
+void TestAllRecords::report_data()
+{
+    QTest::addColumn<int>("employees");
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("120") << 120;
+}
+
+void TestAllRecords::report()
+{
+    QFETCH(int, employees);
+    seed(employees);
+    ReportWindow *report = openReport();
+    QVERIFY(report && report->isVisible());
+    QVERIFY(mApp->messages.shown.isEmpty());
+    QCOMPARE(report->pageCount() > 1, employees == 120);
+
+    const QString saved = mFiles.filePath(u"report-%1.pdf"_s.arg(employees));
+    mApp->files.answers.enqueue(saved);
+    choose(report, u"savereportpdf"_s);
+    mApp->printer.path = mFiles.filePath(u"printed-%1.pdf"_s.arg(employees));
+    choose(report, u"printreport"_s);
+    QVERIFY(mApp->messages.shown.isEmpty());
+
+    for (const QString &pdf : {saved, mApp->printer.path}) {
+        const QStringList pages = pdfPages(pdf);
+        if (pdf == saved)
+            QCOMPARE(pages.size(), report->pageCount());
+        QVERIFY(!pages.isEmpty());
+        for (const QString &page : pages)
+            for (const char *caption : {"id:", "Full Name:", "Age:", "Designation:", "Pay Band:",
+                                        "Salary (Basic Pay):", "Grade Pay:", "Contact Number:",
+                                        "Date of Joining:"})
+                QVERIFY2(page.contains(QString::fromLatin1(caption)), caption);
+        // Every employee once, in the order the rows were added.
+        const QString all = pages.join(u'\n');
+        static const QRegularExpression name(u"Person (\\d{3})"_s);
+        QStringList listed;
+        for (auto match = name.globalMatch(all); match.hasNext();)
+            listed << QString::number(match.next().captured(1).toInt());
+        QStringList expected;
+        for (int i = 0; i < employees; ++i)
+            expected << QString::number(1 + (i * 7) % employees);
+        QCOMPARE(listed, expected);
+    }
+}
+
+void TestAllRecords::reportReadsTheTableAfresh()
+{
+    seed(1);
+    ReportWindow *report = openReport();
+    seed(1, 50);
+    QCOMPARE(openReport(), report);
+    const QString saved = mFiles.filePath(u"again.pdf"_s);
+    mApp->files.answers.enqueue(saved);
+    choose(report, u"savereportpdf"_s);
+    QVERIFY(pdfPages(saved).join(u'\n').contains(u"Person 050"_s));
+
+    // Closed, it is loaded again on the next choice.
+    report->close();
+    QVERIFY(!mApp->screens->isLoaded(u"DataReport1"_s));
+    QVERIFY(openReport());
+}
+
+QTEST_MAIN(TestAllRecords)
+#include "tst_allrecords.moc"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "filedialog.h"
+
+#include <QQueue>
+
+namespace corvane::testing {
+
+// Answers file dialogs from a queue: a path, or nothing for a cancel.
+class ScriptedFileDialog : public FileDialog
+{
+public:
+    QQueue<std::optional<QString>> answers;
+    QList<QStringList> filtersShown;
+
+    std::optional<QString> openFile(QWidget *, const QStringList &filters) override
+    {
+        filtersShown.append(filters);
+        return answers.isEmpty() ? std::nullopt : answers.dequeue();
+    }
+    std::optional<QString> saveFile(QWidget *, const QString &, const QString &,
+                                    const QString &) override
+    {
+        return answers.isEmpty() ? std::nullopt : answers.dequeue();
+    }
+};
+
+} // namespace corvane::testing
