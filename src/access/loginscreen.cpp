@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -120,12 +119,10 @@ void LoginScreen::buildForm()
 
 void LoginScreen::buildMenu()
 {
-    QAction *change = menuBar()->addAction(u"Change User id && Password"_s);
-    change->setObjectName(u"changeuidnpass"_s);
-    QAction *refresh = menuBar()->addAction(u"Refresh"_s);
-    refresh->setObjectName(u"refresh"_s);
-    connect(change, &QAction::triggered, this, &LoginScreen::openCredentialChange);
-    connect(refresh, &QAction::triggered, this, &LoginScreen::refreshCredentials);
+    connect(addMenuEntry(u"changeuidnpass"_s, u"Change User id && Password"_s), &QAction::triggered,
+            this, &LoginScreen::openCredentialChange);
+    connect(addMenuEntry(u"refresh"_s, u"Refresh"_s), &QAction::triggered, this,
+            &LoginScreen::refreshCredentials);
 }
 
 void LoginScreen::load()
@@ -162,8 +159,7 @@ void LoginScreen::login()
         mUserId->clear();
         mPassword->clear();
         mUserId->setFocus();
-        mContext.screens->hide(name());
-        mContext.screens->show(QString::fromUtf16(ScreenName::main));
+        replaceWith(QString::fromUtf16(ScreenName::main));
     });
 }
 

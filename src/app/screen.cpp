@@ -4,6 +4,7 @@
 #include "screenregistry.h"
 
 #include <QCloseEvent>
+#include <QMenuBar>
 
 namespace corvane {
 
@@ -46,6 +47,19 @@ bool Screen::trap(const TrapMessage &failure, const std::function<void()> &steps
 void Screen::untrapped(const std::function<void()> &steps)
 {
     corvane::untrapped(*mContext.messages, steps);
+}
+
+QAction *Screen::addMenuEntry(const QString &name, const QString &caption)
+{
+    QAction *entry = menuBar()->addAction(caption);
+    entry->setObjectName(name);
+    return entry;
+}
+
+void Screen::replaceWith(const QString &screen)
+{
+    mContext.screens->hide(mName);
+    mContext.screens->show(screen);
 }
 
 void Screen::closeEvent(QCloseEvent *event)

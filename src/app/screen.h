@@ -46,6 +46,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Adds an entry to the screen's menu bar; menu entries bear their role as name.
+    QAction *addMenuEntry(const QString &name, const QString &caption);
+    // Hides this screen and shows the other one (loading it if need be).
+    void replaceWith(const QString &screen);
     bool trap(const TrapMessage &failure, const std::function<void()> &steps);
     void untrapped(const std::function<void()> &steps);
 

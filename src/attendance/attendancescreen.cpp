@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
 
@@ -112,12 +111,10 @@ AttendanceScreen::AttendanceScreen(AppContext &context)
 
 void AttendanceScreen::buildMenu()
 {
-    QAction *back = menuBar()->addAction(u"Back"_s);
-    back->setObjectName(u"back"_s);
-    QAction *refresh = menuBar()->addAction(u"Refresh"_s);
-    refresh->setObjectName(u"refresh"_s);
-    connect(back, &QAction::triggered, this, &AttendanceScreen::backToMainScreen);
-    connect(refresh, &QAction::triggered, this, &AttendanceScreen::resetScreen);
+    connect(addMenuEntry(u"back"_s, u"Back"_s), &QAction::triggered, this,
+            &AttendanceScreen::backToMainScreen);
+    connect(addMenuEntry(u"refresh"_s, u"Refresh"_s), &QAction::triggered, this,
+            &AttendanceScreen::resetScreen);
 }
 
 void AttendanceScreen::load()
@@ -176,8 +173,7 @@ void AttendanceScreen::storeAndReturn()
         mEmployees->moveFirst();
         mPicker->setDate(resetDate);
         mMarkAttendance->hide();
-        mContext.screens->hide(name());
-        mContext.screens->show(QString::fromUtf16(ScreenName::main));
+        replaceWith(QString::fromUtf16(ScreenName::main));
     });
 }
 
@@ -194,10 +190,7 @@ void AttendanceScreen::resetScreen()
 
 void AttendanceScreen::backToMainScreen()
 {
-    trap({u"Window not found"_s, {}}, [this] {
-        mContext.screens->hide(name());
-        mContext.screens->show(QString::fromUtf16(ScreenName::main));
-    });
+    trap({u"Window not found"_s, {}}, [this] { replaceWith(QString::fromUtf16(ScreenName::main)); });
 }
 
 } // namespace corvane

@@ -23,7 +23,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -348,7 +347,7 @@ void MainScreen::buildMenu()
         {u"Help", u"Help"},                        {u"about", u"About"},
     };
     for (const auto &[name, text] : entries)
-        menuBar()->addAction(QString::fromUtf16(text))->setObjectName(QString::fromUtf16(name));
+        addMenuEntry(QString::fromUtf16(name), QString::fromUtf16(text));
 
     auto on = [this](const QString &entry, auto handler) {
         connect(findChild<QAction *>(entry), &QAction::triggered, this, handler);
@@ -439,18 +438,13 @@ void MainScreen::refreshRows()
 
 void MainScreen::openSalaryCalculator()
 {
-    untrapped([this] {
-        mContext.screens->hide(name());
-        mContext.screens->show(QString::fromUtf16(ScreenName::salary));
-    });
+    untrapped([this] { replaceWith(QString::fromUtf16(ScreenName::salary)); });
 }
 
 void MainScreen::logOut()
 {
-    trap({u"Error detected while log out please try again"_s, u"Error"_s}, [this] {
-        mContext.screens->hide(name());
-        mContext.screens->show(QString::fromUtf16(ScreenName::login));
-    });
+    trap({u"Error detected while log out please try again"_s, u"Error"_s},
+         [this] { replaceWith(QString::fromUtf16(ScreenName::login)); });
 }
 
 } // namespace corvane

@@ -20,20 +20,28 @@ QLineEdit *boxNamed(const QWidget &screen, const char *name)
 
 } // namespace
 
+// Each button, the message its failure shows, and its steps.
 PayButtons::PayButtons(QWidget &screen, Messages &messages)
     : mScreen(screen), mMessages(messages)
 {
-    const std::pair<const char *, void (PayButtons::*)()> buttons[] = {
-        {"btncalculateda", &PayButtons::calculateDearnessAllowance},
-        {"btncalculatehra", &PayButtons::calculateHouseRentAllowance},
-        {"btncalculateta", &PayButtons::calculateTotalAmount},
-        {"btncalculateld", &PayButtons::calculateLeaveDeduction},
-        {"btncalculatepf", &PayButtons::calculateProvidentFund},
-        {"btncalculatesalary", &PayButtons::calculateFinalSalary},
+    const std::tuple<const char *, const char *, void (PayButtons::*)()> buttons[] = {
+        {"btncalculateda", "Error while calculating DA %, refresh and retry",
+         &PayButtons::dearnessAllowance},
+        {"btncalculatehra", "Error while calculating HRA %, refresh and retry",
+         &PayButtons::houseRentAllowance},
+        {"btncalculateta", "Error while calculating total amount, refresh and retry",
+         &PayButtons::totalAmount},
+        {"btncalculateld", "Error while calculating leave deduction, refresh and retry",
+         &PayButtons::leaveDeduction},
+        {"btncalculatepf", "Error while calculating PF %, refresh and retry",
+         &PayButtons::providentFund},
+        {"btncalculatesalary", "Error while calculating salary, refresh and retry",
+         &PayButtons::finalSalary},
     };
-    for (const auto &[name, handler] : buttons)
+    for (const auto &[name, failureText, steps] : buttons)
         QObject::connect(screen.findChild<QPushButton *>(QString::fromLatin1(name)),
-                         &QPushButton::clicked, &screen, [this, handler] { (this->*handler)(); });
+                         &QPushButton::clicked, &screen,
+                         [this, failureText, steps] { run(failureText, steps); });
 }
 
 float PayButtons::amountIn(const char *box) const
@@ -49,36 +57,6 @@ void PayButtons::write(const char *box, float amount) const
 void PayButtons::run(const char *failureText, void (PayButtons::*steps)())
 {
     trap(mMessages, {QString::fromLatin1(failureText), {}}, [this, steps] { (this->*steps)(); });
-}
-
-void PayButtons::calculateDearnessAllowance()
-{
-    run("Error while calculating DA %, refresh and retry", &PayButtons::dearnessAllowance);
-}
-
-void PayButtons::calculateHouseRentAllowance()
-{
-    run("Error while calculating HRA %, refresh and retry", &PayButtons::houseRentAllowance);
-}
-
-void PayButtons::calculateTotalAmount()
-{
-    run("Error while calculating total amount, refresh and retry", &PayButtons::totalAmount);
-}
-
-void PayButtons::calculateLeaveDeduction()
-{
-    run("Error while calculating leave deduction, refresh and retry", &PayButtons::leaveDeduction);
-}
-
-void PayButtons::calculateProvidentFund()
-{
-    run("Error while calculating PF %, refresh and retry", &PayButtons::providentFund);
-}
-
-void PayButtons::calculateFinalSalary()
-{
-    run("Error while calculating salary, refresh and retry", &PayButtons::finalSalary);
 }
 
 void PayButtons::dearnessAllowance()

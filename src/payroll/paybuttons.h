@@ -14,13 +14,6 @@ class PayButtons
 public:
     PayButtons(QWidget &screen, Messages &messages);
 
-    void calculateDearnessAllowance();
-    void calculateHouseRentAllowance();
-    void calculateTotalAmount();
-    void calculateLeaveDeduction();
-    void calculateProvidentFund();
-    void calculateFinalSalary();
-
 private:
     float amountIn(const char *box) const;
     void write(const char *box, float amount) const;

@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -288,12 +287,10 @@ void SalaryCalculatorScreen::buildPaymentBoxes(QWidget *parent)
 
 void SalaryCalculatorScreen::buildMenu()
 {
-    QAction *back = menuBar()->addAction(u"Back"_s);
-    back->setObjectName(u"back"_s);
-    QAction *refresh = menuBar()->addAction(u"Refresh"_s);
-    refresh->setObjectName(u"refresh"_s);
-    connect(back, &QAction::triggered, this, &SalaryCalculatorScreen::backToMainScreen);
-    connect(refresh, &QAction::triggered, this, &SalaryCalculatorScreen::startNewCalculation);
+    connect(addMenuEntry(u"back"_s, u"Back"_s), &QAction::triggered, this,
+            &SalaryCalculatorScreen::backToMainScreen);
+    connect(addMenuEntry(u"refresh"_s, u"Refresh"_s), &QAction::triggered, this,
+            &SalaryCalculatorScreen::startNewCalculation);
 }
 
 void SalaryCalculatorScreen::load()
@@ -367,10 +364,8 @@ void SalaryCalculatorScreen::startNewCalculation()
 
 void SalaryCalculatorScreen::backToMainScreen()
 {
-    trap({u"Window not found"_s, {}, MessageStyle::Warning}, [this] {
-        mContext.screens->hide(name());
-        mContext.screens->show(QString::fromUtf16(ScreenName::main));
-    });
+    trap({u"Window not found"_s, {}, MessageStyle::Warning},
+         [this] { replaceWith(QString::fromUtf16(ScreenName::main)); });
 }
 
 void SalaryCalculatorScreen::storePayment()
