@@ -70,12 +70,8 @@ void TestAttendance::cleanup()
 
 void TestAttendance::seed(const QString &id, const QString &name, const QString &count)
 {
-    DataControl employees(*mApp->database, Schema::employees());
-    employees.addNew();
-    employees.setValue(u"id"_s, id);
-    employees.setValue(u"Full Name"_s, name);
-    employees.setValue(u"Attendance"_s, count);
-    employees.update();
+    addRows(*mApp->database, Schema::employees(),
+            {{{u"id"_s, id}, {u"Full Name"_s, name}, {u"Attendance"_s, count}}});
 }
 
 QString TestAttendance::storedCount(const QString &id)

@@ -72,22 +72,21 @@ void TestAllRecords::cleanup()
 
 void TestAllRecords::seed(int count, int firstId)
 {
-    DataControl employees(*mApp->database, Schema::employees());
+    QList<Fields> employees;
     for (int i = 0; i < count; ++i) {
         // Ids not in order: rows keep the order they were added in.
         const int id = firstId + (i * 7) % count;
-        employees.addNew();
-        employees.setValue(u"id"_s, QString::number(id));
-        employees.setValue(u"Full Name"_s, u"Person %1"_s.arg(id, 3, 10, QLatin1Char('0')));
-        employees.setValue(u"Age"_s, QString::number(20 + i % 40));
-        employees.setValue(u"Designation"_s, u"Clerk"_s);
-        employees.setValue(u"Pay Band"_s, u"9,560 - 18,545"_s);
-        employees.setValue(u"Salary (Basic Pay)"_s, u"20000"_s);
-        employees.setValue(u"Grade Pay"_s, u"1000"_s);
-        employees.setValue(u"Contact Number"_s, u"98200 %1"_s.arg(id, 5, 10, QLatin1Char('0')));
-        employees.setValue(u"Date of Joining"_s, u"1/2/2017"_s);
-        employees.update();
+        employees.append({{u"id"_s, QString::number(id)},
+                          {u"Full Name"_s, u"Person %1"_s.arg(id, 3, 10, QLatin1Char('0'))},
+                          {u"Age"_s, QString::number(20 + i % 40)},
+                          {u"Designation"_s, u"Clerk"_s},
+                          {u"Pay Band"_s, u"9,560 - 18,545"_s},
+                          {u"Salary (Basic Pay)"_s, u"20000"_s},
+                          {u"Grade Pay"_s, u"1000"_s},
+                          {u"Contact Number"_s, u"98200 %1"_s.arg(id, 5, 10, QLatin1Char('0'))},
+                          {u"Date of Joining"_s, u"1/2/2017"_s}});
     }
+    addRows(*mApp->database, Schema::employees(), employees);
 }
 
 void TestAllRecords::gridShowsEveryRowAndHides()

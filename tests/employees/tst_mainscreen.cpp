@@ -22,18 +22,9 @@ using namespace corvane::testing;
 
 namespace {
 
-using Fields = QList<std::pair<QString, QString>>;
-
-// Adds employees straight to the table, as if registered earlier.
 void seed(const Database &database, const QList<Fields> &employees)
 {
-    DataControl table(database, Schema::employees());
-    for (const Fields &fields : employees) {
-        table.addNew();
-        for (const auto &[field, value] : fields)
-            table.setValue(field, value);
-        table.update();
-    }
+    addRows(database, Schema::employees(), employees);
 }
 
 QStringList storedRow(const Database &database, const QString &id)

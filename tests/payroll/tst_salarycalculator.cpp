@@ -73,22 +73,15 @@ void TestSalaryCalculator::init()
 {
     mApp = std::make_unique<AppFixture>();
     mApp->printer.path = mFiles.filePath(u"payslip.pdf"_s);
-    DataControl employees(*mApp->database, Schema::employees());
     const QStringList rows[] = {
         {u"1"_s, u"Asha Rao"_s, u"Clerk"_s, u"9,560 - 18,545"_s, u"20000"_s, u"2000"_s},
         {u"2"_s, u"Ravi Kumar"_s, u"Officer"_s, u"11,765 - 31,540"_s, u"18000"_s, u"1500"_s},
     };
-    for (const QStringList &row : rows) {
-        employees.addNew();
-        employees.setValue(u"id"_s, row[0]);
-        employees.setValue(u"Full Name"_s, row[1]);
-        employees.setValue(u"Designation"_s, row[2]);
-        employees.setValue(u"Pay Band"_s, row[3]);
-        employees.setValue(u"Salary (Basic Pay)"_s, row[4]);
-        employees.setValue(u"Grade Pay"_s, row[5]);
-        employees.setValue(u"Date of Joining"_s, u"6/1/2015"_s);
-        employees.update();
-    }
+    for (const QStringList &row : rows)
+        addRows(*mApp->database, Schema::employees(),
+                {{{u"id"_s, row[0]}, {u"Full Name"_s, row[1]}, {u"Designation"_s, row[2]},
+                  {u"Pay Band"_s, row[3]}, {u"Salary (Basic Pay)"_s, row[4]},
+                  {u"Grade Pay"_s, row[5]}, {u"Date of Joining"_s, u"6/1/2015"_s}}});
     mApp->clock.set(QDateTime(QDate(2026, 12, 11), QTime(16, 45, 30)));
     mScreen = mApp->show(u"salarycalculation"_s);
 }

@@ -1,5 +1,6 @@
 #include "appfixture.h"
 
+#include "datacontrol.h"
 #include "startup.h"
 
 namespace corvane::testing {
@@ -21,6 +22,17 @@ AppFixture::~AppFixture()
 Screen *AppFixture::show(const QString &screen)
 {
     return screens->show(screen);
+}
+
+void addRows(const Database &database, const TableSchema &table, const QList<Fields> &rows)
+{
+    DataControl control(database, table);
+    for (const Fields &fields : rows) {
+        control.addNew();
+        for (const auto &[field, value] : fields)
+            control.setValue(field, value);
+        control.update();
+    }
 }
 
 void click(const QObject *screen, const QString &button)

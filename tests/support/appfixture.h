@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "schema.h"
 #include "manualclock.h"
 #include "pdfprinter.h"
 #include "scriptedfiledialog.h"
@@ -37,6 +38,11 @@ struct AppFixture
     AppContext context;
     std::unique_ptr<ScreenRegistry> screens;
 };
+
+using Fields = QList<std::pair<QString, QString>>;
+
+// Adds rows straight to a table, as if stored by the program earlier.
+void addRows(const Database &database, const TableSchema &table, const QList<Fields> &rows);
 
 // Finds a control by its name; a missing one fails the test with its name.
 template<typename T>
