@@ -94,8 +94,10 @@ void LoginScreen::buildForm()
     // The credentials in force, bound and never shown.
     mUserIdInForce = new QLineEdit(central);
     mUserIdInForce->setObjectName(u"txtmainuid"_s);
+    mUserIdInForce->setAccessibleName(u"User id in force"_s);
     mPasswordHashInForce = new QLineEdit(central);
     mPasswordHashInForce->setObjectName(u"txtmainpass"_s);
+    mPasswordHashInForce->setAccessibleName(u"Password in force"_s);
     mPasswordHashInForce->setEchoMode(QLineEdit::Password);
     mGrid = new QTableView(central);
     mGrid->setObjectName(u"DataGrid1"_s);

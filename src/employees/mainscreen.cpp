@@ -211,7 +211,7 @@ QWidget *MainScreen::buildRecordColumn(QWidget *parent)
             row({castes[0], castes[1], castes[2], mControls.txtcastmain,
                  boundBox(column, u"txtcastsub"_s, u"Castsub"_s, u"Sub-caste"_s)}));
 
-    mControls.txtdob = boundBox(column, u"txtdob"_s, u"Date of Birth"_s, u"Date Of Birth"_s);
+    mControls.txtdob = boundBox(column, u"txtdob"_s, u"Date of Birth"_s, u"Stored Date Of Birth"_s);
     mControls.dobpiker = picker(column, u"dobpiker"_s, u"Date Of Birth"_s);
     addLine(u"lbldob"_s, u"Date Of Birth"_s,
             row({sharedPlace(column, {mControls.txtdob, mControls.dobpiker})}));
@@ -302,7 +302,7 @@ QWidget *MainScreen::buildDocumentColumn(QWidget *parent)
     QLineEdit *aadhaar = boundBox(column, u"txtadharnumber"_s, u"Adhar Number"_s, u"Adhar Card Number"_s);
     grid->addWidget(caption(column, u"lbladharnumber"_s, u"Adhar Card Number :"_s), line, 0);
     grid->addWidget(aadhaar, line++, 1, 1, 2);
-    mControls.txtdoj = boundBox(column, u"txtdoj"_s, u"Date of Joining"_s, u"Date Of Joining"_s);
+    mControls.txtdoj = boundBox(column, u"txtdoj"_s, u"Date of Joining"_s, u"Stored Date Of Joining"_s);
     mControls.dojpiker = picker(column, u"dojpiker"_s, u"Date Of Joining"_s);
     grid->addWidget(caption(column, u"lbldoj"_s, u"Date Of Joining :"_s), line, 0);
     grid->addWidget(sharedPlace(column, {mControls.txtdoj, mControls.dojpiker}), line++, 1, 1, 2);
