@@ -9,6 +9,7 @@
 #include "schema.h"
 #include "screennames.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPixmap>
@@ -100,12 +101,26 @@ void ReportWindow::showPage(int page)
                              .arg(mEmployees->recordCount()));
 }
 
+namespace {
+
+// A report of many thousand employees takes a while to print.
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
 void ReportWindow::printReport()
 {
     trap({u"The report could not be printed."_s, u"Print"_s}, [this] {
         QPrinter printer(QPrinter::HighResolution);
-        if (mContext.printer->choose(printer, this))
-            mReport->print(printer);
+        if (!mContext.printer->choose(printer, this))
+            return;
+        const BusyCursor busy;
+        mReport->print(printer);
     });
 }
 
@@ -120,6 +135,7 @@ void ReportWindow::saveAsPdf()
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(*path);
         printer.setPageLayout(EmployeeReport::a4Layout());
+        const BusyCursor busy;
         mReport->print(printer);
     });
 }
