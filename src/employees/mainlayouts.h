@@ -15,8 +15,8 @@ struct ControlState
 {
     QString control;
     std::optional<bool> shown;
-    std::optional<bool> enabled;
-    std::optional<bool> locked;
+    std::optional<bool> enabled = std::nullopt;
+    std::optional<bool> locked = std::nullopt;
 };
 
 using Layout = QList<ControlState>;
