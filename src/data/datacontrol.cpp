@@ -206,27 +206,32 @@ void DataControl::insertNewRow()
     setPosition(recordCount() - 1);
 }
 
+// Optimistic locking: only the changed fields are written, and only if
+// nobody else has changed them since this control read the row.
 void DataControl::storeChangedRow()
 {
     const QSqlDatabase db = mDatabase.connection();
     const SqlDialect &dialect = mDatabase.dialect();
-    QStringList assignments;
-    QVariantList values;
+    const PackedRow &read = mRows.at(mPosition);
+    QStringList assignments, unchanged;
+    QVariantList newValues, readValues;
     for (int field = 0; field < mTable.fields.size(); ++field) {
         if (!mFieldChanged.at(field))
             continue;
-        assignments << dialect.quoted(db, mTable.fields.at(field)) + u" = ?"_s;
-        values << QVariant(mEdit.at(field).isNull() ? u""_s : mEdit.at(field));
+        const QString column = dialect.quoted(db, mTable.fields.at(field));
+        assignments << column + u" = ?"_s;
+        newValues << QVariant(mEdit.at(field).isNull() ? u""_s : mEdit.at(field));
+        unchanged << u"COALESCE(CAST("_s + column + u" AS TEXT), '') = ?"_s;
+        readValues << QVariant(read.text(field));
     }
-    const qint64 key = mRows.at(mPosition).key();
-    values << key;
+    const qint64 key = read.key();
     const QString sql = u"UPDATE "_s + dialect.quoted(db, mTable.name) + u" SET "_s
                         + assignments.join(u", "_s) + u" WHERE "_s + dialect.orderKey()
-                        + u" = ?"_s;
+                        + u" = ? AND "_s + unchanged.join(u" AND "_s);
     PackedRow stored;
     mDatabase.inWriteTransaction([&] {
-        if (runSql(db, sql, values).numRowsAffected() != 1)
-            throw Failure(u"Update: the row was deleted by another user"_s);
+        if (runSql(db, sql, newValues + QVariantList{key} + readValues).numRowsAffected() != 1)
+            throw Failure(u"Update: the row was changed or deleted by another user since it was read"_s);
         stored = readRow(key);
     });
     mRows.replace(mPosition, std::move(stored));

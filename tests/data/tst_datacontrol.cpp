@@ -33,6 +33,7 @@ private slots:
     void wholeNumberIdIsEnforced();
     void storesAreSeenByOthersOnlyAfterRefresh();
     void leavingAChangedRowStoresIt();
+    void aFieldChangedByAnotherIsNotOverwritten();
     void refreshDropsUnstoredChanges();
     void unstoredNewRowIsDropped_data();
     void unstoredNewRowIsDropped();
@@ -255,6 +256,32 @@ void TestDataControl::leavingAChangedRowStoresIt()
 
     auto other = employees();
     QCOMPARE(other->value(u"Full Name"_s), u"One, renamed"_s);
+}
+
+void TestDataControl::aFieldChangedByAnotherIsNotOverwritten()
+{
+    auto control = employees();
+    addEmployee(*control, u"1"_s, u"One"_s);
+    auto first = employees();
+    auto second = employees();
+    QLineEdit firstName, secondName, secondContact;
+    first->bind(&firstName, u"Full Name"_s);
+    second->bind(&secondName, u"Full Name"_s);
+    second->bind(&secondContact, u"Contact Number"_s);
+
+    firstName.setText(u"Changed first"_s);
+    first->update();
+    secondName.setText(u"Changed second"_s);
+    QVERIFY_THROWS_EXCEPTION(Failure, second->update());
+    QCOMPARE(employees()->value(u"Full Name"_s), u"Changed first"_s);
+
+    // Another field of the same row is stored, and leaves the name alone.
+    second->refresh();
+    secondContact.setText(u"98200 00000"_s);
+    second->update();
+    auto stored = employees();
+    QCOMPARE(stored->value(u"Full Name"_s), u"Changed first"_s);
+    QCOMPARE(stored->value(u"Contact Number"_s), u"98200 00000"_s);
 }
 
 void TestDataControl::refreshDropsUnstoredChanges()
