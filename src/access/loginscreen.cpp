@@ -139,23 +139,11 @@ void LoginScreen::login()
         const QString userId = mUserId->text();
         const QString password = mPassword->text();
         if (mUserIdInForce->text() != userId) {
-            if (!userId.isEmpty()) {
-                mContext.messages->show(u"Incorrect user id"_s, u"login failed"_s);
-                mUserId->clear();
-            } else {
-                mContext.messages->show(u"Insert User id"_s, u"Massage"_s);
-            }
-            mUserId->setFocus();
+            refuse(mUserId, userId, u"Incorrect user id"_s, u"Insert User id"_s);
             return;
         }
         if (!verifyPassword(mPasswordHashInForce->text(), password)) {
-            if (!password.isEmpty()) {
-                mContext.messages->show(u"Incorrect Password"_s, u"login failed"_s);
-                mPassword->clear();
-            } else {
-                mContext.messages->show(u"Insert Password"_s, u"Massage"_s);
-            }
-            mPassword->setFocus();
+            refuse(mPassword, password, u"Incorrect Password"_s, u"Insert Password"_s);
             return;
         }
         mUserId->clear();
@@ -163,6 +151,19 @@ void LoginScreen::login()
         mUserId->setFocus();
         replaceWith(QString::fromUtf16(ScreenName::main));
     });
+}
+
+// A typed value that is wrong is emptied; a missing one is asked for.
+void LoginScreen::refuse(QLineEdit *box, const QString &typed, const QString &incorrect,
+                         const QString &missing)
+{
+    if (!typed.isEmpty()) {
+        mContext.messages->show(incorrect, u"login failed"_s);
+        box->clear();
+    } else {
+        mContext.messages->show(missing, u"Massage"_s);
+    }
+    box->setFocus();
 }
 
 void LoginScreen::refreshCredentials()

@@ -27,6 +27,8 @@ private:
     void buildForm();
     void buildMenu();
     void login();
+    void refuse(QLineEdit *box, const QString &typed, const QString &incorrect,
+                const QString &missing);
     void refreshCredentials();
     void openCredentialChange();
     void exitApplication();
