@@ -76,10 +76,10 @@ ChangeCredentialsScreen::ChangeCredentialsScreen(AppContext &context)
     mSave = new QPushButton(u"Save"_s, central);
     mSave->setObjectName(u"btnsaveuidnpass"_s);
 
-    mGrid = new QTableView(central);
-    mGrid->setObjectName(u"DataGrid1"_s);
-    mGrid->setModel(new RowsModel(mCredentials, mGrid));
-    mGrid->hide();
+    auto *credentialGrid = new QTableView(central);
+    credentialGrid->setObjectName(u"DataGrid1"_s);
+    credentialGrid->setModel(new RowsModel(mCredentials, credentialGrid));
+    credentialGrid->hide();
 
     grid->addWidget(heading, 0, 0, 1, 2);
     grid->addWidget(question1, 1, 0);
@@ -113,8 +113,8 @@ ChangeCredentialsScreen::ChangeCredentialsScreen(AppContext &context)
 
 void ChangeCredentialsScreen::load()
 {
+    // The grid's model follows the control's rows.
     mCredentials->refresh();
-    static_cast<RowsModel *>(mGrid->model())->refresh();
 }
 
 void ChangeCredentialsScreen::submit()

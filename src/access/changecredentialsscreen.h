@@ -6,7 +6,6 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 
 namespace corvane {
 
@@ -36,7 +35,6 @@ private:
     QLineEdit *mNewPassword;
     QPushButton *mSubmit;
     QPushButton *mSave;
-    QTableView *mGrid;
 };
 
 } // namespace corvane

@@ -99,10 +99,10 @@ void LoginScreen::buildForm()
     mPasswordHashInForce->setObjectName(u"txtmainpass"_s);
     mPasswordHashInForce->setAccessibleName(u"Password in force"_s);
     mPasswordHashInForce->setEchoMode(QLineEdit::Password);
-    mGrid = new QTableView(central);
-    mGrid->setObjectName(u"DataGrid1"_s);
-    mGrid->setModel(new RowsModel(mCredentials, mGrid));
-    for (QWidget *hidden : std::initializer_list<QWidget *>{mUserIdInForce, mPasswordHashInForce, mGrid})
+    auto *grid = new QTableView(central);
+    grid->setObjectName(u"DataGrid1"_s);
+    grid->setModel(new RowsModel(mCredentials, grid));
+    for (QWidget *hidden : std::initializer_list<QWidget *>{mUserIdInForce, mPasswordHashInForce, grid})
         hidden->hide();
     mCredentials->bind(mUserIdInForce, u"uid"_s);
     mCredentials->bind(mPasswordHashInForce, u"password"_s);
@@ -169,8 +169,8 @@ void LoginScreen::refuse(QLineEdit *box, const QString &typed, const QString &in
 void LoginScreen::refreshCredentials()
 {
     trap({u"Failed to refresh"_s, {}}, [this] {
+        // The grid's model follows the control's rows.
         mCredentials->refresh();
-        static_cast<RowsModel *>(mGrid->model())->refresh();
         mCredentials->moveLast();
     });
 }

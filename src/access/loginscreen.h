@@ -5,7 +5,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 
 namespace corvane {
 
@@ -42,7 +41,6 @@ private:
     QTimer *mClockTimer;
     QLineEdit *mUserIdInForce;
     QLineEdit *mPasswordHashInForce;
-    QTableView *mGrid;
     DataControl *mEmployees;
     DataControl *mCredentials;
 };

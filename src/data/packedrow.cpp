@@ -48,14 +48,6 @@ PackedRow PackedRow::Builder::finish(qint64 key)
     return row;
 }
 
-PackedRow PackedRow::fromTexts(qint64 key, const QStringList &texts)
-{
-    Builder builder(int(texts.size()));
-    for (const QString &text : texts)
-        builder.add(text);
-    return builder.finish(key);
-}
-
 QByteArrayView PackedRow::utf8(int field) const
 {
     Q_ASSERT(field >= 0 && field < mFieldCount);

@@ -31,8 +31,6 @@ public:
         QByteArray mData;
     };
 
-    static PackedRow fromTexts(qint64 key, const QStringList &texts);
-
     qint64 key() const { return mKey; }
     int fieldCount() const { return mFieldCount; }
     QByteArrayView utf8(int field) const;

@@ -430,10 +430,8 @@ void MainScreen::followRowWithPickers()
 
 void MainScreen::refreshRows()
 {
-    untrapped([this] {
-        mControls.employees->refresh();
-        mControls.rows->refresh();
-    });
+    // The grid's model follows the control's rows, shown or hidden.
+    untrapped([this] { mControls.employees->refresh(); });
 }
 
 void MainScreen::openSalaryCalculator()

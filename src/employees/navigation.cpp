@@ -7,7 +7,6 @@
 #include "mainlayouts.h"
 #include "messages.h"
 #include "picture.h"
-#include "rowsmodel.h"
 #include "screen.h"
 
 #include <QLabel>
@@ -46,7 +45,6 @@ void Navigation::search()
                  searchBox->setFocus();
                  return;
              }
-             mControls.rows->refresh();
              showPhoto();
          });
 }
