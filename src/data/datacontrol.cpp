@@ -123,6 +123,12 @@ void DataControl::movePrevious()
     setPosition(target);
 }
 
+void DataControl::moveBeforeFirst()
+{
+    leaveRow(Leaving::StoreChanges);
+    setPosition(-1);
+}
+
 void DataControl::moveTo(int row)
 {
     if (row < 0 || row >= recordCount())
@@ -135,15 +141,18 @@ void DataControl::find(const QString &criterion)
 {
     static const QRegularExpression form(u"^\\s*([^=]+?)\\s*=\\s*(\\S+)\\s*$"_s);
     const QRegularExpressionMatch match = form.match(criterion);
-    bool isNumber = false;
-    const double number = match.hasMatch() ? match.captured(2).toDouble(&isNumber) : 0;
+    bool isWhole = false;
+    const qint64 whole = match.hasMatch() ? match.captured(2).toLongLong(&isWhole) : 0;
+    bool isNumber = isWhole;
+    const double number = isWhole || !match.hasMatch() ? 0 : match.captured(2).toDouble(&isNumber);
     if (!isNumber || !std::isfinite(number))
         throw Failure(u"Find: the criterion \"%1\" is not of the form field=number"_s.arg(criterion));
     const int field = fieldIndex(match.captured(1));
 
     const int start = mNewRow ? recordCount() : std::max(mPosition, 0);
     leaveRow(Leaving::StoreChanges);
-    const int found = mRows.findNumber(field, number, start);
+    const int found = isWhole ? mRows.findWhole(field, whole, start)
+                              : mRows.findNumber(field, number, start);
     setPosition(found < 0 ? recordCount() : found);
 }
 

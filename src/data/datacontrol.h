@@ -40,6 +40,9 @@ public:
     void moveLast();
     void moveNext();
     void movePrevious();
+    // Stands before the first row: no row is current and the bound widgets
+    // show nothing, until the next move ("Next" reaches the first row).
+    void moveBeforeFirst();
     // Moves to the stored row at this index (a row picked in a grid).
     void moveTo(int row);
     // Criterion "field=number": from the current row forward, stops on the

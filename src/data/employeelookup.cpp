@@ -9,37 +9,26 @@ using namespace Qt::StringLiterals;
 
 namespace corvane {
 
-namespace {
-
-QString criterion(const QString &id)
-{
-    return u"id="_s + id;
-}
-
-} // namespace
-
 bool lookUpEmployee(DataControl &employees, const QString &typedId)
 {
-    bool isNumber = false;
-    const double number = typedId.toDouble(&isNumber);
-    if (!isNumber || !std::isfinite(number))
+    const QString id = typedId.trimmed();
+    bool isWhole = false;
+    const qint64 whole = id.toLongLong(&isWhole);
+    bool isNumber = isWhole;
+    if (!isWhole) {
+        const double number = id.toDouble(&isNumber);
+        isNumber = isNumber && std::isfinite(number);
+    }
+    if (!isNumber)
         throw Failure(u"\"%1\" is not an id"_s.arg(typedId));
 
-    const QString previousId = employees.hasCurrentRow() && !employees.isNewRow()
-                                   ? employees.value(u"id"_s)
-                                   : QString();
     employees.refresh();
-    if (std::trunc(number) == number && std::abs(number) < 1e18) {
-        employees.find(criterion(QString::number(qint64(number))));
+    if (isWhole) {
+        employees.find(u"id="_s + QString::number(whole));
         if (employees.hasCurrentRow())
             return true;
     }
-    employees.refresh();
-    if (!previousId.isEmpty()) {
-        employees.find(criterion(previousId));
-        if (!employees.hasCurrentRow())
-            employees.refresh();
-    }
+    employees.moveBeforeFirst();
     return false;
 }
 

@@ -41,6 +41,26 @@ bool fieldEquals(const PackedRow &row, int field, double number)
     return value && *value == number;
 }
 
+// A whole number is compared as a 64-bit integer wherever the stored text is
+// one: through a double, neighbouring 17-digit ids would compare equal.
+bool fieldEqualsWhole(const PackedRow &row, int field, qint64 number)
+{
+    const QByteArrayView text = row.utf8(field);
+    const char *begin = text.data();
+    const char *end = begin + text.size();
+    while (begin < end && *begin == ' ')
+        ++begin;
+    while (end > begin && end[-1] == ' ')
+        --end;
+    if (begin < end && *begin == '+')
+        ++begin;
+    qint64 whole;
+    auto [wholeEnd, wholeError] = std::from_chars(begin, end, whole);
+    if (wholeError == std::errc() && wholeEnd == end)
+        return whole == number;
+    return fieldEquals(row, field, double(number)) && std::abs(double(number)) < 9007199254740992.0;
+}
+
 } // namespace
 
 qint64 Snapshot::indexedNumber(const PackedRow &row) const
@@ -76,19 +96,27 @@ void Snapshot::removeAt(int index)
 
 int Snapshot::findNumber(int field, double number, int from) const
 {
-    const bool useIndex = field == mIndexedField && std::trunc(number) == number
-                          && std::abs(number) < 9.0e18;
-    if (useIndex) {
-        const qint64 wanted = qint64(number);
+    if (std::trunc(number) == number && std::abs(number) < 9007199254740992.0)
+        return findWhole(field, qint64(number), from);
+    for (int row = from; row < size(); ++row)
+        if (fieldEquals(mRows.at(row), field, number))
+            return row;
+    return -1;
+}
+
+int Snapshot::findWhole(int field, qint64 number, int from) const
+{
+    if (field == mIndexedField && number != notWhole) {
         for (int row = from; row < size(); ++row) {
             const qint64 value = mNumbers.at(row);
-            if (value == wanted || (value == notWhole && fieldEquals(mRows.at(row), field, number)))
+            if (value == number
+                || (value == notWhole && fieldEqualsWhole(mRows.at(row), field, number)))
                 return row;
         }
         return -1;
     }
     for (int row = from; row < size(); ++row)
-        if (fieldEquals(mRows.at(row), field, number))
+        if (fieldEqualsWhole(mRows.at(row), field, number))
             return row;
     return -1;
 }

@@ -26,6 +26,8 @@ public:
 
     // The first row from `from` on whose field equals the number, or -1.
     int findNumber(int field, double number, int from) const;
+    // The same for a whole number, compared exactly as a 64-bit integer.
+    int findWhole(int field, qint64 number, int from) const;
 
 private:
     qint64 indexedNumber(const PackedRow &row) const;

@@ -352,13 +352,16 @@ void TestMainScreen::updateKeepsTheStoredDates()
     QTRY_VERIFY(widget(u"btnupdate"_s)->hasFocus());
 }
 
+namespace {
+const QString notANumber = u"Error detected While Searching record please try again"_s;
+const QString missing = u"Record does not exist"_s;
+} // namespace
+
 void TestMainScreen::search_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("name");
-    const QString notANumber = u"Error detected While Searching record please try again"_s;
-    const QString missing = u"Record does not exist"_s;
     QTest::newRow("empty") << u""_s << notANumber << QString();
     QTest::newRow("abc") << u"abc"_s << notANumber << QString();
     QTest::newRow("0") << u"0"_s << missing << QString();
@@ -402,8 +405,13 @@ void TestMainScreen::search()
              message == u"Record does not exist"_s ? u"error"_s : u"Error"_s);
     QCOMPARE(box(u"txtsearch"_s)->text(), QString());
     QTRY_VERIFY(box(u"txtsearch"_s)->hasFocus());
-    // A search never leaves the screen without an employee.
-    QVERIFY(!box(u"txtname"_s)->text().isEmpty());
+    // Text that is no number searches nothing; a lookup that found nobody
+    // leaves no employee shown, and the next move starts from the first row.
+    QCOMPARE(box(u"txtname"_s)->text(), message == missing ? QString() : u"Four"_s);
+    if (message == missing) {
+        click(mScreen, u"btnnext"_s);
+        QCOMPARE(box(u"txtname"_s)->text(), u"One"_s);
+    }
 }
 
 void TestMainScreen::movesAtBothEnds()
