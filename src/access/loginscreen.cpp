@@ -195,6 +195,10 @@ void LoginScreen::unloadSixScreens()
 // again with no trap, and a second failure ends the program at once.
 void LoginScreen::exitApplication()
 {
+    // Unstored work on a hidden screen is asked about before it is dropped.
+    if (Screen *main = mContext.screens->loaded(QString::fromUtf16(ScreenName::main));
+        main && !main->mayClose())
+        return;
     if (trap({u"Closing Application Forcefully"_s, {}}, [this] { unloadSixScreens(); }))
         return;
     try {

@@ -11,10 +11,11 @@ enum class MessageStyle {
     Information, // information icon, OK
     Plain,       // no icon, OK
     YesNo,       // information icon, Yes and No
+    YesNoCancel, // question icon, Yes, No and Cancel
     Warning,     // warning icon, OK
 };
 
-enum class Answer { Ok, Yes, No };
+enum class Answer { Ok, Yes, No, Cancel };
 
 struct Message
 {

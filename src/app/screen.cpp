@@ -62,10 +62,18 @@ void Screen::replaceWith(const QString &screen)
     mContext.screens->show(screen);
 }
 
+// Closing the last window the operator can see ends the program, as "Exit"
+// does: a process without a window would keep the database open for nobody.
 void Screen::closeEvent(QCloseEvent *event)
 {
+    ScreenRegistry &screens = *mContext.screens;
+    const bool lastVisible = screens.visibleNames() == QStringList{mName};
+    if (!(lastVisible ? screens.mayCloseAll() : mayClose())) {
+        event->ignore();
+        return;
+    }
     event->accept();
-    mContext.screens->unload(mName);
+    screens.unload(mName);
 }
 
 } // namespace corvane

@@ -43,6 +43,9 @@ public:
 
     // The load step; the registry runs it once after creating the screen.
     virtual void load() {}
+    // Asked before the screen goes away with the operator's work (its window
+    // closed, the program ending): false keeps it.
+    virtual bool mayClose() { return true; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

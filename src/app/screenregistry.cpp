@@ -68,14 +68,33 @@ void ScreenRegistry::unload(const QString &name)
     screen->deleteLater();
     emit screenUnloaded(name);
     // A handler may unload one screen and show the next (the launch screen
-    // does): the program ends only if nothing is loaded once it has finished.
-    QMetaObject::invokeMethod(this, &ScreenRegistry::endIfNothingLoaded, Qt::QueuedConnection);
+    // does): the program ends only if nothing is shown once it has finished.
+    QMetaObject::invokeMethod(this, &ScreenRegistry::endIfNothingShown, Qt::QueuedConnection);
 }
 
-void ScreenRegistry::endIfNothingLoaded()
+void ScreenRegistry::unloadAll()
 {
-    if (mLoaded.isEmpty())
+    for (const QString &name : loadedNames())
+        unload(name);
+}
+
+bool ScreenRegistry::mayCloseAll() const
+{
+    for (const QPointer<Screen> &screen : mLoaded)
+        if (screen && !screen->mayClose())
+            return false;
+    return true;
+}
+
+// Screens left hidden with no window shown (a payslip after printing, the
+// main screen after logging out) would keep the program and the database
+// open for nobody: they go too.
+void ScreenRegistry::endIfNothingShown()
+{
+    if (loadedNames().isEmpty())
         emit allUnloaded();
+    else if (visibleNames().isEmpty())
+        unloadAll();
 }
 
 bool ScreenRegistry::isLoaded(const QString &name) const
@@ -93,6 +112,15 @@ QStringList ScreenRegistry::loadedNames() const
     QStringList names;
     for (auto it = mLoaded.cbegin(); it != mLoaded.cend(); ++it)
         if (it.value())
+            names << it.key();
+    return names;
+}
+
+QStringList ScreenRegistry::visibleNames() const
+{
+    QStringList names;
+    for (auto it = mLoaded.cbegin(); it != mLoaded.cend(); ++it)
+        if (it.value() && it.value()->isVisible())
             names << it.key();
     return names;
 }

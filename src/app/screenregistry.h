@@ -14,8 +14,9 @@ class Screen;
 
 // The one instance of each screen, reached by its name. A screen is created
 // and loaded on its first showing, stays loaded while hidden and is gone
-// after unload. When nothing is loaded any more, allUnloaded() is emitted
-// and the application ends.
+// after unload. When no screen is shown any more after an unload, the
+// hidden ones are unloaded too, allUnloaded() is emitted and the application
+// ends.
 class ScreenRegistry : public QObject
 {
     Q_OBJECT
@@ -33,10 +34,15 @@ public:
     Screen *show(const QString &name);
     void hide(const QString &name);
     void unload(const QString &name);
+    // Ends the program: every screen goes, hidden ones too.
+    void unloadAll();
+    // Whether every loaded screen may go (each asks about unstored work).
+    bool mayCloseAll() const;
 
     bool isLoaded(const QString &name) const;
     Screen *loaded(const QString &name) const;
     QStringList loadedNames() const;
+    QStringList visibleNames() const;
 
     template<typename T>
     T *loaded(const QString &name) const { return qobject_cast<T *>(loaded(name)); }
@@ -49,7 +55,7 @@ signals:
 
 private:
     Screen *load(const QString &name);
-    void endIfNothingLoaded();
+    void endIfNothingShown();
 
     AppContext &mContext;
     QHash<QString, Factory> mFactories;

@@ -89,6 +89,15 @@ bool DataControl::isChanged() const
     return mFieldChanged.contains(true);
 }
 
+QStringList DataControl::changedFields() const
+{
+    QStringList fields;
+    for (int field = 0; field < mFieldChanged.size(); ++field)
+        if (mFieldChanged.at(field))
+            fields << mTable.fields.at(field);
+    return fields;
+}
+
 void DataControl::moveFirst()
 {
     if (mRows.isEmpty())
@@ -182,6 +191,16 @@ void DataControl::update()
         insertNewRow();
     else if (isChanged())
         storeChangedRow();
+}
+
+void DataControl::cancelUpdate()
+{
+    if (mNewRow) {
+        leaveRow(Leaving::DropChanges);
+        setPosition(-1);
+        return;
+    }
+    showCurrentRow();
 }
 
 void DataControl::checkWholeNumber() const

@@ -50,6 +50,9 @@ public:
     void find(const QString &criterion);
     void addNew();
     void update();
+    // Drops the unstored changes of the current row: a stored row shows its
+    // stored values again; a new row is dropped and no row is current.
+    void cancelUpdate();
     // Deletes the current row from the table at once; afterwards no row is
     // current until the next move.
     void remove();
@@ -59,6 +62,8 @@ public:
     bool hasCurrentRow() const;
     bool isNewRow() const { return mNewRow; }
     bool isChanged() const;
+    // The fields of the current row changed since it was shown.
+    QStringList changedFields() const;
     // Index of the current stored row, or -1.
     int currentIndex() const;
 

@@ -8,6 +8,7 @@
 #include "screen.h"
 #include "screennames.h"
 #include "screenregistry.h"
+#include "unstoredchanges.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -28,7 +29,8 @@ void AllRecords::wire()
     // The row picked in the grid is the record the fields show once it is hidden.
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged,
                      mControls.screen, [this](const QModelIndex &current) {
-                         if (current.isValid() && current.row() != mControls.employees->currentIndex())
+                         if (current.isValid() && current.row() != mControls.employees->currentIndex()
+                             && mControls.unstored->settle(UnstoredChanges::Dropped::NewRowOnly))
                              untrapped(*mControls.context->messages,
                                        [&] { mControls.employees->moveTo(current.row()); });
                      });

@@ -21,12 +21,13 @@ void DerivedFields::wire()
     QObject::connect(screen->findChild<QPushButton *>(u"btnpbcalculate"_s), &QPushButton::clicked,
                      screen, [this] { lookUpPayBand(); });
 
-    // An option writes its caption into its box when it becomes the chosen one.
+    // An option writes its caption into its box when it becomes the chosen
+    // one, however it is chosen: mouse, keyboard or a screen reader's toggle.
     auto wireOptions = [screen](const QStringList &options, QLineEdit *box) {
         for (const QString &name : options) {
             auto *option = screen->findChild<QRadioButton *>(name);
-            QObject::connect(option, &QRadioButton::clicked, box, [option, box] {
-                if (option->isChecked())
+            QObject::connect(option, &QRadioButton::toggled, box, [option, box](bool chosen) {
+                if (chosen)
                     box->setText(option->text());
             });
         }

@@ -11,6 +11,9 @@ LockableComboBox::LockableComboBox(QWidget *parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // What the operator types is the designation, exactly: no completion
+    // that would turn "clerk" into "Clerk".
+    setCompleter(nullptr);
 }
 
 void LockableComboBox::setReadOnly(bool readOnly)

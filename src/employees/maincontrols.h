@@ -12,7 +12,9 @@ namespace corvane {
 struct AppContext;
 class DataControl;
 class LockableComboBox;
+class PickedDates;
 class RowsModel;
+class UnstoredChanges;
 
 // The controls of the main screen that its operations work with, and what
 // they work on. The screen builds them; each family of operations gets this.
@@ -22,6 +24,8 @@ struct MainControls
     QWidget *screen = nullptr;
     DataControl *employees = nullptr;
     RowsModel *rows = nullptr;
+    PickedDates *dates = nullptr;
+    UnstoredChanges *unstored = nullptr;
 
     QLineEdit *txtid = nullptr;
     QLineEdit *txtgender = nullptr;

@@ -10,11 +10,13 @@
 #include "lockablecombobox.h"
 #include "mainlayouts.h"
 #include "navigation.h"
+#include "pickeddates.h"
 #include "registration.h"
 #include "rowsmodel.h"
 #include "schema.h"
 #include "screennames.h"
 #include "screenregistry.h"
+#include "unstoredchanges.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -37,9 +39,6 @@ namespace corvane {
 
 namespace {
 
-// The date both pickers show when the screen loads.
-const QDate pickerStartDate(2017, 12, 24);
-
 QLabel *caption(QWidget *parent, const QString &name, const QString &text)
 {
     auto *label = new QLabel(text, parent);
@@ -58,7 +57,7 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &text,
 
 QDateEdit *picker(QWidget *parent, const QString &name, const QString &accessibleName)
 {
-    auto *date = new QDateEdit(pickerStartDate, parent);
+    auto *date = new QDateEdit(PickedDates::startDate(), parent);
     date->setObjectName(name);
     date->setAccessibleName(accessibleName);
     date->setCalendarPopup(true);
@@ -119,6 +118,10 @@ MainScreen::MainScreen(AppContext &context)
     mControls.datatable->verticalHeader()->setDefaultSectionSize(22);
     mControls.datatable->hide();
 
+    mDates = std::make_unique<PickedDates>(mControls);
+    mUnstored = std::make_unique<UnstoredChanges>(mControls, *mDates);
+    mControls.dates = mDates.get();
+    mControls.unstored = mUnstored.get();
     mRegistration = std::make_unique<Registration>(mControls);
     mNavigation = std::make_unique<Navigation>(mControls);
     mDerivedFields = std::make_unique<DerivedFields>(mControls);
@@ -199,14 +202,15 @@ QWidget *MainScreen::buildRecordColumn(QWidget *parent)
         }
         return buttons;
     };
-    mControls.txtgender = boundBox(column, u"txtgender"_s, u"Gender"_s, u"Gender"_s);
+    // Created in reading order, which is the order the Tab key follows.
     const QList<QWidget *> genders = options({u"genderopt1"_s, u"genderopt2"_s, u"genderopt3"_s},
                                              {u"Male"_s, u"Female"_s, u"Other"_s});
+    mControls.txtgender = boundBox(column, u"txtgender"_s, u"Gender"_s, u"Gender"_s);
     addLine(u"lblgender"_s, u"Gender :"_s,
             row({genders[0], genders[1], genders[2], mControls.txtgender}));
-    mControls.txtcastmain = boundBox(column, u"txtcastmain"_s, u"Castmain"_s, u"Cast"_s);
     const QList<QWidget *> castes = options({u"castopt1"_s, u"castopt2"_s, u"castopt3"_s},
                                             {u"OBC"_s, u"Sc/St"_s, u"Genral"_s});
+    mControls.txtcastmain = boundBox(column, u"txtcastmain"_s, u"Castmain"_s, u"Cast"_s);
     addLine(u"lblcast"_s, u"Cast :"_s,
             row({castes[0], castes[1], castes[2], mControls.txtcastmain,
                  boundBox(column, u"txtcastsub"_s, u"Castsub"_s, u"Sub-caste"_s)}));
@@ -232,10 +236,10 @@ QWidget *MainScreen::buildRecordColumn(QWidget *parent)
     mControls.txtpb = boundBox(column, u"txtpb"_s, u"Pay Band"_s, u"Pay Band"_s);
     addLine(u"lblpb"_s, u"Pay Band:"_s, row({mControls.txtpb, caption(column, u"Label1"_s, u" / Month"_s)}));
 
+    QLineEdit *salary = boundBox(column, u"txtsalery"_s, u"Salary (Basic Pay)"_s, u"Salary (Basic Pay)"_s);
     mControls.txtgp = boundBox(column, u"txtgp"_s, u"Grade Pay"_s, u"Grade Pay"_s);
     addLine(u"lblsalary"_s, u"Salary (Basic Pay) :"_s,
-            row({boundBox(column, u"txtsalery"_s, u"Salary (Basic Pay)"_s, u"Salary (Basic Pay)"_s),
-                 caption(column, u"lblgp"_s, u"Grade Pay:"_s), mControls.txtgp}));
+            row({salary, caption(column, u"lblgp"_s, u"Grade Pay:"_s), mControls.txtgp}));
     addLine(u"lblcontactnumber"_s, u"Contact Number :"_s,
             row({boundBox(column, u"txtcontactnumber"_s, u"Contact Number"_s, u"Contact Number"_s)}));
 
@@ -248,13 +252,6 @@ QWidget *MainScreen::buildRecordColumn(QWidget *parent)
     grid->addWidget(caption(column, u"lbladd"_s, u"Address :"_s), line, 0, Qt::AlignTop);
     grid->addWidget(address, line++, 1);
     grid->setRowStretch(line, 1);
-
-    mClearedAtLoad = {mControls.txtid, column->findChild<QObject *>(u"txtname"_s),
-                      mControls.txtgender, mControls.txtcastmain,
-                      column->findChild<QObject *>(u"txtcastsub"_s), mControls.txtdob,
-                      mControls.txtage, column->findChild<QObject *>(u"txtsalery"_s),
-                      column->findChild<QObject *>(u"txtcontactnumber"_s), address,
-                      mControls.txtpb, mControls.txtgp};
     return column;
 }
 
@@ -295,7 +292,6 @@ QWidget *MainScreen::buildDocumentColumn(QWidget *parent)
                         line, 1);
         QLineEdit *path = boundBox(column, text(document.box), text(document.field), text(document.boxName));
         grid->addWidget(path, line++, 2);
-        mClearedAtLoad << path;
     }
     mControls.txtimgpath = column->findChild<QLineEdit *>(u"txtimgpath"_s);
 
@@ -308,7 +304,6 @@ QWidget *MainScreen::buildDocumentColumn(QWidget *parent)
     grid->addWidget(sharedPlace(column, {mControls.txtdoj, mControls.dojpiker}), line++, 1, 1, 2);
     grid->setRowStretch(line, 1);
     grid->setColumnStretch(2, 1);
-    mClearedAtLoad << mControls.txtdoj << aadhaar;
     return column;
 }
 
@@ -387,6 +382,7 @@ void MainScreen::wireButtons()
     on(mControls.btnnext, [this] { mNavigation->move(Navigation::Move::Next); });
     on(mControls.btnprevious, [this] { mNavigation->move(Navigation::Move::Previous); });
     connect(mControls.txtsearch, &QLineEdit::returnPressed, mControls.btnsearch, &QPushButton::click);
+    mDates->wire();
     mDerivedFields->wire();
     mDocuments->wire();
     mAllRecords->wire();
@@ -402,47 +398,41 @@ void MainScreen::resizeEvent(QResizeEvent *event)
 void MainScreen::load()
 {
     runClockLabel(mClock, mClockTimer, *mContext.clock);
-    mControls.employees->clearBoundDisplay(mClearedAtLoad);
+    // The boxes start empty, and so no row is current: nothing the operator
+    // has not seen can be stored or deleted.
+    untrapped([this] { mControls.employees->moveBeforeFirst(); });
     QStringList titles;
     for (const Designation &designation : designations())
         titles << designation.title;
     mControls.designation->addListEntries(titles);
-    followRowWithPickers();
-}
-
-// The pickers show the stored dates of the row the control stands on, so
-// that storing the row again keeps them; a new row starts from the pickers'
-// values as they are.
-void MainScreen::followRowWithPickers()
-{
-    connect(mControls.employees, &DataControl::currentRowChanged, this, [this] {
-        DataControl *employees = mControls.employees;
-        if (!employees->hasCurrentRow() || employees->isNewRow())
-            return;
-        const QDate birth = parseShortDate(employees->value(u"Date of Birth"_s));
-        const QDate joining = parseShortDate(employees->value(u"Date of Joining"_s));
-        if (birth.isValid())
-            mControls.dobpiker->setDate(birth);
-        if (joining.isValid())
-            mControls.dojpiker->setDate(joining);
-    });
 }
 
 void MainScreen::refreshRows()
 {
+    if (!mUnstored->settle(UnstoredChanges::Dropped::Any))
+        return;
     // The grid's model follows the control's rows, shown or hidden.
     untrapped([this] { mControls.employees->refresh(); });
 }
 
 void MainScreen::openSalaryCalculator()
 {
+    if (!mUnstored->settle(UnstoredChanges::Dropped::Any))
+        return;
     untrapped([this] { replaceWith(QString::fromUtf16(ScreenName::salary)); });
 }
 
 void MainScreen::logOut()
 {
+    if (!mUnstored->settle(UnstoredChanges::Dropped::Any))
+        return;
     trap({u"Error detected while log out please try again"_s, u"Error"_s},
          [this] { replaceWith(QString::fromUtf16(ScreenName::login)); });
+}
+
+bool MainScreen::mayClose()
+{
+    return mUnstored->settle(UnstoredChanges::Dropped::Any);
 }
 
 } // namespace corvane

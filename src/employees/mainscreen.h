@@ -14,7 +14,9 @@ class AllRecords;
 class DerivedFields;
 class Documents;
 class Navigation;
+class PickedDates;
 class Registration;
+class UnstoredChanges;
 
 // The main screen: one employee row at a time in boxes bound to the
 // employees table, and the main menu. The record operations live in their
@@ -29,6 +31,7 @@ public:
     ~MainScreen() override;
 
     void load() override;
+    bool mayClose() override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -40,7 +43,6 @@ private:
     QWidget *buildBottomRow(QWidget *parent);
     void buildMenu();
     void wireButtons();
-    void followRowWithPickers();
     void refreshRows();
     void logOut();
     void openSalaryCalculator();
@@ -51,7 +53,8 @@ private:
     MainControls mControls;
     QLabel *mClock = nullptr;
     QTimer *mClockTimer = nullptr;
-    QList<QObject *> mClearedAtLoad;
+    std::unique_ptr<PickedDates> mDates;
+    std::unique_ptr<UnstoredChanges> mUnstored;
     std::unique_ptr<Registration> mRegistration;
     std::unique_ptr<Navigation> mNavigation;
     std::unique_ptr<DerivedFields> mDerivedFields;

@@ -7,7 +7,9 @@
 #include "mainlayouts.h"
 #include "messages.h"
 #include "picture.h"
+#include "registration.h"
 #include "screen.h"
+#include "unstoredchanges.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +33,8 @@ void Navigation::setSearchLayout()
 
 void Navigation::search()
 {
+    if (!mControls.unstored->settle(UnstoredChanges::Dropped::Any))
+        return;
     Messages &messages = *mControls.context->messages;
     QLineEdit *searchBox = mControls.txtsearch;
     auto emptySearchBox = [searchBox] { searchBox->clear(); };
@@ -74,6 +78,8 @@ void Navigation::move(Move move)
         }
         return {&DataControl::movePrevious, u"Recoed not found"_s, u"Not found"_s, mControls.btnnext};
     }();
+    if (!mControls.unstored->settle(UnstoredChanges::Dropped::NewRowOnly))
+        return;
     trap(*mControls.context->messages, {step.text, step.title, MessageStyle::Plain, step.focus},
          [&] {
              (mControls.employees->*step.operation)();
@@ -94,6 +100,8 @@ void Navigation::askAndSetDeleteLayout()
 
 void Navigation::deleteRecord()
 {
+    if (!requireShownRecord(mControls, u"nothing was deleted"_s))
+        return;
     Messages &messages = *mControls.context->messages;
     trap(messages,
          {u"Not able to delete row might be empty"_s, u"failed"_s, MessageStyle::Information,
@@ -106,6 +114,8 @@ void Navigation::deleteRecord()
                  return;
              }
              mControls.employees->remove();
+             // The boxes show no record now; "Next" starts from the first row.
+             mControls.employees->moveBeforeFirst();
              messages.show(u"Record Deleted"_s, u"Sucessfull"_s, MessageStyle::Plain);
          });
 }

@@ -2,13 +2,12 @@
 
 #include "appcontext.h"
 #include "datacontrol.h"
-#include "dates.h"
 #include "maincontrols.h"
 #include "mainlayouts.h"
 #include "messages.h"
 #include "screen.h"
+#include "unstoredchanges.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -16,8 +15,20 @@ using namespace Qt::StringLiterals;
 
 namespace corvane {
 
+bool requireShownRecord(MainControls &controls, const QString &notDone)
+{
+    if (controls.employees->hasCurrentRow())
+        return true;
+    controls.context->messages->show(
+        u"No employee is shown, so %1.\nFind the employee first (Search Employee), "
+        "or choose New Registration to add one."_s.arg(notDone));
+    return false;
+}
+
 void Registration::beginNewRecord()
 {
+    if (!mControls.unstored->settle(UnstoredChanges::Dropped::NewRowOnly))
+        return;
     Messages &messages = *mControls.context->messages;
     trap(messages, {u"Some issue accured please try again"_s, u"Error"_s}, [&] {
         messages.show(u"Start filling all the Information inside feilds."_s, u"New Admission"_s,
@@ -36,31 +47,27 @@ void Registration::setUpdateLayout()
          [this] { applyLayout(mControls.screen, MainLayouts::update()); });
 }
 
-// Both stores take the dates from the pickers, whatever the row held.
-void Registration::storeWithPickedDates()
-{
-    mControls.txtdob->setText(shortDate(mControls.dobpiker->date()));
-    mControls.txtdoj->setText(shortDate(mControls.dojpiker->date()));
-    mControls.employees->update();
-}
-
 void Registration::save()
 {
+    if (!requireShownRecord(mControls, u"nothing was saved"_s))
+        return;
     Messages &messages = *mControls.context->messages;
     trap(messages,
          {u"Failed to save try again"_s, u"failed"_s, MessageStyle::Information, mControls.btnsave},
          [&] {
-             storeWithPickedDates();
+             mControls.unstored->store();
              messages.show(u"Saved Sucessfully"_s, u"Sucessfull"_s, MessageStyle::Plain);
          });
 }
 
 void Registration::update()
 {
+    if (!requireShownRecord(mControls, u"nothing was updated"_s))
+        return;
     Messages &messages = *mControls.context->messages;
     trap(messages, {u"Failed to Update"_s, u"Failed"_s, MessageStyle::Plain, mControls.btnupdate},
          [&] {
-             storeWithPickedDates();
+             mControls.unstored->store();
              messages.show(u"updated Sucessfully"_s, u"Sucessfull"_s, MessageStyle::Plain);
          });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace corvane {
 
 struct MainControls;
@@ -16,9 +18,11 @@ public:
     void update();
 
 private:
-    void storeWithPickedDates();
-
     MainControls &mControls;
 };
+
+// Save, Update and Delete act only on a record the boxes show. Without one
+// the operator is told what was not done, and false is returned.
+bool requireShownRecord(MainControls &controls, const QString &notDone);
 
 } // namespace corvane

@@ -54,7 +54,7 @@ private slots:
     void unloadedScreenLoadsAfresh();
     void closeBoxUnloads();
     void endsWhenNothingIsLoaded();
-    void hiddenScreenKeepsTheApplicationRunning();
+    void hiddenScreensGoWhenNothingIsShown();
     void unloadThenShowInOneHandlerDoesNotEnd();
     void failingLoadIsReportedAndLeavesNothingLoaded();
     void trapSkipsTheRestAndShowsItsMessage();
@@ -133,16 +133,16 @@ void TestScreens::endsWhenNothingIsLoaded()
     QTRY_COMPARE(ended.count(), 1);
 }
 
-void TestScreens::hiddenScreenKeepsTheApplicationRunning()
+// A hidden screen would keep a process with no window running.
+void TestScreens::hiddenScreensGoWhenNothingIsShown()
 {
     QSignalSpy ended(mScreens.get(), &ScreenRegistry::allUnloaded);
     mScreens->show(u"a"_s);
     mScreens->show(u"b"_s);
     mScreens->hide(u"a"_s);
-    mScreens->unload(u"b"_s);
-    QTest::qWait(20);
-    QCOMPARE(ended.count(), 0);
-    QCOMPARE(mScreens->loadedNames(), QStringList{u"a"_s});
+    mScreens->show(u"b"_s)->close();
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(mScreens->loadedNames(), QStringList());
 }
 
 void TestScreens::unloadThenShowInOneHandlerDoesNotEnd()

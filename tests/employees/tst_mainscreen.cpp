@@ -27,22 +27,6 @@ void seed(const Database &database, const QList<Fields> &employees)
     addRows(database, Schema::employees(), employees);
 }
 
-QStringList storedRow(const Database &database, const QString &id)
-{
-    DataControl table(database, Schema::employees());
-    table.find(u"id="_s + id);
-    QStringList values;
-    if (table.hasCurrentRow())
-        for (const QString &field : Schema::employees().fields)
-            values << table.value(field);
-    return values;
-}
-
-QString stored(const Database &database, const QString &id, const QString &field)
-{
-    return storedRow(database, id).value(Schema::employees().fieldIndex(field));
-}
-
 // Expected states of a layout, written out from the screen's description.
 struct Expect
 {
@@ -229,7 +213,8 @@ void TestMainScreen::startStateAndDesignationList()
     for (const QString &name : QString::fromLatin1(recordBoxes).split(u' '))
         if (name != u"txtadd")
             QVERIFY2(box(name)->text().isEmpty(), qPrintable(name));
-    QCOMPARE(box(u"txtattendance"_s)->text(), u"4"_s);
+    // No employee is current behind the empty boxes.
+    QCOMPARE(box(u"txtattendance"_s)->text(), QString());
     QCOMPARE(control<QDateEdit>(mScreen, u"dobpiker"_s)->date(), QDate(2017, 12, 24));
 
     QTest::keyClicks(box(u"txtname"_s), u"typed"_s);
@@ -520,12 +505,14 @@ void TestMainScreen::deleteAnsweredYesAndNo()
     QVERIFY(storedRow(*mApp->database, u"2"_s).isEmpty());
     QCOMPARE(stored(*mApp->database, u"1"_s, u"Full Name"_s), u"One"_s);
 
-    // Nothing is current after a delete.
+    // Nothing is current after a delete: a second Delete deletes nothing.
+    QCOMPARE(box(u"txtname"_s)->text(), QString());
+    mApp->messages.clear();
     mApp->messages.answers.enqueue(Answer::Yes);
     click(mScreen, u"btndelete"_s);
-    QCOMPARE(mApp->messages.last().text, u"Not able to delete row might be empty"_s);
-    QCOMPARE(mApp->messages.last().title, u"failed"_s);
-    QTRY_VERIFY(widget(u"btndelete"_s)->hasFocus());
+    QCOMPARE(mApp->messages.shown.size(), 1);
+    QVERIFY(mApp->messages.last().text.startsWith(u"No employee is shown, so nothing was deleted."_s));
+    QCOMPARE(mApp->messages.last().title, u"Mirelo"_s);
     QCOMPARE(DataControl(*mApp->database, Schema::employees()).recordCount(), 1);
 }
 
@@ -536,6 +523,8 @@ void TestMainScreen::clearedBoxesAreNeverStored()
     const QStringList before = storedRow(*mApp->database, u"1"_s);
     mScreen = mApp->show(u"mainscreen"_s);
     choose(mScreen, u"searchemployee"_s);
+    click(mScreen, u"btnnext"_s);
+    QCOMPARE(box(u"txtname"_s)->text(), u"One"_s);
     click(mScreen, u"btnnext"_s);
     QCOMPARE(box(u"txtname"_s)->text(), u"Two"_s);
     QCOMPARE(storedRow(*mApp->database, u"1"_s), before);

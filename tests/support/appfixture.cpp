@@ -35,6 +35,22 @@ void addRows(const Database &database, const TableSchema &table, const QList<Fie
     }
 }
 
+QStringList storedRow(const Database &database, const QString &id)
+{
+    DataControl table(database, Schema::employees());
+    table.find(QStringLiteral("id=") + id);
+    QStringList values;
+    if (table.hasCurrentRow())
+        for (const QString &field : Schema::employees().fields)
+            values << table.value(field);
+    return values;
+}
+
+QString stored(const Database &database, const QString &id, const QString &field)
+{
+    return storedRow(database, id).value(Schema::employees().fieldIndex(field));
+}
+
 void click(const QObject *screen, const QString &button)
 {
     auto *target = control<QAbstractButton>(screen, button);

@@ -44,6 +44,11 @@ using Fields = QList<std::pair<QString, QString>>;
 // Adds rows straight to a table, as if stored by the program earlier.
 void addRows(const Database &database, const TableSchema &table, const QList<Fields> &rows);
 
+// The stored row of the employee with this id, as the table holds it now
+// (empty when there is none), and one field of it.
+QStringList storedRow(const Database &database, const QString &id);
+QString stored(const Database &database, const QString &id, const QString &field);
+
 // Finds a control by its name; a missing one fails the test with its name.
 template<typename T>
 T *control(const QObject *screen, const QString &name)

@@ -7,8 +7,8 @@
 
 namespace corvane::testing {
 
-// Records every message box instead of showing it, and answers Yes/No
-// questions from a queue (No when the queue is empty).
+// Records every message box instead of showing it, and answers questions
+// from a queue (No when the queue is empty).
 class ScriptedMessages : public Messages
 {
 public:
@@ -22,7 +22,7 @@ protected:
     Answer present(const Message &message) override
     {
         shown.append(message);
-        if (message.style != MessageStyle::YesNo)
+        if (message.style != MessageStyle::YesNo && message.style != MessageStyle::YesNoCancel)
             return Answer::Ok;
         return answers.isEmpty() ? Answer::No : answers.dequeue();
     }
