@@ -85,6 +85,7 @@ void TestMainScreen::initTestCase()
 
 void TestMainScreen::init()
 {
+    CORVANE_REQUIRE_BACKEND(currentTestBackend());
     mApp = std::make_unique<AppFixture>();
 }
 
@@ -563,5 +564,5 @@ void TestMainScreen::fitsASmallScreen()
     QVERIFY(mScreen->minimumSizeHint().height() <= mScreen->height());
 }
 
-QTEST_MAIN(TestMainScreen)
+CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestMainScreen)
 #include "tst_mainscreen.moc"

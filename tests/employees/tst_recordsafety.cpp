@@ -20,8 +20,6 @@ using namespace corvane::testing;
 
 namespace {
 
-QString backend = u"sqlite"_s;
-
 const Fields one{{u"id"_s, u"1"_s}, {u"Full Name"_s, u"One"_s}, {u"Gender"_s, u"Male"_s},
                  {u"Date of Birth"_s, u"3/4/1980"_s}, {u"Date of Joining"_s, u"6/1/2015"_s}};
 const Fields two{{u"id"_s, u"2"_s}, {u"Full Name"_s, u"Two"_s}, {u"Date of Birth"_s, u""_s},
@@ -66,8 +64,8 @@ void TestRecordSafety::initTestCase()
 
 void TestRecordSafety::init()
 {
-    CORVANE_REQUIRE_BACKEND(backend);
-    mApp = std::make_unique<AppFixture>(backend);
+    CORVANE_REQUIRE_BACKEND(currentTestBackend());
+    mApp = std::make_unique<AppFixture>();
     addRows(*mApp->database, Schema::employees(), {one, two});
 }
 
@@ -347,17 +345,6 @@ void TestRecordSafety::tabFollowsTheReadingOrder()
     QCOMPARE(walked, expected);
 }
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    QTEST_SET_MAIN_SOURCE_PATH
-    int failures = 0;
-    for (const QString &engine : TestDatabases::backends()) {
-        backend = engine;
-        TestRecordSafety test;
-        failures += QTest::qExec(&test, argc, argv);
-    }
-    return failures;
-}
+CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestRecordSafety)
 
 #include "tst_recordsafety.moc"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bothengines.h"
 #include "database.h"
 #include "schema.h"
 #include "manualclock.h"
@@ -23,7 +24,7 @@ namespace corvane::testing {
 // with a scripted message box and a clock that the test sets.
 struct AppFixture
 {
-    explicit AppFixture(const QString &backend = QStringLiteral("sqlite"));
+    explicit AppFixture(const QString &backend = currentTestBackend());
     ~AppFixture();
 
     Screen *show(const QString &screen);
