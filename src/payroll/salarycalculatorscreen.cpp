@@ -270,15 +270,8 @@ void SalaryCalculatorScreen::buildPayHalf(QWidget *parent, QGridLayout *grid)
     optionRow->addWidget(mPaidLeave);
     grid->addLayout(optionRow, line, PayColumn);
     grid->addWidget(leaveDays, line++, PayColumn + 1);
-    // Chosen by mouse, keyboard or a screen reader's toggle alike.
-    connect(mUnpaidLeave, &QRadioButton::toggled, this, [this](bool chosen) {
-        if (chosen)
-            showLeaveEntry();
-    });
-    connect(mPaidLeave, &QRadioButton::toggled, this, [this](bool chosen) {
-        if (chosen)
-            hideLeaveEntry();
-    });
+    whenChosen(mUnpaidLeave, &SalaryCalculatorScreen::showLeaveEntry);
+    whenChosen(mPaidLeave, &SalaryCalculatorScreen::hideLeaveEntry);
 
     QLabel *deductionLabel = label(parent, u"Leave Deduction:"_s, u"lblleavededuction"_s);
     QLineEdit *deduction = payBox(u"txtleavededuction"_s, u"Leave Deduction"_s);
@@ -386,6 +379,22 @@ void SalaryCalculatorScreen::showNobody()
     mLookedUpId.clear();
     mPhoto->clear();
     untrapped([this] { mEmployees->moveBeforeFirst(); });
+}
+
+// An option is chosen by mouse, keyboard or a screen reader's toggle, all of
+// which toggle it on; a click on the option already chosen toggles nothing
+// but chooses it again (to unlock the leave days). Both handlers can run
+// twice over.
+void SalaryCalculatorScreen::whenChosen(QRadioButton *option, void (SalaryCalculatorScreen::*handler)())
+{
+    connect(option, &QRadioButton::toggled, this, [this, handler](bool chosen) {
+        if (chosen)
+            (this->*handler)();
+    });
+    connect(option, &QRadioButton::clicked, this, [this, option, handler] {
+        if (option->isChecked())
+            (this->*handler)();
+    });
 }
 
 void SalaryCalculatorScreen::showLeaveEntry()

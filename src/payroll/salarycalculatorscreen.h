@@ -39,6 +39,7 @@ private:
 
     void lookUpEmployee();
     void showNobody();
+    void whenChosen(QRadioButton *option, void (SalaryCalculatorScreen::*handler)());
     void showLeaveEntry();
     void hideLeaveEntry();
     void startNewCalculation();

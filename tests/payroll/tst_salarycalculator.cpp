@@ -551,6 +551,15 @@ void TestSalaryCalculator::leaveOptionsRespondHoweverChosen()
     QVERIFY(!leaveDays->isVisible());
     QCOMPARE(leaveDays->text(), QString());
     QVERIFY(!control<QWidget>(mScreen, u"btncalculateld"_s)->isVisible());
+
+    // Clicked again once the deduction has locked the days, "Unpaid Leave"
+    // unlocks them for a correction.
+    click(mScreen, u"opt1"_s);
+    typeInto(mScreen, u"txtleave"_s, u"3"_s);
+    click(mScreen, u"btncalculateld"_s);
+    QVERIFY(leaveDays->isReadOnly());
+    click(mScreen, u"opt1"_s);
+    QVERIFY(!leaveDays->isReadOnly());
 }
 
 void TestSalaryCalculator::tabFollowsReadingOrder()
