@@ -2,6 +2,7 @@
 
 #include "credentials.h"
 #include "datacontrol.h"
+#include "passwordbox.h"
 #include "rowsmodel.h"
 #include "schema.h"
 #include "screennames.h"
@@ -70,7 +71,7 @@ ChangeCredentialsScreen::ChangeCredentialsScreen(AppContext &context)
     // Not bound: the row gets the password's hash, never the typed text.
     mNewPassword = new QLineEdit(central);
     mNewPassword->setObjectName(u"txtpasschange"_s);
-    mNewPassword->setEchoMode(QLineEdit::Password);
+    maskAsPassword(mNewPassword);
     mNewPassword->setAccessibleName(u"Password"_s);
     passwordLabel->setBuddy(mNewPassword);
     mSave = new QPushButton(u"Save"_s, central);

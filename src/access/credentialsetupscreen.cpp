@@ -1,6 +1,7 @@
 #include "credentialsetupscreen.h"
 
 #include "credentials.h"
+#include "passwordbox.h"
 #include "screennames.h"
 #include "screenregistry.h"
 
@@ -38,8 +39,8 @@ CredentialSetupScreen::CredentialSetupScreen(AppContext &context)
     mUserId = addBox(u"txtsetupuid"_s, u"User Id"_s);
     mPassword = addBox(u"txtsetuppass"_s, u"Password"_s);
     mRepeat = addBox(u"txtsetuprepeat"_s, u"Password again"_s);
-    mPassword->setEchoMode(QLineEdit::Password);
-    mRepeat->setEchoMode(QLineEdit::Password);
+    maskAsPassword(mPassword);
+    maskAsPassword(mRepeat);
     layout->addLayout(form);
 
     mStore = new QPushButton(u"Save"_s, central);

@@ -4,6 +4,7 @@
 #include "datacontrol.h"
 #include "failure.h"
 #include "keypicture.h"
+#include "passwordbox.h"
 #include "passwordhash.h"
 #include "rowsmodel.h"
 #include "schema.h"
@@ -74,7 +75,7 @@ void LoginScreen::buildForm()
     };
     mUserId = addField(u"lbluid"_s, u"User Id :"_s, u"txtuid"_s);
     mPassword = addField(u"lblpass"_s, u"Password :"_s, u"txtpass"_s);
-    mPassword->setEchoMode(QLineEdit::Password);
+    maskAsPassword(mPassword);
     right->addSpacing(12);
     right->addLayout(form);
 
@@ -98,7 +99,7 @@ void LoginScreen::buildForm()
     mPasswordHashInForce = new QLineEdit(central);
     mPasswordHashInForce->setObjectName(u"txtmainpass"_s);
     mPasswordHashInForce->setAccessibleName(u"Password in force"_s);
-    mPasswordHashInForce->setEchoMode(QLineEdit::Password);
+    maskAsPassword(mPasswordHashInForce);
     auto *grid = new QTableView(central);
     grid->setObjectName(u"DataGrid1"_s);
     grid->setModel(new RowsModel(mCredentials, grid));

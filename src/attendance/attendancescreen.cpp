@@ -119,7 +119,8 @@ void AttendanceScreen::buildMenu()
 
 void AttendanceScreen::load()
 {
-    mEmployees->clearBoundDisplay({mName, mCount});
+    // Nobody is shown until a lookup finds someone.
+    mEmployees->moveBeforeFirst();
     mDate->setText(shortDate(mContext.clock->now().date()));
 }
 
@@ -146,20 +147,32 @@ void AttendanceScreen::checkDate()
     });
 }
 
-// Empty or non-numeric text is refused like an id that no row carries.
+// Empty or non-numeric text is refused like an id that no row carries, and
+// leaves nobody on the screen as well: a count raised and not stored is
+// dropped, as any search drops it.
 void AttendanceScreen::lookUpEmployee()
 {
-    trap({u"Record does not exist"_s, u"error"_s, MessageStyle::Information, mSearchBox,
-          [this] { mSearchBox->clear(); }},
-         [this] {
-             if (!corvane::lookUpEmployee(*mEmployees, mSearchBox->text()))
-                 throw Failure(u"no employee has the id %1"_s.arg(mSearchBox->text()));
-         });
+    const bool found = trap({u"Record does not exist"_s, u"error"_s, MessageStyle::Information,
+                             mSearchBox, [this] { mSearchBox->clear(); }},
+                            [this] {
+                                if (!corvane::lookUpEmployee(*mEmployees, mSearchBox->text()))
+                                    throw Failure(u"no employee has the id %1"_s.arg(mSearchBox->text()));
+                            });
+    if (!found && mEmployees->hasCurrentRow()) {
+        untrapped([this] {
+            mEmployees->refresh();
+            mEmployees->moveBeforeFirst();
+        });
+    }
 }
 
 void AttendanceScreen::markPresent()
 {
     trap({u"Error refresh & retry"_s, {}}, [this] {
+        if (!mEmployees->hasCurrentRow()) {
+            mContext.messages->show(u"No employee is shown. Search the employee by id first."_s);
+            return;
+        }
         mCount->setText(raisedCount(mCount->text()));
         mMarkAttendance->setFocus();
         mPresent->hide();

@@ -85,4 +85,41 @@ float finalSalary(float total, float providentFund)
     return rounded(double(total) - providentFund);
 }
 
+Amount firstAmountOutOfStep(const ShownPayment &shown, const QLocale &locale)
+{
+    const float basicPay = readAmount(shown.basicPay, locale);
+    const float gradePay = readAmount(shown.gradePay, locale);
+    auto read = [&locale](const QString &text) { return readAmount(text, locale); };
+    // Whether the text is what the amount worked out from the texts above it
+    // is written as; an amount that cannot be worked out is not.
+    auto shows = [&locale](const QString &text, const auto &workedOut) {
+        try {
+            return text == writeAmount(workedOut(), locale);
+        } catch (const Failure &) {
+            return false;
+        }
+    };
+
+    if (!shows(shown.hra, [&] { return houseRentAllowance(basicPay, gradePay); }))
+        return Amount::Hra;
+    if (!shows(shown.da, [&] { return dearnessAllowance(basicPay, gradePay); }))
+        return Amount::Da;
+    auto undeducted = [&] { return totalAmount(basicPay, gradePay, read(shown.hra), read(shown.da)); };
+    if (shown.unpaidLeave) {
+        auto leave = [&] { return deductLeave(undeducted(), readLeaveDays(shown.leaveDays, locale)); };
+        if (!shows(shown.leaveDeduction, [&] { return leave().deduction; })
+            || !shows(shown.total, [&] { return leave().total; }))
+            return Amount::LeaveDeduction;
+    } else if (!shows(shown.total, undeducted)) {
+        return Amount::Total;
+    }
+    if (!shows(shown.providentFund, [&] { return providentFund(read(shown.total)); }))
+        return Amount::ProvidentFund;
+    if (!shown.finalSalaryTyped
+        && !shows(shown.finalSalary,
+                  [&] { return finalSalary(read(shown.total), read(shown.providentFund)); }))
+        return Amount::FinalSalary;
+    return Amount::None;
+}
+
 } // namespace corvane::Pay

@@ -36,4 +36,29 @@ LeaveDeduction deductLeave(float total, int days);
 float providentFund(float total);
 float finalSalary(float total, float providentFund);
 
+// A payment's amounts as the calculator shows them.
+struct ShownPayment
+{
+    QString basicPay;
+    QString gradePay;
+    QString hra;
+    QString da;
+    QString total;
+    bool unpaidLeave = false;
+    QString leaveDays;
+    QString leaveDeduction;
+    QString providentFund;
+    QString finalSalary;
+    // Typed over by the operator: it stands as typed.
+    bool finalSalaryTyped = false;
+};
+
+enum class Amount { None, Hra, Da, Total, LeaveDeduction, ProvidentFund, FinalSalary };
+
+// The first amount, top to bottom, that differs from what its button would
+// write from the amounts above it (with unpaid leave, the leave deduction
+// button writes the reduced total too); None when the payment adds up.
+// Unreadable basic or grade pay throws.
+Amount firstAmountOutOfStep(const ShownPayment &shown, const QLocale &locale = QLocale());
+
 } // namespace corvane::Pay

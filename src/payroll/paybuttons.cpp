@@ -73,13 +73,25 @@ void PayButtons::houseRentAllowance()
     write("txthra", Pay::houseRentAllowance(basicPay, gradePay));
 }
 
-void PayButtons::totalAmount()
+float PayButtons::undeductedTotal() const
 {
     const float basicPay = amountIn("txtbp1");
     const float gradePay = amountIn("txtgp1");
     const float hra = amountIn("txthra");
     const float da = amountIn("txtda");
-    write("txttotalamount", Pay::totalAmount(basicPay, gradePay, hra, da));
+    return Pay::totalAmount(basicPay, gradePay, hra, da);
+}
+
+void PayButtons::totalAmount()
+{
+    write("txttotalamount", undeductedTotal());
+}
+
+void PayButtons::takeBackLeaveDeduction()
+{
+    write("txttotalamount", undeductedTotal());
+    boxNamed(mScreen, "txtpf")->setText(QString());
+    boxNamed(mScreen, "txtfinalsalary")->setText(QString());
 }
 
 // Every press deducts from the undeducted total, so pressing again gives the
@@ -89,8 +101,7 @@ void PayButtons::leaveDeduction()
     if (!mScreen.findChild<QRadioButton *>(u"opt1"_s)->isChecked())
         return;
     boxNamed(mScreen, "txtleave")->setReadOnly(true);
-    const float undeducted = Pay::totalAmount(amountIn("txtbp1"), amountIn("txtgp1"),
-                                              amountIn("txthra"), amountIn("txtda"));
+    const float undeducted = undeductedTotal();
     const int days = Pay::readLeaveDays(boxNamed(mScreen, "txtleave")->text());
     const Pay::LeaveDeduction result = Pay::deductLeave(undeducted, days);
     write("txttotalamount", result.total);

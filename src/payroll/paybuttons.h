@@ -14,7 +14,13 @@ class PayButtons
 public:
     PayButtons(QWidget &screen, Messages &messages);
 
+    // Takes a leave deduction back ("Paid Leave" chosen after it): the total
+    // shown is the undeducted one again, and PF and the final salary, worked
+    // out from the reduced total, are emptied to be worked out again.
+    void takeBackLeaveDeduction();
+
 private:
+    float undeductedTotal() const;
     float amountIn(const char *box) const;
     void write(const char *box, float amount) const;
     void run(const char *failureText, void (PayButtons::*steps)());

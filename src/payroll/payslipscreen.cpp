@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace corvane {
@@ -71,6 +73,10 @@ PayslipScreen::PayslipScreen(AppContext &context)
     grid->hide();
     setCentralWidget(central);
 
+    connect(context.screens, &ScreenRegistry::screenShown, this, [this](const QString &shown) {
+        if (shown == name())
+            showLatestPayment();
+    });
     connect(mRefresh, &QPushButton::clicked, this, &PayslipScreen::refreshPayments);
     connect(mPrint, &QPushButton::clicked, this, &PayslipScreen::printPayslip);
     resize(520, 620);
@@ -145,6 +151,15 @@ QWidget *PayslipScreen::buildPayslip(QWidget *parent)
 void PayslipScreen::load()
 {
     mPayments->moveLast();
+    mJustLoaded = true;
+}
+
+// Shown to print the payment just stored: a payslip loaded before re-reads
+// the payments, so that it never shows an earlier one.
+void PayslipScreen::showLatestPayment()
+{
+    if (!std::exchange(mJustLoaded, false))
+        refreshPayments();
 }
 
 void PayslipScreen::refreshPayments()

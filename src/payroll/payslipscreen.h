@@ -8,8 +8,8 @@ namespace corvane {
 
 class DataControl;
 
-// The payslip of the payment stored last, laid out for printing. It shows the
-// payment it read when loaded or at its last "Refresh".
+// The payslip of the payment stored last, laid out for printing. It re-reads
+// the payments each time it is shown, and on its "Refresh".
 class PayslipScreen : public Screen
 {
     Q_OBJECT
@@ -21,6 +21,7 @@ public:
 
 private:
     QWidget *buildPayslip(QWidget *parent);
+    void showLatestPayment();
     void refreshPayments();
     void printPayslip();
 
@@ -28,6 +29,8 @@ private:
     QWidget *mPayslip = nullptr;
     QPushButton *mRefresh = nullptr;
     QPushButton *mPrint = nullptr;
+    // Loaded just now: the payments were read already.
+    bool mJustLoaded = false;
 };
 
 } // namespace corvane

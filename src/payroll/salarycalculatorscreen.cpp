@@ -5,6 +5,7 @@
 #include "dates.h"
 #include "employeelookup.h"
 #include "failure.h"
+#include "payarithmetic.h"
 #include "paybuttons.h"
 #include "picture.h"
 #include "rowsmodel.h"
@@ -55,6 +56,47 @@ QLabel *label(QWidget *parent, const QString &text, const QString &name = {})
     return caption;
 }
 
+// The widgets of a layout in reading order: row by row, left to right, those
+// of a nested layout where it stands.
+void collectInReadingOrder(QLayout *layout, QList<QWidget *> &widgets)
+{
+    auto collect = [&widgets](QLayoutItem *item) {
+        if (item->widget())
+            widgets << item->widget();
+        else if (item->layout())
+            collectInReadingOrder(item->layout(), widgets);
+    };
+    auto *grid = qobject_cast<QGridLayout *>(layout);
+    if (!grid) {
+        for (int index = 0; index < layout->count(); ++index)
+            collect(layout->itemAt(index));
+        return;
+    }
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            QLayoutItem *item = grid->itemAtPosition(row, column);
+            int itemRow = 0, itemColumn = 0, rowSpan = 0, columnSpan = 0;
+            if (!item)
+                continue;
+            grid->getItemPosition(grid->indexOf(item), &itemRow, &itemColumn, &rowSpan, &columnSpan);
+            // An item spanning several cells is met first at its top left.
+            if (itemRow == row && itemColumn == column)
+                collect(item);
+        }
+    }
+}
+
+// Tab goes through the layout's widgets in reading order.
+void followInTabOrder(QLayout *layout)
+{
+    QList<QWidget *> widgets;
+    collectInReadingOrder(layout, widgets);
+    // Qt leaves the chain as it is for a widget without focus (a label).
+    widgets.removeIf([](const QWidget *widget) { return widget->focusPolicy() == Qt::NoFocus; });
+    for (qsizetype i = 1; i < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets.at(i - 1), widgets.at(i));
+}
+
 } // namespace
 
 SalaryCalculatorScreen::SalaryCalculatorScreen(AppContext &context)
@@ -85,12 +127,17 @@ SalaryCalculatorScreen::SalaryCalculatorScreen(AppContext &context)
     dateRow->addWidget(clock.frame);
     page->addLayout(dateRow);
 
-    auto *columns = new QHBoxLayout;
-    columns->setContentsMargins(12, 0, 12, 0);
-    columns->setSpacing(32);
-    columns->addWidget(buildEmployeeColumn(central), 1);
-    columns->addWidget(buildPayColumn(central), 1);
-    page->addLayout(columns, 1);
+    // One grid for both halves, so that their rows line up and Tab reads
+    // each row across both before going down.
+    auto *form = new QGridLayout;
+    form->setContentsMargins(12, 0, 12, 0);
+    form->setColumnMinimumWidth(PayColumn - 1, 32);
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(PayColumn + 1, 1);
+    buildEmployeeHalf(central, form);
+    buildPayHalf(central, form);
+    page->addLayout(form, 1);
+    followInTabOrder(form);
     buildPaymentBoxes(central);
     setCentralWidget(central);
     buildMenu();
@@ -127,30 +174,27 @@ QWidget *SalaryCalculatorScreen::buildRatesStrip(QWidget *parent)
     return strip;
 }
 
-QWidget *SalaryCalculatorScreen::buildEmployeeColumn(QWidget *parent)
+// The left half: the lookup, the photo and the employee's fields.
+void SalaryCalculatorScreen::buildEmployeeHalf(QWidget *parent, QGridLayout *grid)
 {
-    auto *column = new QWidget(parent);
-    auto *grid = new QGridLayout(column);
-    grid->setContentsMargins(0, 0, 0, 0);
-    int line = 0;
-
-    mEmployeeId = lineEdit(column, u"txteid"_s, u"Employee Id"_s, false);
-    auto *search = new QPushButton(u"Search"_s, column);
+    mEmployeeId = lineEdit(parent, u"txteid"_s, u"Employee Id"_s, false);
+    auto *search = new QPushButton(u"Search"_s, parent);
     search->setObjectName(u"btnsearch1"_s);
-    grid->addWidget(label(column, u"Employee Id :"_s), line, 0);
-    grid->addWidget(mEmployeeId, line, 1);
-    grid->addWidget(search, line++, 2);
+    grid->addWidget(label(parent, u"Employee Id :"_s), 0, 0);
+    grid->addWidget(mEmployeeId, 0, 1);
+    grid->addWidget(search, 0, 2);
     connect(search, &QPushButton::clicked, this, &SalaryCalculatorScreen::lookUpEmployee);
     connect(mEmployeeId, &QLineEdit::returnPressed, search, &QPushButton::click);
 
-    mPhoto = new QLabel(column);
+    mPhoto = new QLabel(parent);
     mPhoto->setObjectName(u"imgbox1"_s);
     mPhoto->setAccessibleName(u"Photo"_s);
     mPhoto->setFixedSize(130, 150);
     mPhoto->setFrameShape(QFrame::Box);
     mPhoto->setAlignment(Qt::AlignCenter);
-    grid->addWidget(label(column, u"Photo :"_s), line, 0, Qt::AlignTop);
-    grid->addWidget(mPhoto, line++, 1, 1, 2);
+    const int photoRows = 4;
+    grid->addWidget(label(parent, u"Photo :"_s), 1, 0, Qt::AlignTop);
+    grid->addWidget(mPhoto, 1, 1, photoRows, 2, Qt::AlignLeft | Qt::AlignTop);
 
     const std::tuple<const char16_t *, const char16_t *, const char16_t *> fields[] = {
         {u"Full Name :", u"txtfullname1", u"Full Name"},
@@ -158,101 +202,98 @@ QWidget *SalaryCalculatorScreen::buildEmployeeColumn(QWidget *parent)
         {u"Pay Bond :", u"txtpaybond", u"Pay Band"},
         {u"Date of Joining:", u"txtdoj1", u"Date of Joining"},
     };
+    int line = 1 + photoRows;
     for (const auto &[caption, name, field] : fields) {
         const QString text = QString::fromUtf16(caption);
-        QLineEdit *edit = lineEdit(column, QString::fromUtf16(name), text.chopped(1).trimmed(), true);
+        QLineEdit *edit = lineEdit(parent, QString::fromUtf16(name), text.chopped(1).trimmed(), true);
         mEmployees->bind(edit, QString::fromUtf16(field));
         mEmployeeBoxes << edit;
-        grid->addWidget(label(column, text), line, 0);
+        grid->addWidget(label(parent, text), line, 0);
         grid->addWidget(edit, line++, 1, 1, 2);
     }
-    QLineEdit *photoPath = lineEdit(column, u"txtimgpath1"_s, u"Photo path"_s, true);
+    QLineEdit *photoPath = lineEdit(parent, u"txtimgpath1"_s, u"Photo path"_s, true);
     photoPath->hide();
     mEmployees->bind(photoPath, u"Photo"_s);
-    grid->setRowStretch(line, 1);
-    return column;
 }
 
-QWidget *SalaryCalculatorScreen::buildPayColumn(QWidget *parent)
+// The right half: basic and grade pay, the pay components each with its
+// "Calculate" button, the leave options, PF, the final salary and the print.
+void SalaryCalculatorScreen::buildPayHalf(QWidget *parent, QGridLayout *grid)
 {
-    auto *column = new QWidget(parent);
-    auto *grid = new QGridLayout(column);
-    grid->setContentsMargins(0, 0, 0, 0);
     int line = 0;
     auto addRow = [&](const QString &caption, QLineEdit *edit, QWidget *button = nullptr) {
-        grid->addWidget(label(column, caption), line, 0);
-        grid->addWidget(edit, line, 1);
+        grid->addWidget(label(parent, caption), line, PayColumn);
+        grid->addWidget(edit, line, PayColumn + 1);
         if (button)
-            grid->addWidget(button, line, 2);
+            grid->addWidget(button, line, PayColumn + 2);
         ++line;
     };
 
-    const std::pair<const char16_t *, const char16_t *> employeePay[] = {
-        {u"Basic Pay:", u"txtbp1"}, {u"Grade Pay (GP):", u"txtgp1"}};
-    for (const auto &[caption, name] : employeePay) {
+    const std::tuple<const char16_t *, const char16_t *, const char16_t *> employeePay[] = {
+        {u"Basic Pay:", u"txtbp1", u"Salary (Basic Pay)"},
+        {u"Grade Pay (GP):", u"txtgp1", u"Grade Pay"},
+    };
+    for (const auto &[caption, name, field] : employeePay) {
         const QString text = QString::fromUtf16(caption);
-        QLineEdit *edit = lineEdit(column, QString::fromUtf16(name), text.chopped(1), true);
-        mEmployees->bind(edit, name == std::u16string_view(u"txtbp1") ? u"Salary (Basic Pay)"_s
-                                                                       : u"Grade Pay"_s);
+        QLineEdit *edit = lineEdit(parent, QString::fromUtf16(name), text.chopped(1), true);
+        mEmployees->bind(edit, QString::fromUtf16(field));
         mEmployeeBoxes << edit;
         addRow(text, edit);
     }
 
     auto payBox = [&](const QString &name, const QString &accessibleName, bool locked = true) {
-        QLineEdit *edit = lineEdit(column, name, accessibleName, locked);
+        QLineEdit *edit = lineEdit(parent, name, accessibleName, locked);
         mPayBoxes << edit;
         return edit;
     };
-    addRow(u"HRA %"_s, payBox(u"txthra"_s, u"HRA"_s), calculateButton(column, u"btncalculatehra"_s, u"HRA"_s));
-    addRow(u"DA %"_s, payBox(u"txtda"_s, u"DA"_s), calculateButton(column, u"btncalculateda"_s, u"DA"_s));
-    addRow(u"Total Amount:"_s, payBox(u"txttotalamount"_s, u"Total Amount"_s),
-           calculateButton(column, u"btncalculateta"_s, u"Total Amount"_s));
+    const std::tuple<const char16_t *, const char16_t *, const char16_t *, const char16_t *> components[] = {
+        {u"HRA %", u"txthra", u"HRA", u"btncalculatehra"},
+        {u"DA %", u"txtda", u"DA", u"btncalculateda"},
+        {u"Total Amount:", u"txttotalamount", u"Total Amount", u"btncalculateta"},
+    };
+    for (const auto &[caption, name, what, button] : components) {
+        QLineEdit *edit = payBox(QString::fromUtf16(name), QString::fromUtf16(what));
+        addRow(QString::fromUtf16(caption), edit,
+               calculateButton(parent, QString::fromUtf16(button), QString::fromUtf16(what)));
+    }
 
-    mUnpaidLeave = new QRadioButton(u"Unpaid Leave"_s, column);
+    mUnpaidLeave = new QRadioButton(u"Unpaid Leave"_s, parent);
     mUnpaidLeave->setObjectName(u"opt1"_s);
-    mPaidLeave = new QRadioButton(u"Paid Leave"_s, column);
+    mPaidLeave = new QRadioButton(u"Paid Leave"_s, parent);
     mPaidLeave->setObjectName(u"opt2"_s);
-    auto *leaveOptions = new QButtonGroup(column);
+    auto *leaveOptions = new QButtonGroup(parent);
     leaveOptions->addButton(mUnpaidLeave);
     leaveOptions->addButton(mPaidLeave);
-    QLineEdit *leaveDays = lineEdit(column, u"txtleave"_s, u"Leave days"_s, true);
+    QLineEdit *leaveDays = lineEdit(parent, u"txtleave"_s, u"Leave days"_s, true);
     auto *optionRow = new QHBoxLayout;
     optionRow->addWidget(mUnpaidLeave);
     optionRow->addWidget(mPaidLeave);
-    grid->addLayout(optionRow, line, 0);
-    grid->addWidget(leaveDays, line++, 1);
-    connect(mUnpaidLeave, &QRadioButton::clicked, this, [this] {
-        if (mUnpaidLeave->isChecked())
-            showLeaveEntry();
-    });
-    connect(mPaidLeave, &QRadioButton::clicked, this, [this] {
-        if (mPaidLeave->isChecked())
-            hideLeaveEntry();
-    });
+    grid->addLayout(optionRow, line, PayColumn);
+    grid->addWidget(leaveDays, line++, PayColumn + 1);
+    whenChosen(mUnpaidLeave, &SalaryCalculatorScreen::showLeaveEntry);
+    whenChosen(mPaidLeave, &SalaryCalculatorScreen::hideLeaveEntry);
 
-    QLabel *deductionLabel = label(column, u"Leave Deduction:"_s, u"lblleavededuction"_s);
+    QLabel *deductionLabel = label(parent, u"Leave Deduction:"_s, u"lblleavededuction"_s);
     QLineEdit *deduction = payBox(u"txtleavededuction"_s, u"Leave Deduction"_s);
-    QPushButton *deduct = calculateButton(column, u"btncalculateld"_s, u"Leave Deduction"_s);
-    grid->addWidget(deductionLabel, line, 0);
-    grid->addWidget(deduction, line, 1);
-    grid->addWidget(deduct, line++, 2);
+    QPushButton *deduct = calculateButton(parent, u"btncalculateld"_s, u"Leave Deduction"_s);
+    grid->addWidget(deductionLabel, line, PayColumn);
+    grid->addWidget(deduction, line, PayColumn + 1);
+    grid->addWidget(deduct, line++, PayColumn + 2);
     mLeaveEntry = {leaveDays, deductionLabel, deduction, deduct};
     for (QWidget *control : std::as_const(mLeaveEntry))
         control->hide();
 
-    addRow(u"PF%"_s, payBox(u"txtpf"_s, u"PF"_s), calculateButton(column, u"btncalculatepf"_s, u"PF"_s));
-    auto *salary = calculateButton(column, u"btncalculatesalary"_s, u"Final Salary"_s);
-    grid->addWidget(salary, line++, 0, 1, 3);
-    grid->addWidget(label(column, u"Final Salary :"_s), line, 0);
-    grid->addWidget(payBox(u"txtfinalsalary"_s, u"Final Salary"_s, false), line, 1);
-    grid->addWidget(label(column, u"Rs."_s), line++, 2);
+    addRow(u"PF%"_s, payBox(u"txtpf"_s, u"PF"_s), calculateButton(parent, u"btncalculatepf"_s, u"PF"_s));
+    auto *salary = calculateButton(parent, u"btncalculatesalary"_s, u"Final Salary"_s);
+    grid->addWidget(salary, line++, PayColumn, 1, 3);
+    addRow(u"Final Salary :"_s, payBox(u"txtfinalsalary"_s, u"Final Salary"_s, false),
+           label(parent, u"Rs."_s));
 
-    auto *print = new QPushButton(u"Print Payslip"_s, column);
+    auto *print = new QPushButton(u"Print Payslip"_s, parent);
     print->setObjectName(u"btnprintpayslip"_s);
-    grid->addWidget(print, line++, 0, 1, 3);
+    grid->addWidget(print, line++, PayColumn, 1, 3);
     grid->setRowStretch(line, 1);
     connect(print, &QPushButton::clicked, this, &SalaryCalculatorScreen::storePayment);
-    return column;
 }
 
 // The payment row's fields, hidden: "Print Payslip" writes them from what
@@ -311,21 +352,49 @@ void SalaryCalculatorScreen::clearCalculation()
 void SalaryCalculatorScreen::lookUpEmployee()
 {
     auto emptyIdBox = [this] { mEmployeeId->clear(); };
+    bool found = false;
     trap({u"Error detected While Searching record please try again"_s, u"Error"_s,
           MessageStyle::Information, mEmployeeId, emptyIdBox},
          [&] {
-             if (!corvane::lookUpEmployee(*mEmployees, mEmployeeId->text())) {
-                 // No employee is shown until one is found.
-                 if (mLookedUpId.isEmpty())
-                     mEmployees->clearBoundDisplay(mEmployeeBoxes);
+             found = corvane::lookUpEmployee(*mEmployees, mEmployeeId->text());
+             if (!found) {
                  mContext.messages->show(u"Record does not exist"_s, u"error"_s);
                  emptyIdBox();
                  mEmployeeId->setFocus();
                  return;
              }
              mLookedUpId = mEmployees->value(u"id"_s);
+             // Each lookup is paid on a payment row of its own: "Print
+             // Payslip" never rewrites the payment of an earlier lookup.
+             mPayments->addNew();
              showPicture(mPhoto, box(u"txtimgpath1"_s)->text());
          });
+    if (!found)
+        showNobody();
+}
+
+// After a refused lookup no employee is shown, and none is paid.
+void SalaryCalculatorScreen::showNobody()
+{
+    mLookedUpId.clear();
+    mPhoto->clear();
+    untrapped([this] { mEmployees->moveBeforeFirst(); });
+}
+
+// An option is chosen by mouse, keyboard or a screen reader's toggle, all of
+// which toggle it on; a click on the option already chosen toggles nothing
+// but chooses it again (to unlock the leave days). Both handlers can run
+// twice over.
+void SalaryCalculatorScreen::whenChosen(QRadioButton *option, void (SalaryCalculatorScreen::*handler)())
+{
+    connect(option, &QRadioButton::toggled, this, [this, handler](bool chosen) {
+        if (chosen)
+            (this->*handler)();
+    });
+    connect(option, &QRadioButton::clicked, this, [this, option, handler] {
+        if (option->isChecked())
+            (this->*handler)();
+    });
 }
 
 void SalaryCalculatorScreen::showLeaveEntry()
@@ -342,10 +411,13 @@ void SalaryCalculatorScreen::showLeaveEntry()
 void SalaryCalculatorScreen::hideLeaveEntry()
 {
     trap({u"Error refresh and retry"_s, {}}, [this] {
+        const bool deducted = !box(u"txtleavededuction"_s)->text().isEmpty();
         for (QWidget *control : std::as_const(mLeaveEntry))
             control->hide();
         box(u"txtleave"_s)->clear();
         box(u"txtleavededuction"_s)->clear();
+        if (deducted)
+            mPayButtons->takeBackLeaveDeduction();
     });
 }
 
@@ -368,12 +440,39 @@ void SalaryCalculatorScreen::backToMainScreen()
          [this] { replaceWith(QString::fromUtf16(ScreenName::main)); });
 }
 
+// Names the first amount shown that does not follow from those before it,
+// so that a stored payment always adds up; empty when all do.
+QString SalaryCalculatorScreen::amountOutOfStep() const
+{
+    auto text = [this](const char16_t *name) { return box(QString::fromUtf16(name))->text(); };
+    QLineEdit *finalSalary = box(u"txtfinalsalary"_s);
+    const Pay::ShownPayment shown{
+        text(u"txtbp1"), text(u"txtgp1"), text(u"txthra"), text(u"txtda"), text(u"txttotalamount"),
+        mUnpaidLeave->isChecked(), text(u"txtleave"), text(u"txtleavededuction"), text(u"txtpf"),
+        finalSalary->text(), finalSalary->isModified()};
+    switch (Pay::firstAmountOutOfStep(shown)) {
+    case Pay::Amount::Hra: return u"HRA"_s;
+    case Pay::Amount::Da: return u"DA"_s;
+    case Pay::Amount::Total: return u"the total amount"_s;
+    case Pay::Amount::LeaveDeduction: return u"the leave deduction"_s;
+    case Pay::Amount::ProvidentFund: return u"PF"_s;
+    case Pay::Amount::FinalSalary: return u"the final salary"_s;
+    case Pay::Amount::None: break;
+    }
+    return {};
+}
+
 void SalaryCalculatorScreen::storePayment()
 {
     trap({u"Error while Printing payslip, refresh and retry"_s, {}}, [this] {
         // Nothing to pay: no employee looked up since "Refresh", or no salary worked out.
         if (mLookedUpId.isEmpty() || box(u"txtfinalsalary"_s)->text().isEmpty())
             throw Failure(u"no employee or no final salary to store"_s);
+        if (const QString stale = amountOutOfStep(); !stale.isEmpty()) {
+            mContext.messages->show(u"The amounts do not add up: calculate %1 again, and every "
+                                    "amount after it, before printing the payslip."_s.arg(stale));
+            return;
+        }
         auto copy = [this](const QString &to, const QString &text) { box(to)->setText(text); };
         auto copyBox = [&](const QString &to, const QString &from) { copy(to, box(from)->text()); };
         copy(u"txttimedbs"_s, mClock->text());

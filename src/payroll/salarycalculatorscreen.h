@@ -2,6 +2,7 @@
 
 #include "screen.h"
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,18 +29,23 @@ public:
 
 private:
     QWidget *buildRatesStrip(QWidget *parent);
-    QWidget *buildEmployeeColumn(QWidget *parent);
-    QWidget *buildPayColumn(QWidget *parent);
+    // The first grid column of the pay half.
+    static constexpr int PayColumn = 4;
+    void buildEmployeeHalf(QWidget *parent, QGridLayout *grid);
+    void buildPayHalf(QWidget *parent, QGridLayout *grid);
     void buildPaymentBoxes(QWidget *parent);
     void buildMenu();
     QLineEdit *box(const QString &name) const;
 
     void lookUpEmployee();
+    void showNobody();
+    void whenChosen(QRadioButton *option, void (SalaryCalculatorScreen::*handler)());
     void showLeaveEntry();
     void hideLeaveEntry();
     void startNewCalculation();
     void clearCalculation();
     void backToMainScreen();
+    QString amountOutOfStep() const;
     void storePayment();
 
     DataControl *mEmployees;
@@ -54,8 +60,8 @@ private:
     QLineEdit *mEmployeeId = nullptr;
     QRadioButton *mUnpaidLeave = nullptr;
     QRadioButton *mPaidLeave = nullptr;
-    // The id of the employee shown: set by a successful lookup, emptied by
-    // "Refresh". The payment is stored for this employee.
+    // The id of the employee shown: set by a successful lookup, emptied by a
+    // refused one and by "Refresh". The payment is stored for this employee.
     QString mLookedUpId;
     std::unique_ptr<PayButtons> mPayButtons;
 };

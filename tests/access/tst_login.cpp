@@ -4,6 +4,7 @@
 #include "appfixture.h"
 #include "credentials.h"
 #include "datacontrol.h"
+#include "focusorder.h"
 #include "passwordhash.h"
 #include "schema.h"
 
@@ -60,8 +61,13 @@ private slots:
     void firstStartSetsUpTheCredentials();
     void setCredentialsFromTheCommandLine();
     void exitLeavesTheHelpPageOpen();
+    void passwordBoxesShowStars_data();
+    void passwordBoxesShowStars();
+    void tabFollowsReadingOrder_data();
+    void tabFollowsReadingOrder();
 
 private:
+    Screen *showScreen(const QString &screen, bool answered);
     void logIn(const QString &userId, const QString &password);
     Screen *changeCredentials(const QString &userId, const QString &password);
 
@@ -359,6 +365,59 @@ void TestLogin::exitLeavesTheHelpPageOpen()
     mApp->loaded(u"helppage"_s)->close();
     QTRY_COMPARE(ended.count(), 1);
     QVERIFY(mApp->messages.shown.isEmpty());
+}
+
+// The login screen is shown already; the credential change is shown with
+// its questions, or answered and showing the entry boxes.
+Screen *TestLogin::showScreen(const QString &screen, bool answered)
+{
+    if (screen != u"chnageuidnpass")
+        return mApp->show(screen);
+    choose(mLogin, u"changeuidnpass"_s);
+    Screen *change = mApp->loaded(screen);
+    if (answered) {
+        control<QDateEdit>(change, u"DTPicker1"_s)->setDate(QDate(1946, 11, 17));
+        control<QDateEdit>(change, u"DTPicker2"_s)->setDate(QDate(1971, 6, 28));
+        click(change, u"btnsubmit"_s);
+    }
+    return change;
+}
+
+void TestLogin::passwordBoxesShowStars_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("login") << u"loginscreen"_s << u"txtpass"_s;
+    QTest::newRow("credential change") << u"chnageuidnpass"_s << u"txtpasschange"_s;
+    QTest::newRow("set-up") << u"credentialsetup"_s << u"txtsetuppass"_s;
+    QTest::newRow("set-up, again") << u"credentialsetup"_s << u"txtsetuprepeat"_s;
+}
+
+void TestLogin::passwordBoxesShowStars()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, box);
+    Screen *shown = showScreen(screen, true);
+    typeInto(shown, box, u"Secret1"_s);
+    QCOMPARE(control<QLineEdit>(shown, box)->displayText(), u"*******"_s);
+    QCOMPARE(textOf(shown, box), u"Secret1"_s);
+}
+
+void TestLogin::tabFollowsReadingOrder_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("login") << u"loginscreen"_s << false;
+    QTest::newRow("security questions") << u"chnageuidnpass"_s << false;
+    QTest::newRow("new credentials") << u"chnageuidnpass"_s << true;
+    QTest::newRow("set-up") << u"credentialsetup"_s << false;
+}
+
+void TestLogin::tabFollowsReadingOrder()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, answered);
+    QCOMPARE(readingOrderFault(showScreen(screen, answered)), QString());
 }
 
 QTEST_MAIN(TestLogin)

@@ -6,6 +6,7 @@
 #include "credentials.h"
 #include "datacontrol.h"
 #include "failure.h"
+#include "focusorder.h"
 #include "schema.h"
 
 #include <QDateEdit>
@@ -33,6 +34,9 @@ private slots:
     void backAfterPresentKeepsTheMarkedState();
     void searchRefusalsAndAnUnstoredCount();
     void mainScreenSeesTheCountAfterItsRefresh();
+    void refusedLookupLeavesNobodyToMark_data();
+    void refusedLookupLeavesNobodyToMark();
+    void tabFollowsReadingOrder();
     void raisedCount_data();
     void raisedCount();
 
@@ -42,6 +46,7 @@ private:
     void search(const QString &id);
     void mark(const QString &id);
     QString storedCount(const QString &id);
+    QStringList storedCounts();
     void seed(const QString &id, const QString &name, const QString &count);
 
     std::unique_ptr<AppFixture> mApp;
@@ -72,6 +77,14 @@ void TestAttendance::seed(const QString &id, const QString &name, const QString 
 {
     addRows(*mApp->database, Schema::employees(),
             {{{u"id"_s, id}, {u"Full Name"_s, name}, {u"Attendance"_s, count}}});
+}
+
+QStringList TestAttendance::storedCounts()
+{
+    QStringList counts;
+    for (const char *id : {"1", "2", "3"})
+        counts << storedCount(QString::fromLatin1(id));
+    return counts;
 }
 
 QString TestAttendance::storedCount(const QString &id)
@@ -252,6 +265,52 @@ void TestAttendance::mainScreenSeesTheCountAfterItsRefresh()
     QCOMPARE(textOf(main, u"txtattendance"_s), u"0"_s);
     choose(main, u"refresh"_s);
     QCOMPARE(textOf(main, u"txtattendance"_s), u"1"_s);
+}
+
+void TestAttendance::refusedLookupLeavesNobodyToMark_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("above the row count") << u"9"_s;
+    QTest::newRow("0") << u"0"_s;
+    QTest::newRow("a fraction") << u"2.5"_s;
+    QTest::newRow("not a number") << u"abc"_s;
+    QTest::newRow("empty") << u""_s;
+}
+
+// Whatever refused the id, "Present" finds nobody to mark, even right after
+// another employee was shown and raised, until a lookup succeeds.
+void TestAttendance::refusedLookupLeavesNobodyToMark()
+{
+    QFETCH(QString, refused);
+    open();
+    enterToday();
+    search(u"2"_s);
+    search(refused);
+    QCOMPARE(textOf(mScreen, u"txtname"_s), QString());
+    QCOMPARE(textOf(mScreen, u"txtattendance"_s), QString());
+    mApp->messages.clear();
+    click(mScreen, u"btnpresent"_s);
+    QCOMPARE(mApp->messages.shown.size(), 1);
+    QCOMPARE(mApp->messages.last().text, u"No employee is shown. Search the employee by id first."_s);
+    QCOMPARE(mApp->messages.last().title, u"Mirelo"_s);
+    QVERIFY(control<QWidget>(mScreen, u"btnpresent"_s)->isVisible());
+
+    search(u"2"_s);
+    click(mScreen, u"btnpresent"_s);
+    search(refused);
+    click(mScreen, u"btnattendance"_s);
+    QCOMPARE(storedCounts(), (QStringList{u"0"_s, u"7"_s, u"32767"_s}));
+
+    mark(u"1"_s);
+    QCOMPARE(storedCounts(), (QStringList{u"1"_s, u"7"_s, u"32767"_s}));
+}
+
+void TestAttendance::tabFollowsReadingOrder()
+{
+    open();
+    QCOMPARE(readingOrderFault(mScreen), QString());
+    enterToday();
+    QCOMPARE(readingOrderFault(mScreen), QString());
 }
 
 void TestAttendance::raisedCount_data()

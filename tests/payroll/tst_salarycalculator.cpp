@@ -3,8 +3,11 @@
 
 #include "appfixture.h"
 #include "datacontrol.h"
+#include "focusorder.h"
 #include "schema.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QLocale>
 #include <QRadioButton>
@@ -52,9 +55,18 @@ private slots:
     void payslipShowsTheLastPaymentAndPrints();
     void failedPrintKeepsTheButtons();
     void backAndReopenKeepsEverything();
+    void eachLookupBeginsItsOwnPayment();
+    void paidLeaveAfterADeductionStoresWhatAddsUp();
+    void amountsOutOfStepAreNotStored_data();
+    void amountsOutOfStepAreNotStored();
+    void leaveOptionsRespondHoweverChosen_data();
+    void leaveOptionsRespondHoweverChosen();
+    void tabFollowsReadingOrder();
 
 private:
     void lookUp(const QString &id);
+    void run(const QStringList &steps);
+    void payFor(const QString &id);
     void calculate(std::initializer_list<const char *> buttons);
     QString text(const QString &box) { return textOf(mScreen, box); }
     QStringList payments() { return rowsOf(*mApp->database, Schema::payments()); }
@@ -101,6 +113,29 @@ void TestSalaryCalculator::calculate(std::initializer_list<const char *> buttons
 {
     for (const char *button : buttons)
         click(mScreen, QString::fromLatin1(button));
+}
+
+// Steps as the operator takes them: "lookup 2", "txtleave=3", or a button
+// or option to click.
+void TestSalaryCalculator::run(const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        if (step.startsWith(u"lookup "_s))
+            lookUp(step.sliced(7));
+        else if (step.contains(u'='))
+            typeInto(mScreen, step.section(u'=', 0, 0), step.section(u'=', 1));
+        else
+            click(mScreen, step);
+    }
+}
+
+// Looks the employee up, works out a month's pay with paid leave and prints.
+void TestSalaryCalculator::payFor(const QString &id)
+{
+    lookUp(id);
+    calculate({"btncalculateda", "btncalculatehra", "btncalculateta"});
+    click(mScreen, u"opt2"_s);
+    calculate({"btncalculatepf", "btncalculatesalary", "btnprintpayslip"});
 }
 
 void TestSalaryCalculator::workedExamplesThroughTheButtons_data()
@@ -293,15 +328,24 @@ void TestSalaryCalculator::lookupRefusalsAndTheShownEmployee()
         QCOMPARE(text(u"txteid"_s), QString());
         QCOMPARE(text(u"txtfullname1"_s), QString());
     }
-    lookUp(u"2"_s);
-    QCOMPARE(text(u"txtfullname1"_s), u"Ravi Kumar"_s);
-    QCOMPARE(text(u"txtpaybond"_s), u"11,765 - 31,540"_s);
-    QCOMPARE(text(u"txtdoj1"_s), u"6/1/2015"_s);
-    mApp->messages.clear();
-    lookUp(u"7"_s);
-    QCOMPARE(mApp->messages.last().text, u"Record does not exist"_s);
-    QCOMPARE(text(u"txtfullname1"_s), u"Ravi Kumar"_s);
-    QVERIFY(control<QLineEdit>(mScreen, u"txtfullname1"_s)->isReadOnly());
+    // A refused lookup after a found one shows nobody, and nobody is paid.
+    for (const QString &refused : {u"7"_s, u"abc"_s}) {
+        lookUp(u"2"_s);
+        QCOMPARE(text(u"txtfullname1"_s), u"Ravi Kumar"_s);
+        QCOMPARE(text(u"txtpaybond"_s), u"11,765 - 31,540"_s);
+        QCOMPARE(text(u"txtdoj1"_s), u"6/1/2015"_s);
+        calculate({"btncalculateda", "btncalculatehra", "btncalculateta", "btncalculatepf",
+                   "btncalculatesalary"});
+        mApp->messages.clear();
+        lookUp(refused);
+        QCOMPARE(mApp->messages.shown.size(), 1);
+        for (const char *box : {"txtfullname1", "txtdesignation", "txtpaybond", "txtdoj1", "txtbp1", "txtgp1"})
+            QVERIFY2(text(QString::fromLatin1(box)).isEmpty(), box);
+        QVERIFY(control<QLineEdit>(mScreen, u"txtfullname1"_s)->isReadOnly());
+        click(mScreen, u"btnprintpayslip"_s);
+        QCOMPARE(mApp->messages.last().text, u"Error while Printing payslip, refresh and retry"_s);
+        QVERIFY(payments().isEmpty());
+    }
 }
 
 void TestSalaryCalculator::payslipShowsTheLastPaymentAndPrints()
@@ -329,16 +373,18 @@ void TestSalaryCalculator::payslipShowsTheLastPaymentAndPrints()
     QVERIFY(!control<QWidget>(payslip, u"btnprint"_s)->isHidden());
     QVERIFY(mScreen->isVisible());
 
-    // A second payment shows only after the payslip's own refresh.
-    choose(mScreen, u"refresh"_s);
-    lookUp(u"2"_s);
-    calculate({"btncalculateda", "btncalculatehra", "btncalculateta", "btncalculatepf",
-               "btncalculatesalary"});
-    click(mScreen, u"btnprintpayslip"_s);
+    // The payslip already loaded, hidden or still shown, shows each payment
+    // as it is stored.
+    payFor(u"2"_s);
     QCOMPARE(mApp->loaded(u"Printslip"_s), payslip);
-    QCOMPARE(control<QLabel>(payslip, u"lblname"_s)->text(), u"Asha Rao"_s);
-    click(payslip, u"btnrefresh"_s);
+    QVERIFY(payslip->isVisible());
     QCOMPARE(control<QLabel>(payslip, u"lblname"_s)->text(), u"Ravi Kumar"_s);
+    payFor(u"1"_s);
+    QCOMPARE(control<QLabel>(payslip, u"lblname"_s)->text(), u"Asha Rao"_s);
+    typeInto(mScreen, u"txtfinalsalary"_s, u"24000"_s);
+    click(mScreen, u"btnprintpayslip"_s);
+    QCOMPARE(control<QLabel>(payslip, u"lblfp"_s)->text(), u"24000"_s);
+    QCOMPARE(payments().size(), 3);
 }
 
 void TestSalaryCalculator::failedPrintKeepsTheButtons()
@@ -376,6 +422,154 @@ void TestSalaryCalculator::backAndReopenKeepsEverything()
     QCOMPARE(text(u"txtfullname1"_s), u"Asha Rao"_s);
     QCOMPARE(text(u"txtda"_s), u"2750"_s);
     QCOMPARE(control<QLabel>(mScreen, u"lbldate"_s)->text(), u"12/11/2026"_s);
+}
+
+// A lookup begins a payment of its own: printing after the next lookup
+// stores a second row and leaves the first as it was stored.
+void TestSalaryCalculator::eachLookupBeginsItsOwnPayment()
+{
+    payFor(u"1"_s);
+    const QStringList first = payments();
+    payFor(u"2"_s);
+    QCOMPARE(payments().size(), 2);
+    QCOMPARE(payments().first(), first.first());
+    QVERIFY(payments().last().startsWith(u"2|Ravi Kumar|Officer|18000|1500|"_s));
+
+    // Printed again after the same lookup, the one row is rewritten.
+    typeInto(mScreen, u"txtfinalsalary"_s, u"21000"_s);
+    click(mScreen, u"btnprintpayslip"_s);
+    QCOMPARE(payments().size(), 2);
+    QCOMPARE(payments().first(), first.first());
+    QVERIFY(payments().last().startsWith(u"2|Ravi Kumar|"_s));
+    QVERIFY(payments().last().contains(u"|21000|"_s));
+
+    // The same employee looked up again is paid again.
+    payFor(u"2"_s);
+    QCOMPARE(payments().size(), 3);
+}
+
+// "Paid Leave" after an unpaid deduction gives the undeducted total back and
+// empties PF and the final salary, which followed from the reduced one.
+void TestSalaryCalculator::paidLeaveAfterADeductionStoresWhatAddsUp()
+{
+    run({u"lookup 1"_s, u"btncalculateda"_s, u"btncalculatehra"_s, u"btncalculateta"_s, u"opt1"_s,
+         u"txtleave=3"_s, u"btncalculateld"_s, u"btncalculatepf"_s, u"btncalculatesalary"_s});
+    QCOMPARE(text(u"txttotalamount"_s), u"25245"_s);
+    click(mScreen, u"opt2"_s);
+    QCOMPARE(text(u"txttotalamount"_s), u"28050"_s);
+    QCOMPARE(text(u"txtpf"_s), QString());
+    QCOMPARE(text(u"txtfinalsalary"_s), QString());
+    QVERIFY(!control<QWidget>(mScreen, u"txtleavededuction"_s)->isVisible());
+
+    calculate({"btncalculatepf", "btncalculatesalary", "btnprintpayslip"});
+    QVERIFY(mApp->messages.shown.isEmpty());
+    QCOMPARE(payments().size(), 1);
+    QCOMPARE(payments().first().section(u'|', 7, 10), u"0|0|3366|24684"_s);
+
+    // Without a deduction taken, "Paid Leave" leaves the amounts alone.
+    run({u"lookup 2"_s, u"btncalculateda"_s, u"btncalculatehra"_s, u"btncalculateta"_s, u"opt1"_s,
+         u"btncalculatepf"_s, u"btncalculatesalary"_s, u"opt2"_s});
+    QCOMPARE(text(u"txtpf"_s), u"2983.5"_s);
+    QCOMPARE(text(u"txtfinalsalary"_s), u"21879"_s);
+}
+
+void TestSalaryCalculator::amountsOutOfStepAreNotStored_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("stale");
+    const QStringList allowances{u"btncalculateda"_s, u"btncalculatehra"_s, u"btncalculateta"_s};
+    const QStringList pfAndSalary{u"btncalculatepf"_s, u"btncalculatesalary"_s};
+    const QStringList unpaid{u"opt1"_s, u"txtleave=3"_s, u"btncalculateld"_s};
+    QTest::newRow("amounts of the employee before")
+        << QStringList{u"lookup 1"_s} + allowances + pfAndSalary + QStringList{u"lookup 2"_s} << u"HRA"_s;
+    QTest::newRow("PF before the deduction")
+        << QStringList{u"lookup 1"_s} + allowances + QStringList{u"btncalculatepf"_s} + unpaid
+               + QStringList{u"btncalculatesalary"_s}
+        << u"PF"_s;
+    QTest::newRow("total again after the deduction")
+        << QStringList{u"lookup 1"_s} + allowances + unpaid + QStringList{u"btncalculateta"_s} + pfAndSalary
+        << u"the leave deduction"_s;
+    QTest::newRow("leave days without a deduction")
+        << QStringList{u"lookup 1"_s} + allowances + QStringList{u"opt1"_s, u"txtleave=3"_s} + pfAndSalary
+        << u"the leave deduction"_s;
+    QTest::newRow("salary before the deduction")
+        << QStringList{u"lookup 1"_s} + allowances + pfAndSalary + unpaid + QStringList{u"btncalculatepf"_s}
+        << u"the final salary"_s;
+}
+
+void TestSalaryCalculator::amountsOutOfStepAreNotStored()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, stale);
+    run(steps);
+    mApp->messages.clear();
+    click(mScreen, u"btnprintpayslip"_s);
+    QCOMPARE(mApp->messages.shown.size(), 1);
+    QCOMPARE(mApp->messages.last().text,
+             u"The amounts do not add up: calculate %1 again, and every amount after it, "
+             "before printing the payslip."_s.arg(stale));
+    QCOMPARE(mApp->messages.last().title, u"Mirelo"_s);
+    QVERIFY(payments().isEmpty());
+    QVERIFY(!mApp->screens->isLoaded(u"Printslip"_s));
+}
+
+void TestSalaryCalculator::leaveOptionsRespondHoweverChosen_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("set by the program") << u"set"_s;
+    QTest::newRow("keyboard") << u"keyboard"_s;
+    QTest::newRow("screen reader") << u"toggle"_s;
+}
+
+void TestSalaryCalculator::leaveOptionsRespondHoweverChosen()
+{
+    QFETCH(QString, how);
+    QVERIFY(QTest::qWaitForWindowActive(mScreen));
+    auto *unpaid = control<QRadioButton>(mScreen, u"opt1"_s);
+    auto *paid = control<QRadioButton>(mScreen, u"opt2"_s);
+    auto choose = [&](QRadioButton *option, Qt::Key key) {
+        if (how == u"set") {
+            option->setChecked(true);
+        } else if (how == u"toggle") {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(option);
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        } else {
+            // Space chooses "Unpaid Leave"; from it, the arrow key moves to
+            // "Paid Leave" and chooses it.
+            unpaid->setFocus();
+            QTest::keyClick(unpaid, key);
+        }
+        QVERIFY(option->isChecked());
+    };
+    auto *leaveDays = control<QLineEdit>(mScreen, u"txtleave"_s);
+    choose(unpaid, Qt::Key_Space);
+    QVERIFY(leaveDays->isVisible());
+    QVERIFY(!leaveDays->isReadOnly());
+    QVERIFY(control<QWidget>(mScreen, u"btncalculateld"_s)->isVisible());
+    typeInto(mScreen, u"txtleave"_s, u"3"_s);
+    choose(paid, Qt::Key_Right);
+    QVERIFY(!leaveDays->isVisible());
+    QCOMPARE(leaveDays->text(), QString());
+    QVERIFY(!control<QWidget>(mScreen, u"btncalculateld"_s)->isVisible());
+
+    // Clicked again once the deduction has locked the days, "Unpaid Leave"
+    // unlocks them for a correction.
+    click(mScreen, u"opt1"_s);
+    typeInto(mScreen, u"txtleave"_s, u"3"_s);
+    click(mScreen, u"btncalculateld"_s);
+    QVERIFY(leaveDays->isReadOnly());
+    click(mScreen, u"opt1"_s);
+    QVERIFY(!leaveDays->isReadOnly());
+}
+
+void TestSalaryCalculator::tabFollowsReadingOrder()
+{
+    QCOMPARE(readingOrderFault(mScreen), QString());
+    click(mScreen, u"opt1"_s);
+    QCOMPARE(readingOrderFault(mScreen), QString());
+
+    payFor(u"1"_s);
+    QCOMPARE(readingOrderFault(mApp->loaded(u"Printslip"_s)), QString());
 }
 
 QTEST_MAIN(TestSalaryCalculator)
