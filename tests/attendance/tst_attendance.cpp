@@ -61,6 +61,7 @@ void TestAttendance::initTestCase()
 
 void TestAttendance::init()
 {
+    CORVANE_REQUIRE_BACKEND(currentTestBackend());
     mApp = std::make_unique<AppFixture>();
     mApp->clock.set(QDateTime(mToday, QTime(9, 30)));
     seed(u"1"_s, u"Asha"_s, u"0"_s);
@@ -336,5 +337,5 @@ void TestAttendance::raisedCount()
         QCOMPARE(AttendanceScreen::raisedCount(count), raised);
 }
 
-QTEST_MAIN(TestAttendance)
+CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestAttendance)
 #include "tst_attendance.moc"

@@ -83,6 +83,7 @@ void TestSalaryCalculator::initTestCase()
 
 void TestSalaryCalculator::init()
 {
+    CORVANE_REQUIRE_BACKEND(currentTestBackend());
     mApp = std::make_unique<AppFixture>();
     mApp->printer.path = mFiles.filePath(u"payslip.pdf"_s);
     const QStringList rows[] = {
@@ -572,5 +573,5 @@ void TestSalaryCalculator::tabFollowsReadingOrder()
     QCOMPARE(readingOrderFault(mApp->loaded(u"Printslip"_s)), QString());
 }
 
-QTEST_MAIN(TestSalaryCalculator)
+CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestSalaryCalculator)
 #include "tst_salarycalculator.moc"
