@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: those to build and run Corvane,
-# and with --tests also those its tests need.
+# with --package also those that make its Debian package, and with --tests
+# those its tests need (the tests make and check the package too).
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
           libsodium-dev libsqlite3-dev fonts-dejavu-core)
-if [[ "${1:-}" == "--tests" ]]; then
-    packages+=(postgresql poppler-utils)
-fi
+packaging=(dpkg-dev librsvg2-bin desktop-file-utils)
+case "${1:-}" in
+    --package) packages+=("${packaging[@]}") ;;
+    --tests) packages+=("${packaging[@]}" postgresql poppler-utils) ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
