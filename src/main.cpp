@@ -7,6 +7,7 @@
 #include "screen.h"
 #include "screennames.h"
 #include "screenregistry.h"
+#include "securityanswers.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
     QObject::connect(&screens, &ScreenRegistry::allUnloaded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
 
+    untrapped(messages, [&] { carryOverSettingsAnswers(*database); });
     untrapped(messages, [&] { screens.show(QString::fromUtf16(ScreenName::launch)); });
     return QApplication::exec();
 }

@@ -16,6 +16,7 @@
 #include "schema.h"
 #include "screennames.h"
 #include "screenregistry.h"
+#include "securityanswers.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -41,8 +42,10 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         u"FILE or URL"_s);
     const QCommandLineOption setCredentials(
         u"set-credentials"_s,
-        u"Add a user id and password as the credentials in force, read from standard input "
-        "(user id on the first line, password on the second), then exit. Needs no display."_s);
+        u"Add a user id and password as the credentials in force and set the answers to the "
+        "security questions, read from standard input (user id on the first line, password on "
+        "the second, the father's and the mother's birth date as dd-mm-yyyy on the third and "
+        "fourth), then exit. Needs no display."_s);
     parser.addOption(database);
     parser.addOption(setCredentials);
     parser.process(arguments);
@@ -72,18 +75,28 @@ int setCredentialsFromInput(const Database &database)
     QTextStream input(stdin);
     const QString userId = input.readLine();
     const QString password = input.readLine();
-    if (userId.isEmpty() || password.isEmpty()) {
-        std::fprintf(stderr, "corvane: --set-credentials needs a user id on the first line of "
-                             "standard input and a password on the second; neither may be empty.\n");
+    const QString fathersBirthDate = input.readLine();
+    const QString mothersBirthDate = input.readLine();
+    const SecurityAnswers answers{SecurityAnswers::parseDate(fathersBirthDate),
+                                  SecurityAnswers::parseDate(mothersBirthDate)};
+    const SetupProblem problem = setupProblem(userId, password, answers);
+    if (problem.field != SetupProblem::Field::None) {
+        std::fprintf(stderr,
+                     "corvane: %s\n--set-credentials reads four lines from standard input: the "
+                     "user id, the password, and the answers to the two security questions "
+                     "(father's and mother's birth date, dd-mm-yyyy).\n",
+                     qUtf8Printable(problem.text));
         return 2;
     }
     try {
-        addCredentials(database, userId, password);
+        setUpAccess(database, userId, password, answers);
+        // Answers left in the old settings file are superseded now.
+        carryOverSettingsAnswers(database);
     } catch (const Failure &failure) {
         std::fprintf(stderr, "corvane: the credentials could not be stored: %s\n", failure.what());
         return 1;
     }
-    std::fprintf(stdout, "The new user id and password are in force.\n");
+    std::fprintf(stdout, "The new user id and password and the security answers are in force.\n");
     return 0;
 }
 

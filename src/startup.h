@@ -23,7 +23,8 @@ StartupOptions parseCommandLine(const QStringList &arguments);
 bool wantsSetCredentials(int argc, char *argv[]);
 
 // --set-credentials: the user id on the first line of standard input, the
-// password on the second. Returns the process's exit code.
+// password on the second, the answers to the two security questions on the
+// third and fourth. Returns the process's exit code.
 int setCredentialsFromInput(const Database &database);
 
 void registerScreens(ScreenRegistry &screens);

@@ -1,19 +1,18 @@
 #include "changecredentialsscreen.h"
 
+#include "accessguard.h"
+#include "clock.h"
 #include "credentials.h"
-#include "datacontrol.h"
 #include "passwordbox.h"
-#include "rowsmodel.h"
-#include "schema.h"
 #include "screennames.h"
 #include "screenregistry.h"
+#include "securityanswers.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 
 using namespace Qt::StringLiterals;
 
@@ -45,9 +44,6 @@ ChangeCredentialsScreen::ChangeCredentialsScreen(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::changeCredentials),
              u"Corvane / Change User id & Password"_s)
 {
-    mCredentials = new DataControl(*context.database, Schema::credentials(), this);
-    mCredentials->setObjectName(u"adodc2"_s);
-
     auto *central = new QWidget(this);
     auto *grid = new QGridLayout(central);
     grid->setContentsMargins(24, 16, 24, 24);
@@ -68,7 +64,6 @@ ChangeCredentialsScreen::ChangeCredentialsScreen(AppContext &context)
     mNewUserId->setAccessibleName(u"User Id"_s);
     userIdLabel->setBuddy(mNewUserId);
     auto *passwordLabel = namedLabel(u"lblpasschange"_s, u"Enter Password"_s, central);
-    // Not bound: the row gets the password's hash, never the typed text.
     mNewPassword = new QLineEdit(central);
     mNewPassword->setObjectName(u"txtpasschange"_s);
     maskAsPassword(mNewPassword);
@@ -77,10 +72,10 @@ ChangeCredentialsScreen::ChangeCredentialsScreen(AppContext &context)
     mSave = new QPushButton(u"Save"_s, central);
     mSave->setObjectName(u"btnsaveuidnpass"_s);
 
-    auto *credentialGrid = new QTableView(central);
-    credentialGrid->setObjectName(u"DataGrid1"_s);
-    credentialGrid->setModel(new RowsModel(mCredentials, credentialGrid));
-    credentialGrid->hide();
+    mAnswersNotSet = namedLabel(u"lblanswersnotset"_s, answersNotSetNotice(), central);
+    mAnswersNotSet->setWordWrap(true);
+    mAnswersNotSet->setStyleSheet(u"color: #8b0000;"_s);
+    mAnswersNotSet->hide();
 
     grid->addWidget(heading, 0, 0, 1, 2);
     grid->addWidget(question1, 1, 0);
@@ -93,14 +88,15 @@ ChangeCredentialsScreen::ChangeCredentialsScreen(AppContext &context)
     grid->addWidget(passwordLabel, 5, 0);
     grid->addWidget(mNewPassword, 5, 1);
     grid->addWidget(mSave, 6, 1, Qt::AlignRight);
-    grid->setRowStretch(7, 1);
+    grid->addWidget(mAnswersNotSet, 7, 0, 1, 2);
+    grid->setRowStretch(8, 1);
     setCentralWidget(central);
 
-    mQuestionControls = {heading, question1, question2, mFatherAnswer, mMotherAnswer, mSubmit};
+    mQuestionControls = {heading, question1,     question2, mFatherAnswer,
+                         mMotherAnswer, mSubmit, mAnswersNotSet};
     mEntryControls = {userIdLabel, passwordLabel, mNewUserId, mNewPassword, mSave};
     for (QWidget *control : std::as_const(mEntryControls))
         control->hide();
-    mCredentials->bind(mNewUserId, u"uid"_s);
 
     setTabOrder(mFatherAnswer, mMotherAnswer);
     setTabOrder(mMotherAnswer, mSubmit);
@@ -109,29 +105,39 @@ ChangeCredentialsScreen::ChangeCredentialsScreen(AppContext &context)
     mFatherAnswer->setFocus();
     connect(mSubmit, &QPushButton::clicked, this, &ChangeCredentialsScreen::submit);
     connect(mSave, &QPushButton::clicked, this, &ChangeCredentialsScreen::save);
-    resize(460, 300);
+    resize(460, 340);
 }
 
+// Nothing of the credentials table is read before it is needed: the new
+// pair is added on "Save".
 void ChangeCredentialsScreen::load()
 {
-    // The grid's model follows the control's rows.
-    mCredentials->refresh();
+    mAnswersNotSet->setVisible(!securityAnswersSet(*mContext.database));
 }
 
 void ChangeCredentialsScreen::submit()
 {
     untrapped([this] {
-        const SecurityAnswers answers = SecurityAnswers::fromSettings();
-        if (mFatherAnswer->date() != answers.fathersBirthDate
-            || mMotherAnswer->date() != answers.mothersBirthDate) {
+        const Database &database = *mContext.database;
+        if (refuseEarlyTry(mContext))
+            return;
+        if (!securityAnswersSet(database)) {
+            mAnswersNotSet->show();
+            mContext.messages->show(answersNotSetNotice());
+            return;
+        }
+        if (!securityAnswersMatch(database, {mFatherAnswer->date(), mMotherAnswer->date()})) {
+            recordFailedTry(database, mContext.clock->now());
             mContext.messages->show(u"Incorrect Answer"_s, u"failed"_s);
             return;
         }
+        recordSuccessfulTry(database);
         for (QWidget *control : std::as_const(mQuestionControls))
             control->hide();
         for (QWidget *control : std::as_const(mEntryControls))
             control->show();
-        mCredentials->addNew();
+        mNewUserId->clear();
+        mNewPassword->clear();
         mNewUserId->setFocus();
     });
 }
@@ -139,7 +145,7 @@ void ChangeCredentialsScreen::submit()
 void ChangeCredentialsScreen::save()
 {
     trap({u"Please retry"_s, {}}, [this] {
-        storeNewCredentials(*mCredentials, mNewUserId->text(), mNewPassword->text());
+        addCredentials(*mContext.database, mNewUserId->text(), mNewPassword->text());
         mContext.screens->unload(name());
     });
 }

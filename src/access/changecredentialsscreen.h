@@ -9,10 +9,10 @@ class QPushButton;
 
 namespace corvane {
 
-class DataControl;
-
-// Sets a new user id and password after two security questions. The new
-// pair is added as the last credentials row; earlier rows stay as history.
+// Sets a new user id and password after two security questions, whose
+// answers are checked against their stored hash (securityanswers.h) and
+// slowed down when wrong (accessguard.h). The new pair is added as the last
+// credentials row; earlier rows stay as history.
 class ChangeCredentialsScreen : public Screen
 {
     Q_OBJECT
@@ -26,7 +26,7 @@ private:
     void submit();
     void save();
 
-    DataControl *mCredentials;
+    QLabel *mAnswersNotSet;
     QList<QWidget *> mQuestionControls;
     QList<QWidget *> mEntryControls;
     QDateEdit *mFatherAnswer;

@@ -4,44 +4,47 @@
 #include "failure.h"
 #include "passwordhash.h"
 #include "schema.h"
-#include "settings.h"
-
+#include "securityanswers.h"
 
 using namespace Qt::StringLiterals;
 
 namespace corvane {
 
-namespace {
-
-QDate answerSetting(const QString &key, const QDate &standard)
-{
-    const QDate date = QDate::fromString(settingText(key, {}), u"dd-MM-yyyy"_s);
-    return date.isValid() ? date : standard;
-}
-
-} // namespace
-
-SecurityAnswers SecurityAnswers::fromSettings()
-{
-    return {answerSetting(u"security/fathersBirthDate"_s, QDate(1946, 11, 17)),
-            answerSetting(u"security/mothersBirthDate"_s, QDate(1971, 6, 28))};
-}
-
-void storeNewCredentials(DataControl &credentials, const QString &userId, const QString &password)
+void addCredentials(const Database &database, const QString &userId, const QString &password)
 {
     // An empty pair would let anyone in.
     if (userId.isEmpty() || password.isEmpty())
         throw Failure(u"the user id and the password must not be empty"_s);
+    DataControl credentials(database, Schema::credentials());
+    credentials.addNew();
     credentials.setValue(u"uid"_s, userId);
     credentials.setValue(u"password"_s, hashPassword(password));
     credentials.update();
 }
 
-void addCredentials(const Database &database, const QString &userId, const QString &password)
+SetupProblem setupProblem(const QString &userId, const QString &password,
+                          const SecurityAnswers &answers)
 {
-    DataControl credentials(database, Schema::credentials());
-    credentials.addNew();
-    storeNewCredentials(credentials, userId, password);
+    using Field = SetupProblem::Field;
+    if (userId.isEmpty())
+        return {Field::UserId, u"Please enter a user id."_s};
+    if (password.isEmpty())
+        return {Field::Password, u"Please enter a password."_s};
+    const QString wrongAnswers = answersProblem(answers);
+    if (!wrongAnswers.isEmpty())
+        return {Field::Answers, wrongAnswers};
+    return {};
+}
+
+void setUpAccess(const Database &database, const QString &userId, const QString &password,
+                 const SecurityAnswers &answers)
+{
+    const SetupProblem problem = setupProblem(userId, password, answers);
+    if (problem.field != SetupProblem::Field::None)
+        throw Failure(problem.text);
+    // The answers first: a retry after a failed store sets them again harmlessly.
+    setSecurityAnswers(database, answers);
+    addCredentials(database, userId, password);
 }
 
 } // namespace corvane

@@ -1,30 +1,30 @@
 #pragma once
 
-#include <QDate>
 #include <QString>
 
 namespace corvane {
 
-class DataControl;
-
-// The answers to the two security questions. They live in the per-user
-// settings (security/fathersBirthDate, security/mothersBirthDate, written
-// dd-MM-yyyy) so that an office can set its own.
-struct SecurityAnswers
-{
-    QDate fathersBirthDate;
-    QDate mothersBirthDate;
-
-    static SecurityAnswers fromSettings();
-};
-
-// Stores a user id and password as the new credentials in force: the
-// pending new row of a control on the credentials table gets the user id
-// and the password's hash and is stored. Empty values are refused.
-void storeNewCredentials(DataControl &credentials, const QString &userId, const QString &password);
-
-// The same for installation scripts: adds the row through a control of its own.
 class Database;
+struct SecurityAnswers;
+
+// Adds a user id and password as the new credentials in force: a new last
+// row with the user id and the password's hash. Empty values are refused.
 void addCredentials(const Database &database, const QString &userId, const QString &password);
+
+// What the first set-up and --set-credentials ask for, and what is wrong
+// with it: the field at fault and why, or Field::None.
+struct SetupProblem
+{
+    enum class Field { None, UserId, Password, Answers };
+    Field field = Field::None;
+    QString text;
+};
+SetupProblem setupProblem(const QString &userId, const QString &password,
+                          const SecurityAnswers &answers);
+
+// Sets the security answers and then the credentials; throws Failure with
+// the setupProblem() text, or when a store fails.
+void setUpAccess(const Database &database, const QString &userId, const QString &password,
+                 const SecurityAnswers &answers);
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 #include "passwordbox.h"
 #include "screennames.h"
 #include "screenregistry.h"
+#include "securityanswers.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -23,22 +24,31 @@ CredentialSetupScreen::CredentialSetupScreen(AppContext &context)
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(24, 16, 24, 24);
     auto *intro = new QLabel(u"No user id is set up yet. Choose the user id and password "
-                             "with which the operator will log in."_s,
+                             "with which the operator will log in, and answer the two security "
+                             "questions (day-month-year): the answers let the operator set a new "
+                             "user id and password later."_s,
                              central);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
     auto *form = new QFormLayout;
-    auto addBox = [&](const QString &objectName, const QString &caption) {
+    auto addBox = [&](const QString &objectName, const QString &caption,
+                      const QString &accessibleName) {
         auto *box = new QLineEdit(central);
         box->setObjectName(objectName);
-        box->setAccessibleName(caption);
-        form->addRow(caption + u" :"_s, box);
+        box->setAccessibleName(accessibleName);
+        form->addRow(caption, box);
         return box;
     };
-    mUserId = addBox(u"txtsetupuid"_s, u"User Id"_s);
-    mPassword = addBox(u"txtsetuppass"_s, u"Password"_s);
-    mRepeat = addBox(u"txtsetuprepeat"_s, u"Password again"_s);
+    mUserId = addBox(u"txtsetupuid"_s, u"User Id :"_s, u"User Id"_s);
+    mPassword = addBox(u"txtsetuppass"_s, u"Password :"_s, u"Password"_s);
+    mRepeat = addBox(u"txtsetuprepeat"_s, u"Password again :"_s, u"Password again"_s);
+    mFatherAnswer = addBox(u"txtsetupfather"_s, u"What is your fathers birth date ?"_s,
+                           u"Father's birth date"_s);
+    mMotherAnswer = addBox(u"txtsetupmother"_s, u"What is your mothers birth date?"_s,
+                           u"Mother's birth date"_s);
+    for (QLineEdit *answer : {mFatherAnswer, mMotherAnswer})
+        answer->setPlaceholderText(u"dd-mm-yyyy"_s);
     maskAsPassword(mPassword);
     maskAsPassword(mRepeat);
     layout->addLayout(form);
@@ -51,36 +61,50 @@ CredentialSetupScreen::CredentialSetupScreen(AppContext &context)
     setCentralWidget(central);
     mUserId->setFocus();
     connect(mStore, &QPushButton::clicked, this, &CredentialSetupScreen::store);
-    connect(mRepeat, &QLineEdit::returnPressed, mStore, &QPushButton::click);
-    resize(420, 240);
+    connect(mMotherAnswer, &QLineEdit::returnPressed, mStore, &QPushButton::click);
+    resize(480, 320);
 }
 
 void CredentialSetupScreen::store()
 {
-    if (mUserId->text().isEmpty()) {
-        mContext.messages->show(u"Please enter a user id."_s, u"Set User id & Password"_s);
-        mUserId->setFocus();
-        return;
-    }
-    if (mPassword->text().isEmpty()) {
-        mContext.messages->show(u"Please enter a password."_s, u"Set User id & Password"_s);
-        mPassword->setFocus();
-        return;
-    }
-    if (mPassword->text() != mRepeat->text()) {
+    const QString title = u"Set User id & Password"_s;
+    const SecurityAnswers answers{SecurityAnswers::parseDate(mFatherAnswer->text()),
+                                  SecurityAnswers::parseDate(mMotherAnswer->text())};
+    const SetupProblem problem = setupProblem(mUserId->text(), mPassword->text(), answers);
+    using Field = SetupProblem::Field;
+    const bool credentialsAtFault = problem.field == Field::UserId || problem.field == Field::Password;
+    if (!credentialsAtFault && mPassword->text() != mRepeat->text()) {
         mContext.messages->show(u"The two passwords differ. Please type the password twice alike."_s,
-                                u"Set User id & Password"_s);
+                                title);
         mRepeat->clear();
         mRepeat->setFocus();
         return;
     }
-    trap({u"The user id and password could not be stored. Please try again."_s,
-          u"Set User id & Password"_s},
-         [this] {
-             addCredentials(*mContext.database, mUserId->text(), mPassword->text());
-             mContext.screens->unload(name());
-             mContext.screens->show(QString::fromUtf16(ScreenName::login));
-         });
+    if (problem.field != Field::None) {
+        mContext.messages->show(problem.text, title);
+        boxAtFault(problem.field, answers)->setFocus();
+        return;
+    }
+    trap({u"The user id and password could not be stored. Please try again."_s, title}, [&] {
+        setUpAccess(*mContext.database, mUserId->text(), mPassword->text(), answers);
+        mContext.screens->unload(name());
+        mContext.screens->show(QString::fromUtf16(ScreenName::login));
+    });
+}
+
+QLineEdit *CredentialSetupScreen::boxAtFault(SetupProblem::Field field,
+                                             const SecurityAnswers &answers) const
+{
+    switch (field) {
+    case SetupProblem::Field::UserId:
+        return mUserId;
+    case SetupProblem::Field::Password:
+        return mPassword;
+    default:
+        return answers.fathersBirthDate.isValid() && !answers.mothersBirthDate.isValid()
+                   ? mMotherAnswer
+                   : mFatherAnswer;
+    }
 }
 
 } // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "credentials.h"
 #include "screen.h"
 
 class QLineEdit;
@@ -8,8 +9,8 @@ class QPushButton;
 namespace corvane {
 
 // Shown on the first start instead of the login when no credentials exist
-// yet: asks for the first user id and password, stores them and opens the
-// login screen.
+// yet: asks for the first user id and password and the answers to the
+// security questions, stores them and opens the login screen.
 class CredentialSetupScreen : public Screen
 {
     Q_OBJECT
@@ -19,10 +20,13 @@ public:
 
 private:
     void store();
+    QLineEdit *boxAtFault(SetupProblem::Field field, const SecurityAnswers &answers) const;
 
     QLineEdit *mUserId;
     QLineEdit *mPassword;
     QLineEdit *mRepeat;
+    QLineEdit *mFatherAnswer;
+    QLineEdit *mMotherAnswer;
     QPushButton *mStore;
 };
 

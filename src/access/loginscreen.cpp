@@ -1,12 +1,12 @@
 #include "loginscreen.h"
 
+#include "accessguard.h"
 #include "clock.h"
 #include "datacontrol.h"
 #include "failure.h"
 #include "keypicture.h"
 #include "passwordbox.h"
 #include "passwordhash.h"
-#include "rowsmodel.h"
 #include "schema.h"
 #include "screennames.h"
 #include "screenregistry.h"
@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -32,8 +31,6 @@ LoginScreen::LoginScreen(AppContext &context)
 {
     mEmployees = new DataControl(*context.database, Schema::employees(), this);
     mEmployees->setObjectName(u"Adodc1"_s);
-    mCredentials = new DataControl(*context.database, Schema::credentials(), this);
-    mCredentials->setObjectName(u"Adodc2"_s);
     buildForm();
     buildMenu();
     resize(520, 300);
@@ -92,22 +89,6 @@ void LoginScreen::buildForm()
     right->addStretch();
     columns->addLayout(right, 1);
 
-    // The credentials in force, bound and never shown.
-    mUserIdInForce = new QLineEdit(central);
-    mUserIdInForce->setObjectName(u"txtmainuid"_s);
-    mUserIdInForce->setAccessibleName(u"User id in force"_s);
-    mPasswordHashInForce = new QLineEdit(central);
-    mPasswordHashInForce->setObjectName(u"txtmainpass"_s);
-    mPasswordHashInForce->setAccessibleName(u"Password in force"_s);
-    maskAsPassword(mPasswordHashInForce);
-    auto *grid = new QTableView(central);
-    grid->setObjectName(u"DataGrid1"_s);
-    grid->setModel(new RowsModel(mCredentials, grid));
-    for (QWidget *hidden : std::initializer_list<QWidget *>{mUserIdInForce, mPasswordHashInForce, grid})
-        hidden->hide();
-    mCredentials->bind(mUserIdInForce, u"uid"_s);
-    mCredentials->bind(mPasswordHashInForce, u"password"_s);
-
     setCentralWidget(central);
     setTabOrder(mUserId, mPassword);
     setTabOrder(mPassword, mLogin);
@@ -131,22 +112,34 @@ void LoginScreen::buildMenu()
 void LoginScreen::load()
 {
     runClockLabel(mClock, mClockTimer, *mContext.clock);
-    mCredentials->moveLast();
+    readCredentialsInForce();
+}
+
+// Kept out of every widget and model, where an accessibility client could
+// read them before anyone logs in.
+void LoginScreen::readCredentialsInForce()
+{
+    DataControl credentials(*mContext.database, Schema::credentials());
+    credentials.moveLast();
+    mInForce = {credentials.value(u"uid"_s), credentials.value(u"password"_s)};
 }
 
 void LoginScreen::login()
 {
     trap({u"Something went wrong close application & restart"_s, {}}, [this] {
+        if (refuseEarlyTry(mContext))
+            return;
         const QString userId = mUserId->text();
         const QString password = mPassword->text();
-        if (mUserIdInForce->text() != userId) {
+        if (mInForce.userId != userId) {
             refuse(mUserId, userId, u"Incorrect user id"_s, u"Insert User id"_s);
             return;
         }
-        if (!verifyPassword(mPasswordHashInForce->text(), password)) {
+        if (!verifyPassword(mInForce.passwordHash, password)) {
             refuse(mPassword, password, u"Incorrect Password"_s, u"Insert Password"_s);
             return;
         }
+        recordSuccessfulTry(*mContext.database);
         mUserId->clear();
         mPassword->clear();
         mUserId->setFocus();
@@ -154,11 +147,13 @@ void LoginScreen::login()
     });
 }
 
-// A typed value that is wrong is emptied; a missing one is asked for.
+// A typed value that is wrong counts as a failed try and is emptied; a
+// missing one is asked for.
 void LoginScreen::refuse(QLineEdit *box, const QString &typed, const QString &incorrect,
                          const QString &missing)
 {
     if (!typed.isEmpty()) {
+        recordFailedTry(*mContext.database, mContext.clock->now());
         mContext.messages->show(incorrect, u"login failed"_s);
         box->clear();
     } else {
@@ -169,11 +164,7 @@ void LoginScreen::refuse(QLineEdit *box, const QString &typed, const QString &in
 
 void LoginScreen::refreshCredentials()
 {
-    trap({u"Failed to refresh"_s, {}}, [this] {
-        // The grid's model follows the control's rows.
-        mCredentials->refresh();
-        mCredentials->moveLast();
-    });
+    trap({u"Failed to refresh"_s, {}}, [this] { readCredentialsInForce(); });
 }
 
 void LoginScreen::openCredentialChange()

@@ -12,7 +12,8 @@ class DataControl;
 
 // The login screen: lets the operator in with the credentials in force (the
 // last credentials row as read at load or at the last "Refresh"), leads to
-// the credential change and holds the application's "Exit".
+// the credential change and holds the application's "Exit". Wrong tries are
+// slowed down (accessguard.h).
 class LoginScreen : public Screen
 {
     Q_OBJECT
@@ -25,6 +26,7 @@ public:
 private:
     void buildForm();
     void buildMenu();
+    void readCredentialsInForce();
     void login();
     void refuse(QLineEdit *box, const QString &typed, const QString &incorrect,
                 const QString &missing);
@@ -39,10 +41,13 @@ private:
     QPushButton *mExit;
     QLabel *mClock;
     QTimer *mClockTimer;
-    QLineEdit *mUserIdInForce;
-    QLineEdit *mPasswordHashInForce;
     DataControl *mEmployees;
-    DataControl *mCredentials;
+    // The last credentials row as read at load or at the last "Refresh".
+    struct
+    {
+        QString userId;
+        QString passwordHash;
+    } mInForce;
 };
 
 } // namespace corvane

@@ -34,9 +34,17 @@ const TableSchema &payments()
     return table;
 }
 
+const TableSchema &accessGuard()
+{
+    static const TableSchema table{
+        u"accessguard"_s, {u"answers"_s, u"failures"_s, u"lastfailure"_s}, {}};
+    return table;
+}
+
 std::span<const TableSchema *const> tables()
 {
-    static const TableSchema *const all[] = {&employees(), &credentials(), &payments()};
+    static const TableSchema *const all[] = {&employees(), &credentials(), &payments(),
+                                             &accessGuard()};
     return all;
 }
 

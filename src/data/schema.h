@@ -7,8 +7,8 @@
 
 namespace corvane {
 
-// The three tables, with their field names exactly as stored (spaces,
-// brackets and capitals included). Every table also has a hidden
+// The tables, with their field names exactly as stored (spaces, brackets
+// and capitals included). Every table also has a hidden
 // insertion-order key that no screen ever shows.
 struct TableSchema
 {
@@ -24,6 +24,9 @@ namespace Schema {
 const TableSchema &employees();
 const TableSchema &credentials();
 const TableSchema &payments();
+// What guards the login beside the credentials: the hash of the security
+// answers and the failed tries in a row. One row.
+const TableSchema &accessGuard();
 std::span<const TableSchema *const> tables();
 
 // Name of the hidden insertion-order key column in tables this program creates.

@@ -7,8 +7,10 @@
 #include "focusorder.h"
 #include "passwordhash.h"
 #include "schema.h"
+#include "securityanswers.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -20,6 +22,8 @@ using namespace corvane;
 using namespace corvane::testing;
 
 namespace {
+
+const SecurityAnswers officeAnswers{QDate(1950, 2, 1), QDate(1955, 4, 3)};
 
 // A stand-in for a viewer screen that Exit leaves open.
 class StandInPage : public Screen
@@ -57,7 +61,6 @@ private slots:
     void wrongAnswersGiveOneMessage();
     void saveRefusesEmptyValues_data();
     void saveRefusesEmptyValues();
-    void answersComeFromTheSettings();
     void firstStartSetsUpTheCredentials();
     void setCredentialsFromTheCommandLine();
     void exitLeavesTheHelpPageOpen();
@@ -82,9 +85,9 @@ void TestLogin::initTestCase()
 
 void TestLogin::init()
 {
-    QSettings(QSettings::IniFormat, QSettings::UserScope, u"Corvane"_s, u"Corvane"_s).clear();
     mApp = std::make_unique<AppFixture>();
     addCredentials(*mApp->database, u"office"_s, u"Secret1"_s);
+    setSecurityAnswers(*mApp->database, officeAnswers);
     mLogin = mApp->show(u"loginscreen"_s);
     QVERIFY(QTest::qWaitForWindowActive(mLogin));
 }
@@ -105,8 +108,8 @@ Screen *TestLogin::changeCredentials(const QString &userId, const QString &passw
 {
     choose(mLogin, u"changeuidnpass"_s);
     Screen *change = mApp->loaded(u"chnageuidnpass"_s);
-    control<QDateEdit>(change, u"DTPicker1"_s)->setDate(QDate(1946, 11, 17));
-    control<QDateEdit>(change, u"DTPicker2"_s)->setDate(QDate(1971, 6, 28));
+    control<QDateEdit>(change, u"DTPicker1"_s)->setDate(officeAnswers.fathersBirthDate);
+    control<QDateEdit>(change, u"DTPicker2"_s)->setDate(officeAnswers.mothersBirthDate);
     click(change, u"btnsubmit"_s);
     typeInto(change, u"txtuidchange"_s, userId);
     typeInto(change, u"txtpasschange"_s, password);
@@ -162,8 +165,6 @@ void TestLogin::refusals()
 
 void TestLogin::successOpensTheMainScreenWithEmptyBoxes()
 {
-    QVERIFY(textOf(mLogin, u"txtmainpass"_s).startsWith(u"$argon2id$"_s));
-    QVERIFY(!control<QLineEdit>(mLogin, u"txtmainpass"_s)->isVisible());
     QCOMPARE(control<QLineEdit>(mLogin, u"txtpass"_s)->echoMode(), QLineEdit::Password);
     logIn(u"office"_s, u"Secret1"_s);
     QVERIFY(mApp->messages.shown.isEmpty());
@@ -212,9 +213,11 @@ void TestLogin::wrongAnswersGiveOneMessage_data()
 {
     QTest::addColumn<QDate>("first");
     QTest::addColumn<QDate>("second");
-    QTest::newRow("first wrong") << QDate(1946, 11, 18) << QDate(1971, 6, 28);
-    QTest::newRow("second wrong") << QDate(1946, 11, 17) << QDate(1971, 7, 28);
+    QTest::newRow("first wrong") << QDate(1950, 2, 2) << QDate(1955, 4, 3);
+    QTest::newRow("second wrong") << QDate(1950, 2, 1) << QDate(1955, 5, 3);
+    QTest::newRow("swapped") << QDate(1955, 4, 3) << QDate(1950, 2, 1);
     QTest::newRow("as loaded") << QDate(2017, 12, 26) << QDate(2017, 12, 26);
+    QTest::newRow("the old defaults") << QDate(1946, 11, 17) << QDate(1971, 6, 28);
 }
 
 void TestLogin::wrongAnswersGiveOneMessage()
@@ -234,9 +237,10 @@ void TestLogin::wrongAnswersGiveOneMessage()
     QCOMPARE(mApp->messages.last().title, u"failed"_s);
     QVERIFY(control<QPushButton>(change, u"btnsubmit"_s)->isVisible());
     QVERIFY(!control<QLineEdit>(change, u"txtuidchange"_s)->isVisible());
+    QVERIFY(!control<QLabel>(change, u"lblanswersnotset"_s)->isVisible());
 
-    control<QDateEdit>(change, u"DTPicker1"_s)->setDate(QDate(1946, 11, 17));
-    control<QDateEdit>(change, u"DTPicker2"_s)->setDate(QDate(1971, 6, 28));
+    control<QDateEdit>(change, u"DTPicker1"_s)->setDate(officeAnswers.fathersBirthDate);
+    control<QDateEdit>(change, u"DTPicker2"_s)->setDate(officeAnswers.mothersBirthDate);
     click(change, u"btnsubmit"_s);
     QCOMPARE(mApp->messages.shown.size(), 1);
     for (const char *gone : {"lblsq", "lblque1", "lblque2", "DTPicker1", "DTPicker2", "btnsubmit"})
@@ -277,61 +281,60 @@ void TestLogin::saveRefusesEmptyValues()
     QVERIFY(!mApp->screens->isLoaded(u"chnageuidnpass"_s));
 }
 
-void TestLogin::answersComeFromTheSettings()
-{
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, u"Corvane"_s, u"Corvane"_s);
-    settings.setValue(u"security/fathersBirthDate"_s, u"01-02-1950"_s);
-    settings.setValue(u"security/mothersBirthDate"_s, u"03-04-1955"_s);
-    settings.sync();
-    choose(mLogin, u"changeuidnpass"_s);
-    Screen *change = mApp->loaded(u"chnageuidnpass"_s);
-    control<QDateEdit>(change, u"DTPicker1"_s)->setDate(QDate(1946, 11, 17));
-    control<QDateEdit>(change, u"DTPicker2"_s)->setDate(QDate(1971, 6, 28));
-    click(change, u"btnsubmit"_s);
-    QCOMPARE(mApp->messages.last().text, u"Incorrect Answer"_s);
-
-    mApp->messages.clear();
-    control<QDateEdit>(change, u"DTPicker1"_s)->setDate(QDate(1950, 2, 1));
-    control<QDateEdit>(change, u"DTPicker2"_s)->setDate(QDate(1955, 4, 3));
-    click(change, u"btnsubmit"_s);
-    QVERIFY(mApp->messages.shown.isEmpty());
-    QVERIFY(control<QLineEdit>(change, u"txtuidchange"_s)->isVisible());
-}
-
 void TestLogin::firstStartSetsUpTheCredentials()
 {
     AppFixture fresh;
     Screen *setup = fresh.show(u"credentialsetup"_s);
     QCOMPARE(setup->windowTitle(), u"Corvane / Set User id & Password"_s);
 
-    struct Attempt { QString userId, password, repeat; };
-    for (const Attempt &refused : {Attempt{{}, u"pass"_s, u"pass"_s},
-                                   Attempt{u"clerk"_s, {}, {}},
-                                   Attempt{u"clerk"_s, u"pass"_s, u"Pass"_s}}) {
+    struct Attempt { QString userId, password, repeat, father, mother, focus; };
+    const QString good = u"01-02-1950"_s;
+    for (const Attempt &refused :
+         {Attempt{{}, u"pass"_s, u"pass"_s, good, good, u"txtsetupuid"_s},
+          Attempt{u"clerk"_s, {}, {}, good, good, u"txtsetuppass"_s},
+          Attempt{u"clerk"_s, u"pass"_s, u"Pass"_s, good, good, u"txtsetuprepeat"_s},
+          Attempt{u"clerk"_s, u"pass"_s, u"pass"_s, {}, good, u"txtsetupfather"_s},
+          Attempt{u"clerk"_s, u"pass"_s, u"pass"_s, good, u"31-02-1955"_s, u"txtsetupmother"_s},
+          Attempt{u"clerk"_s, u"pass"_s, u"pass"_s, u"17-11-1946"_s, u"28-06-1971"_s,
+                  u"txtsetupfather"_s}}) {
         fresh.messages.clear();
         typeInto(setup, u"txtsetupuid"_s, refused.userId);
         typeInto(setup, u"txtsetuppass"_s, refused.password);
         typeInto(setup, u"txtsetuprepeat"_s, refused.repeat);
+        typeInto(setup, u"txtsetupfather"_s, refused.father);
+        typeInto(setup, u"txtsetupmother"_s, refused.mother);
         click(setup, u"btnsetupsave"_s);
         QCOMPARE(fresh.messages.shown.size(), 1);
+        QTRY_VERIFY2(control<QLineEdit>(setup, refused.focus)->hasFocus(), qPrintable(refused.focus));
         QVERIFY(credentialRows(*fresh.database).isEmpty());
+        QVERIFY(!securityAnswersSet(*fresh.database));
         QVERIFY(fresh.screens->isLoaded(u"credentialsetup"_s));
     }
-    typeInto(setup, u"txtsetuprepeat"_s, u"pass"_s);
+    typeInto(setup, u"txtsetupfather"_s, u"1-2-1950"_s);
+    typeInto(setup, u"txtsetupmother"_s, u"03-04-1955"_s);
     click(setup, u"btnsetupsave"_s);
     QVERIFY(!fresh.screens->isLoaded(u"credentialsetup"_s));
     QVERIFY(fresh.loaded(u"loginscreen"_s)->isVisible());
     const QStringList rows = credentialRows(*fresh.database);
     QCOMPARE(rows.size(), 1);
     QVERIFY(verifyPassword(rows.first().section(u'|', 1), u"pass"_s));
+    QVERIFY(securityAnswersMatch(*fresh.database, officeAnswers));
 }
 
 void TestLogin::setCredentialsFromTheCommandLine()
 {
     QTemporaryDir folder;
     const QString database = folder.filePath(u"office.sqlite"_s);
+    // The program's own settings file, away from the user's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_CONFIG_HOME"_s, folder.path());
+    QSettings oldSettings(folder.filePath(u"Corvane/Corvane.ini"_s), QSettings::IniFormat);
+    oldSettings.setValue(u"security/fathersBirthDate"_s, u"05-06-1940"_s);
+    oldSettings.setValue(u"security/mothersBirthDate"_s, u"07-08-1945"_s);
+    oldSettings.sync();
     auto run = [&](const QByteArray &input) {
         QProcess corvane;
+        corvane.setProcessEnvironment(environment);
         corvane.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         corvane.start(QStringLiteral(CORVANE_BINARY),
                       {u"--database"_s, database, u"--set-credentials"_s});
@@ -340,15 +343,26 @@ void TestLogin::setCredentialsFromTheCommandLine()
         corvane.waitForFinished(30000);
         return corvane.exitCode();
     };
-    QCOMPARE(run("first\nfirst pass\n"), 0);
-    QCOMPARE(run("second\nsecond pass"), 0);
-    QVERIFY(run("third\n\n") != 0);
-    QVERIFY(run("\nfourth pass\n") != 0);
+    QVERIFY(run("first\nfirst pass\n") != 0);
+    QVERIFY(run("first\nfirst pass\n01-02-1950\n") != 0);
+    QVERIFY(run("first\nfirst pass\n17-11-1946\n28-06-1971\n") != 0);
+    QVERIFY(run("third\n\n01-02-1950\n03-04-1955\n") != 0);
+    QVERIFY(run("\nfourth pass\n01-02-1950\n03-04-1955\n") != 0);
+    oldSettings.sync();
+    QVERIFY(oldSettings.contains(u"security/fathersBirthDate"_s));
+    QCOMPARE(run("first\nfirst pass\n09-09-1949\n03-04-1955\n"), 0);
+    QCOMPARE(run("second\nsecond pass\n01-02-1950\n03-04-1955"), 0);
 
-    const QStringList rows = credentialRows(*Database::open(DatabaseLocation::parse(database)));
+    auto reopened = Database::open(DatabaseLocation::parse(database));
+    const QStringList rows = credentialRows(*reopened);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.last().section(u'|', 0, 0), u"second"_s);
     QVERIFY(verifyPassword(rows.last().section(u'|', 1), u"second pass"_s));
+    QVERIFY(securityAnswersMatch(*reopened, officeAnswers));
+    // The answers of the old settings file are superseded, and gone from it.
+    QVERIFY(!securityAnswersMatch(*reopened, {QDate(1940, 6, 5), QDate(1945, 8, 7)}));
+    oldSettings.sync();
+    QVERIFY(oldSettings.allKeys().isEmpty());
 }
 
 void TestLogin::exitLeavesTheHelpPageOpen()
