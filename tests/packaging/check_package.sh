@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Checks the Debian package that ./package wrote, without installing it: its
+# files, its dependencies, its desktop entry, the binary it carries, and a
+# manual page that documents every option the binary offers.
+# Usage: check_package.sh SOURCE_DIR VERSION
+set -euo pipefail
+source_dir=$1
+version=$2
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+shopt -s nullglob
+debs=("$source_dir"/dist/corvane_"$version"_*.deb)
+[[ ${#debs[@]} -eq 1 ]] || fail "expected one dist/corvane_${version}_*.deb (run ./package), found ${#debs[@]}"
+deb=${debs[0]}
+
+contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+for path in ./usr/bin/corvane ./usr/share/applications/corvane.desktop \
+            ./usr/share/icons/hicolor/scalable/apps/corvane.svg \
+            ./usr/share/icons/hicolor/48x48/apps/corvane.png \
+            ./usr/share/icons/hicolor/256x256/apps/corvane.png \
+            ./usr/share/man/man1/corvane.1.gz; do
+    grep -qx -- "$path" <<<"$contents" || fail "the package lacks $path"
+done
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libqt6sql6-psql libqt6sql6-sqlite libqt6widgets6 libsodium23; do
+    grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
+done
+[[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "the package's version is not $version"
+
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+desktop-file-validate "$unpacked/usr/share/applications/corvane.desktop" \
+    || fail "the desktop entry does not validate"
+
+export QT_QPA_PLATFORM=offscreen
+printed=$("$unpacked/usr/bin/corvane" --version)
+[[ "$printed" == "Corvane $version" ]] || fail "--version printed '$printed'"
+
+manual=$(zcat "$unpacked/usr/share/man/man1/corvane.1.gz")
+grep -q "Corvane $version" <<<"$manual" || fail "the manual page does not carry version $version"
+for option in $("$unpacked/usr/bin/corvane" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qF -- "${option//-/\\-}" <<<"$manual" || fail "the manual page does not document $option"
+done
+grep -q CORVANE_DATABASE <<<"$manual" || fail "the manual page does not document CORVANE_DATABASE"
+echo "PASS: $deb"
