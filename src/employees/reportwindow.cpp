@@ -1,11 +1,14 @@
 #include "reportwindow.h"
 
+#include "clock.h"
 #include "database.h"
+#include "dates.h"
 #include "datacontrol.h"
 #include "employeereport.h"
 #include "failure.h"
 #include "filedialog.h"
 #include "printing.h"
+#include "screen.h"
 #include "schema.h"
 #include "screennames.h"
 
@@ -76,18 +79,20 @@ void ReportWindow::reload()
 {
     mEmployees->refresh();
     QList<int> fields;
-    for (const ReportColumn &column : EmployeeReport::columns())
+    for (const ReportColumn &column : employeeReportColumns())
         fields << Schema::employees().fieldIndex(column.field);
     DataControl *employees = mEmployees;
-    mReport = std::make_unique<EmployeeReport>(
+    const QDateTime now = mContext.clock->now();
+    mReport = std::make_unique<PagedTable>(employeeReport(
         employees->recordCount(),
-        [employees, fields](int row, int column) { return employees->storedText(row, fields.at(column)); });
+        [employees, fields](int row, int column) { return employees->storedText(row, fields.at(column)); },
+        shortDate(now.date()) + u" "_s + now.time().toString(u"HH:mm"_s)));
     showPage(0);
 }
 
 int ReportWindow::pageCount() const
 {
-    return mReport ? mReport->pageCountOnA4() : 0;
+    return mReport ? mReport->pageCountOnPaper() : 0;
 }
 
 void ReportWindow::showPage(int page)
@@ -117,6 +122,7 @@ void ReportWindow::printReport()
 {
     trap({u"The report could not be printed."_s, u"Print"_s}, [this] {
         QPrinter printer(QPrinter::HighResolution);
+        mReport->setPaper(printer);
         if (!mContext.printer->choose(printer, this))
             return;
         const BusyCursor busy;
@@ -134,7 +140,7 @@ void ReportWindow::saveAsPdf()
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(*path);
-        printer.setPageLayout(EmployeeReport::a4Layout());
+        printer.setPageLayout(mReport->pageLayout());
         const BusyCursor busy;
         mReport->print(printer);
     });

@@ -10,7 +10,7 @@ namespace corvane {
 
 class DataControl;
 class Database;
-class EmployeeReport;
+class PagedTable;
 
 // Shows the employee report page by page as it will print, and prints it on
 // a chosen printer or saves it as a PDF file. It reads the employees through
@@ -36,7 +36,7 @@ private:
 
     std::unique_ptr<Database> mConnection;
     DataControl *mEmployees = nullptr;
-    std::unique_ptr<EmployeeReport> mReport;
+    std::unique_ptr<PagedTable> mReport;
     QLabel *mPage = nullptr;
     QLabel *mPageNumber = nullptr;
     int mCurrentPage = 0;

@@ -3,11 +3,14 @@
 
 #include "appfixture.h"
 #include "datacontrol.h"
+#include "employeereport.h"
 #include "reportwindow.h"
 #include "schema.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
@@ -39,6 +42,7 @@ class TestAllRecords : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(u"en_US"_s)); }
     void init();
     void cleanup();
 
@@ -49,6 +53,8 @@ private slots:
     void report_data();
     void report();
     void reportReadsTheTableAfresh();
+    void reportPagesCarryTheirFurniture();
+    void reportTextStaysInsideItsColumn();
 
 private:
     void seed(int count, int firstId = 1);
@@ -225,6 +231,63 @@ void TestAllRecords::reportReadsTheTableAfresh()
     report->close();
     QVERIFY(!mApp->screens->isLoaded(u"DataReport1"_s));
     QVERIFY(openReport());
+}
+
+void TestAllRecords::reportPagesCarryTheirFurniture()
+{
+    seed(120);
+    mApp->clock.set(QDateTime(QDate(2026, 5, 1), QTime(14, 3, 9)));
+    ReportWindow *report = openReport();
+    const QString saved = mFiles.filePath(u"furniture.pdf"_s);
+    mApp->files.answers.enqueue(saved);
+    choose(report, u"savereportpdf"_s);
+    const QStringList pages = pdfPages(saved);
+    QVERIFY(pages.size() > 1);
+    QCOMPARE(pages.size(), report->pageCount());
+    for (int page = 0; page < pages.size(); ++page) {
+        QVERIFY(pages.at(page).contains(u"Employee Report"_s));
+        QVERIFY(pages.at(page).contains(u"Printed 5/1/2026 14:03"_s));
+        QVERIFY2(pages.at(page).contains(u"Page %1 of %2"_s.arg(page + 1).arg(pages.size())),
+                 qPrintable(pages.at(page)));
+        QCOMPARE(pages.at(page).contains(u"120 employees"_s), page == pages.size() - 1);
+    }
+    // Nine columns at their places need more than a portrait page's width.
+    QProcess pdfinfo;
+    pdfinfo.start(u"pdfinfo"_s, {saved});
+    QVERIFY(pdfinfo.waitForFinished(60000));
+    const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+    QVERIFY2(info.contains(u"842 x 595 pts"_s), qPrintable(info));
+}
+
+// Every text drawn fits its box, and no box of a line reaches into the next.
+void TestAllRecords::reportTextStaysInsideItsColumn()
+{
+    const QString longText = u"Venkata Narasimha Raju Srinivasa Ramanujan Iyengar 0123456789"_s;
+    const PagedTable report = employeeReport(
+        30, [&](int row, int column) { return column == 2 ? QString::number(row) : longText; },
+        u"5/1/2026 14:03"_s);
+    for (double dotsPerInch : {96.0, 300.0}) {
+        const QPageLayout paper = report.pageLayout();
+        QImage device = report.pageImage(0, dotsPerInch);
+        const QRectF area(QPointF(0, 0), paper.paintRectPixels(int(dotsPerInch)).size());
+        for (int page = 0; page < report.pageCount(device, area); ++page) {
+            QMap<double, QList<PlacedText>> lines;
+            for (const PlacedText &text : report.layoutPage(device, area, page)) {
+                const QFontMetricsF metrics(report.font(device, area, text.heading), &device);
+                QVERIFY2(metrics.horizontalAdvance(text.text) <= text.box.width() + 0.5,
+                         qPrintable(text.text));
+                QVERIFY(area.contains(text.box));
+                lines[text.box.top()].append(text);
+            }
+            for (QList<PlacedText> &line : lines) {
+                std::sort(line.begin(), line.end(),
+                          [](const auto &a, const auto &b) { return a.box.left() < b.box.left(); });
+                for (int i = 1; i < line.size(); ++i)
+                    QVERIFY2(line.at(i - 1).box.right() <= line.at(i).box.left() + 0.5,
+                             qPrintable(line.at(i).text));
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TestAllRecords)

@@ -1,0 +1,205 @@
+#include "pagedtable.h"
+
+#include "failure.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+constexpr double twipsPerInch = 1440;
+constexpr double fontPoints = 8.25;
+constexpr double lineTwips = 435;  // one table line
+constexpr double textTwips = 240;  // the text box within it
+constexpr double textOffset = 30;  // from the rule down to the text
+constexpr int titleLines = 2;      // title, then a gap
+constexpr int footerLines = 1;
+
+QPageLayout a4(QPageLayout::Orientation orientation)
+{
+    return QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(10, 10, 10, 10),
+                       QPageLayout::Millimeter);
+}
+
+} // namespace
+
+// A box that reaches past the start of the next column ends there.
+PagedTable::PagedTable(Content content) : mContent(std::move(content))
+{
+    QList<TableColumn> &columns = mContent.columns;
+    for (int index = 0; index + 1 < columns.size(); ++index) {
+        TableColumn &column = columns[index];
+        const TableColumn &next = columns.at(index + 1);
+        column.width = std::min(column.width, next.left - column.left);
+        column.captionWidth = std::min(column.captionWidth, next.captionLeft - column.captionLeft);
+    }
+}
+
+int PagedTable::naturalWidth() const
+{
+    int width = 1;
+    for (const TableColumn &column : mContent.columns)
+        width = std::max({width, column.left + column.width, column.captionLeft + column.captionWidth});
+    return width;
+}
+
+QPageLayout PagedTable::pageLayout() const
+{
+    const QPageLayout portrait = a4(QPageLayout::Portrait);
+    const double portraitTwips = portrait.paintRect(QPageLayout::Inch).width() * twipsPerInch;
+    return naturalWidth() > portraitTwips ? a4(QPageLayout::Landscape) : portrait;
+}
+
+void PagedTable::setPaper(QPrinter &printer) const
+{
+    printer.setPageOrientation(pageLayout().orientation());
+}
+
+// The table fills the page's width; its text keeps its size unless the page
+// is narrower than the table, which is then drawn smaller as a whole.
+PagedTable::Geometry PagedTable::geometry(const QPaintDevice &device, const QRectF &area) const
+{
+    const double fullSize = device.logicalDpiY() / twipsPerInch;
+    const double pixelsPerTwip = area.width() / naturalWidth();
+    const double lineHeight = lineTwips * std::min(fullSize, pixelsPerTwip);
+    const double top = titleLines * lineHeight + lineHeight; // title band, captions
+    const int rowsPerPage = std::max(1, int((area.height() - top - footerLines * lineHeight) / lineHeight));
+    return {pixelsPerTwip, lineHeight, top, rowsPerPage};
+}
+
+QFont PagedTable::font(const QPaintDevice &device, const QRectF &area, bool heading) const
+{
+    const double fullSize = device.logicalDpiY() / twipsPerInch;
+    const double scale = std::min(1.0, area.width() / naturalWidth() / fullSize);
+    QFont font(u"DejaVu Sans"_s);
+    font.setPointSizeF(fontPoints * scale * (heading ? 1.5 : 1.0));
+    font.setBold(heading);
+    return font;
+}
+
+int PagedTable::pageCount(const QPaintDevice &device, const QRectF &area) const
+{
+    // The closing line takes the line after the last row.
+    const int rowsPerPage = geometry(device, area).rowsPerPage;
+    return std::max(1, (mContent.rowCount + 1 + rowsPerPage - 1) / rowsPerPage);
+}
+
+QList<PlacedText> PagedTable::layoutPage(const QPaintDevice &device, const QRectF &area, int page) const
+{
+    const Geometry layout = geometry(device, area);
+    const QFontMetricsF metrics(font(device, area, false), &device);
+    const QFontMetricsF headingMetrics(font(device, area, true), &device);
+    const double textHeight = layout.lineHeight * textTwips / lineTwips;
+    const double offset = layout.lineHeight * textOffset / lineTwips;
+    QList<PlacedText> texts;
+    auto place = [&](double left, double top, double width, const QString &text,
+                     Qt::Alignment alignment = Qt::AlignLeft) {
+        const QRectF box(area.left() + left, area.top() + top, width, textHeight);
+        texts.append({box, metrics.elidedText(text, Qt::ElideRight, width), alignment});
+    };
+
+    const double half = area.width() / 2;
+    texts.append({QRectF(area.left(), area.top(), half, layout.lineHeight * 1.4),
+                  headingMetrics.elidedText(mContent.title, Qt::ElideRight, half), Qt::AlignLeft, true});
+    place(half, 0, half, mContent.printedAt, Qt::AlignRight);
+
+    const double unit = layout.pixelsPerTwip;
+    const double captionTop = titleLines * layout.lineHeight;
+    for (const TableColumn &column : mContent.columns)
+        place(column.captionLeft * unit, captionTop, column.captionWidth * unit, column.caption);
+
+    const int first = page * layout.rowsPerPage;
+    const int last = std::min(mContent.rowCount, first + layout.rowsPerPage);
+    for (int row = first; row < last; ++row) {
+        const double top = layout.top + (row - first) * layout.lineHeight + offset;
+        for (int index = 0; index < mContent.columns.size(); ++index) {
+            const TableColumn &column = mContent.columns.at(index);
+            place(column.left * unit, top, column.width * unit, mContent.cellText(row, index));
+        }
+    }
+    const int pages = pageCount(device, area);
+    if (page == pages - 1)
+        place(0, layout.top + (last - first) * layout.lineHeight + offset, area.width(),
+              mContent.closingLine);
+    place(0, area.height() - layout.lineHeight + offset, area.width(),
+          u"Page %1 of %2"_s.arg(page + 1).arg(pages), Qt::AlignHCenter);
+    return texts;
+}
+
+void PagedTable::paintPage(QPainter &painter, const QRectF &area, int page) const
+{
+    const QPaintDevice &device = *painter.device();
+    const Geometry layout = geometry(device, area);
+    painter.setPen(Qt::black);
+    const int first = page * layout.rowsPerPage;
+    const int rows = std::min(mContent.rowCount - first, layout.rowsPerPage);
+    for (int line = 0; line < rows; ++line) {
+        const double y = area.top() + layout.top + line * layout.lineHeight;
+        painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    }
+    const QFont plain = font(device, area, false);
+    const QFont heading = font(device, area, true);
+    for (const PlacedText &text : layoutPage(device, area, page)) {
+        painter.setFont(text.heading ? heading : plain);
+        painter.drawText(text.box, int(text.alignment) | Qt::AlignTop | Qt::TextSingleLine, text.text);
+    }
+}
+
+void PagedTable::print(QPrinter &printer) const
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Failure(u"the printer %1 cannot be used"_s.arg(printer.printerName()));
+    const QRectF area(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    const int pages = pageCount(printer, area);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && !printer.newPage())
+            throw Failure(u"the printer took no further page"_s);
+        paintPage(painter, area, page);
+    }
+    if (!painter.end())
+        throw Failure(u"printing failed"_s);
+}
+
+namespace {
+
+QImage paper(const QPageLayout &layout, double dotsPerInch)
+{
+    QImage image(layout.fullRectPixels(int(dotsPerInch)).size(), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(dotsPerInch / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dotsPerInch / 0.0254)));
+    image.fill(Qt::white);
+    return image;
+}
+
+} // namespace
+
+int PagedTable::pageCountOnPaper() const
+{
+    const QPageLayout layout = pageLayout();
+    const QImage probe = paper(layout, 96);
+    return pageCount(probe, layout.paintRectPixels(96));
+}
+
+QImage PagedTable::pageImage(int page, double dotsPerInch) const
+{
+    const QPageLayout layout = pageLayout();
+    QImage image = paper(layout, dotsPerInch);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(layout.paintRectPixels(int(dotsPerInch)).topLeft());
+    paintPage(painter, QRectF(QPointF(0, 0), layout.paintRectPixels(int(dotsPerInch)).size()), page);
+    return image;
+}
+
+} // namespace corvane

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QList>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+
+class QFont;
+class QImage;
+class QPaintDevice;
+class QPainter;
+class QPrinter;
+
+namespace corvane {
+
+// One column of a printed table: its caption and its cells, each at a place
+// and width in twips (1440 to the inch) of the table at its natural size.
+struct TableColumn
+{
+    QString caption;
+    int captionLeft;
+    int captionWidth;
+    int left;
+    int width;
+};
+
+// A piece of text placed on a page, inside its box.
+struct PlacedText
+{
+    QRectF box;
+    QString text;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    bool heading = false;
+};
+
+// A table laid out in printed pages, as an office files it: a title and the
+// time of printing at the top of every page, then the column captions, one
+// line per row under a rule, "Page x of y" at the foot of every page, and a
+// closing line (a count, totals) after the last row. Text wider than its
+// column is cut short with "…", so nothing ever runs into the next column.
+// The table is spread over the page's width; landscape is chosen when its
+// natural width does not fit a portrait page.
+class PagedTable
+{
+public:
+    using CellText = std::function<QString(int row, int column)>;
+
+    struct Content
+    {
+        QString title;
+        QString printedAt;
+        QList<TableColumn> columns;
+        int rowCount = 0;
+        CellText cellText;
+        QString closingLine;
+    };
+
+    explicit PagedTable(Content content);
+
+    // A4 with 10 mm margins, in the orientation the table needs.
+    QPageLayout pageLayout() const;
+    void setPaper(QPrinter &printer) const;
+
+    int pageCount(const QPaintDevice &device, const QRectF &area) const;
+    // Every text of one page, where it is drawn.
+    QList<PlacedText> layoutPage(const QPaintDevice &device, const QRectF &area, int page) const;
+    // The font a placed text is drawn with on this device.
+    QFont font(const QPaintDevice &device, const QRectF &area, bool heading) const;
+    void paintPage(QPainter &painter, const QRectF &area, int page) const;
+
+    // Every page on the printer (or into its PDF file).
+    void print(QPrinter &printer) const;
+    // One page as a picture of the paper, for a viewer.
+    QImage pageImage(int page, double dotsPerInch) const;
+    int pageCountOnPaper() const;
+
+private:
+    struct Geometry
+    {
+        double pixelsPerTwip;
+        double lineHeight;
+        double top;
+        int rowsPerPage;
+    };
+    Geometry geometry(const QPaintDevice &device, const QRectF &area) const;
+    int naturalWidth() const;
+
+    Content mContent;
+};
+
+} // namespace corvane
