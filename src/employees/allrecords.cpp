@@ -5,6 +5,8 @@
 #include "lockablecombobox.h"
 #include "maincontrols.h"
 #include "reportwindow.h"
+#include "rowsmodel.h"
+#include "schema.h"
 #include "screen.h"
 #include "screennames.h"
 #include "screenregistry.h"
@@ -12,6 +14,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -25,15 +28,31 @@ void AllRecords::wire()
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setTabKeyNavigation(false);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Rows keep the order they were added in until a header is clicked.
+    grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    grid->setSortingEnabled(true);
+    // Widths fitted to the captions and the first rows: reading every one of
+    // a hundred thousand rows would take seconds.
+    grid->horizontalHeader()->setResizeContentsPrecision(200);
+    QObject::connect(mControls.rows, &QAbstractItemModel::modelReset, grid,
+                     [grid] { grid->resizeColumnsToContents(); });
+
     // The row picked in the grid is the record the fields show once it is hidden.
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged,
                      mControls.screen, [this](const QModelIndex &current) {
-                         if (current.isValid() && current.row() != mControls.employees->currentIndex()
+                         const int row = mControls.rows->storedRow(current.row());
+                         if (row >= 0 && row != mControls.employees->currentIndex()
                              && mControls.unstored->settle(UnstoredChanges::Dropped::NewRowOnly))
                              untrapped(*mControls.context->messages,
-                                       [&] { mControls.employees->moveTo(current.row()); });
+                                       [&] { mControls.employees->moveTo(row); });
                      });
+    const TableSchema &table = Schema::employees();
+    const QList<int> filtered{table.fieldIndex(u"id"_s), table.fieldIndex(u"Full Name"_s),
+                              table.fieldIndex(u"Designation"_s)};
+    QObject::connect(mControls.txtfilter, &QLineEdit::textChanged, grid,
+                     [this, filtered](const QString &text) { mControls.rows->setFilter(text, filtered); });
     auto *hide = mControls.screen->findChild<QPushButton *>(u"btnhidetable"_s);
     QObject::connect(hide, &QPushButton::clicked, mControls.screen, [this] { hideGrid(); });
 }
@@ -43,7 +62,10 @@ void AllRecords::placeGrid()
     QWidget *area = mControls.datatable->parentWidget();
     const auto *hide = mControls.screen->findChild<QPushButton *>(u"btnhidetable"_s);
     const int bottom = hide->isVisible() ? hide->mapTo(area, QPoint(0, 0)).y() - 8 : area->height();
-    mControls.datatable->setGeometry(0, 0, area->width(), bottom);
+    const int filterHeight = mControls.txtfilter->sizeHint().height();
+    mControls.txtfilter->setGeometry(0, 0, std::min(area->width(), 420), filterHeight);
+    mControls.datatable->setGeometry(0, filterHeight + 4, area->width(), bottom - filterHeight - 4);
+    mControls.txtfilter->raise();
     mControls.datatable->raise();
 }
 
@@ -52,7 +74,9 @@ void AllRecords::showGrid()
     trap(*mControls.context->messages,
          {u"Eroor detected while showing data please try again"_s, u"Error"_s}, [this] {
              mControls.designation->hide();
+             mControls.txtfilter->show();
              mControls.datatable->show();
+             mControls.datatable->resizeColumnsToContents();
              mControls.screen->findChild<QPushButton *>(u"btnhidetable"_s)->show();
              placeGrid();
          });
@@ -64,6 +88,7 @@ void AllRecords::hideGrid()
     trap(*mControls.context->messages,
          {u"Error detected please try again"_s, u"Error"_s, MessageStyle::Information, hide}, [&] {
              mControls.designation->show();
+             mControls.txtfilter->hide();
              mControls.datatable->hide();
              hide->hide();
          });

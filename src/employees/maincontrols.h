@@ -43,6 +43,7 @@ struct MainControls
     QDateEdit *dojpiker = nullptr;
     QLabel *imgbox = nullptr;
     QTableView *datatable = nullptr;
+    QLineEdit *txtfilter = nullptr;
     QPushButton *btnsave = nullptr;
     QPushButton *btnupdate = nullptr;
     QPushButton *btndelete = nullptr;

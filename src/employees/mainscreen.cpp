@@ -117,6 +117,12 @@ MainScreen::MainScreen(AppContext &context)
     mControls.datatable->setModel(mControls.rows);
     mControls.datatable->verticalHeader()->setDefaultSectionSize(22);
     mControls.datatable->hide();
+    mControls.txtfilter = new QLineEdit(central);
+    mControls.txtfilter->setObjectName(u"txtfilter"_s);
+    mControls.txtfilter->setAccessibleName(u"Filter the records"_s);
+    mControls.txtfilter->setPlaceholderText(u"Filter by id, name or designation"_s);
+    mControls.txtfilter->setClearButtonEnabled(true);
+    mControls.txtfilter->hide();
 
     mDates = std::make_unique<PickedDates>(mControls);
     mUnstored = std::make_unique<UnstoredChanges>(mControls, *mDates);
