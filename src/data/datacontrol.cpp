@@ -243,7 +243,8 @@ void DataControl::storeChangedRow()
     bool refused = false;
     std::optional<PackedRow> stored;
     mDatabase.inWriteTransaction([&] {
-        refused = runSql(db, sql, newValues + QVariantList{key} + readValues).numRowsAffected() != 1;
+        const QSqlQuery update = runSql(db, sql, newValues + QVariantList{key} + readValues);
+        refused = update.numRowsAffected() != 1;
         stored = findRow(key);
     });
     if (refused)
