@@ -260,6 +260,11 @@ void TestDatabase::refusesAnUnusableFile()
     QFETCH(QString, fault);
     QTemporaryDir folder;
     const QString path = folder.filePath(fileName);
+    // Writable again afterwards, so that the folder can be removed.
+    const auto writable = qScopeGuard([&] {
+        QFile::setPermissions(QFileInfo(path).path(), QFile::ReadOwner | QFile::WriteOwner
+                                                          | QFile::ExeOwner);
+    });
     if (setup == "read-only") {
         sqliteExec(path, "CREATE TABLE uidpasstable (uid TEXT, password TEXT)");
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
