@@ -13,8 +13,13 @@ bool trap(Messages &messages, const TrapMessage &failure, const std::function<vo
     try {
         steps();
         return true;
-    } catch (const std::exception &) {
-        messages.show(failure.text, failure.title, failure.style);
+    } catch (const std::exception &error) {
+        // A cause the operator can act on goes under the handler's message.
+        const auto *known = dynamic_cast<const Failure *>(&error);
+        const QString text = known && !known->explanation().isEmpty()
+                                 ? failure.text + u'\n' + known->explanation()
+                                 : failure.text;
+        messages.show(text, failure.title, failure.style);
         if (failure.then)
             failure.then();
         if (failure.focus)

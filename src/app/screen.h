@@ -21,8 +21,9 @@ struct TrapMessage
 };
 
 // Runs a handler's steps; on the first failure the rest are skipped, the
-// handler's one message is shown and the focus moves as it says. Nothing is
-// undone. Returns whether every step ran.
+// handler's one message is shown (with the failure's explanation for the
+// operator on a second line, when it has one) and the focus moves as it says.
+// Nothing is undone. Returns whether every step ran.
 bool trap(Messages &messages, const TrapMessage &failure, const std::function<void()> &steps);
 
 // Runs a handler that has no failure message of its own (a load step, a

@@ -8,7 +8,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -16,9 +19,10 @@ namespace corvane {
 
 namespace {
 
-// A second instance on the same SQLite file waits this long for the other's
-// write to finish before giving up.
-constexpr int busyTimeoutMs = 10000;
+// How long a start-up or a store waits for another connection's lock before
+// giving up: far longer than another workstation's store takes, short
+// enough that the window does not seem frozen.
+constexpr int lockWaitMs = 4000;
 constexpr int sqliteNotADatabase = 26;
 
 // A refusal already worded for the operator, as opposed to a driver's text.
@@ -34,18 +38,39 @@ QString nextConnectionName()
     return u"corvane-%1"_s.arg(++counter);
 }
 
+// Judged by the mode bits too, not by access() alone: root may write
+// anywhere, yet a file or folder the office marked read-only stays untouched.
+// A real write probe follows, for a read-only mount whatever the bits say.
 bool markedReadOnly(const QFileInfo &file)
 {
-    // The mode bits, not only access(): root may write anywhere, yet a file
-    // the office marked read-only stays untouched.
     const auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     return !file.isWritable() || !(file.permissions() & anyWrite);
+}
+
+bool folderTakesWrites(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(u".corvane-probe-XXXXXX"_s));
+    return probe.open();
 }
 
 void removeSqliteFiles(const QString &path)
 {
     for (const char16_t *suffix : {u"", u"-journal", u"-wal", u"-shm"})
         QFile::remove(path + QString::fromUtf16(suffix));
+}
+
+// The address as typed, with any password left out, for a message about an
+// address that is not a well-formed URL.
+QString withoutPassword(const QString &address)
+{
+    const qsizetype schemeEnd = address.indexOf(u"://"_s);
+    const qsizetype userEnd = address.lastIndexOf(u'@');
+    if (schemeEnd < 0 || userEnd < schemeEnd)
+        return address;
+    const qsizetype colon = address.indexOf(u':', schemeEnd + 3);
+    if (colon < 0 || colon > userEnd)
+        return address;
+    return address.left(colon) + address.mid(userEnd);
 }
 
 } // namespace
@@ -60,7 +85,7 @@ DatabaseLocation DatabaseLocation::parse(const QString &text)
             || location.url.path().size() < 2)
             throw Failure(u"The database address %1 is not of the form "
                           "postgresql://user@host:port/dbname."_s
-                              .arg(location.displayName()));
+                              .arg(withoutPassword(text)));
     } else {
         location.path = QFileInfo(text).absoluteFilePath();
     }
@@ -124,28 +149,81 @@ void Database::rethrowAsRefusal(const Failure &failure) const
 {
     if (dynamic_cast<const Refusal *>(&failure))
         throw failure;
-    refuse(failure.reason());
+    const bool file = mLocation.kind == DatabaseLocation::Kind::Sqlite;
+    switch (failure.kind()) {
+    case Failure::Kind::Busy:
+        refuse(file ? u"the file is in use by another program. Close that program, "
+                      "then start Corvane again."_s
+                    : u"another connection holds its tables. Try again in a moment."_s);
+    case Failure::Kind::Full:
+        refuse(u"the disk is full. Free some space, then start Corvane again."_s);
+    case Failure::Kind::ReadOnly:
+        refuse(u"it is read-only."_s);
+    default:
+        refuse(failure.reason());
+    }
 }
 
-void Database::openSqlite()
+void Database::checkSqliteFile() const
 {
     const QFileInfo file(mLocation.path);
     const QFileInfo folder(file.absolutePath());
     if (!folder.isDir())
         refuse(u"the folder %1 does not exist."_s.arg(QDir::toNativeSeparators(folder.filePath())));
-    const bool creating = !file.exists();
-    if (!creating && file.isDir())
-        refuse(u"it is a folder, not a database file."_s);
-    if (!creating && !file.isReadable())
-        refuse(u"the file cannot be read (no permission)."_s);
-    if (!creating && markedReadOnly(file))
-        refuse(u"the file is read-only."_s);
-    if (!folder.isWritable())
+    if (file.exists()) {
+        if (file.isDir())
+            refuse(u"it is a folder, not a database file."_s);
+        if (!file.isReadable())
+            refuse(u"the file cannot be read (no permission)."_s);
+        if (markedReadOnly(file))
+            refuse(u"the file is read-only."_s);
+    }
+    // SQLite writes its journal beside the file.
+    if (markedReadOnly(folder) || !folderTakesWrites(folder.filePath()))
         refuse(u"its folder is read-only, so changes cannot be saved there."_s);
+}
+
+// Read-only checks before anything is written: a damaged file, or a file of
+// another program, is left exactly as it was.
+void Database::checkSqliteContents() const
+{
+    const QSqlDatabase db = connection();
+    QSqlQuery check(db);
+    if (!check.exec(u"PRAGMA quick_check"_s)) {
+        const Failure failure = sqlFailure(db, check.lastError());
+        if (failure.kind() != Failure::Kind::Other)
+            rethrowAsRefusal(failure);
+        if (check.lastError().nativeErrorCode().toInt() == sqliteNotADatabase)
+            refuse(u"the file is not a database."_s);
+        refuse(u"the file is damaged (%1)."_s.arg(check.lastError().databaseText()));
+    }
+    if (!check.next() || check.value(0).toString() != u"ok")
+        refuse(u"the file is damaged (%1)."_s.arg(check.value(0).toString()));
+
+    QStringList ours;
+    for (const TableSchema *table : Schema::tables())
+        ours << table->name;
+    QSqlQuery objects = runSql(db, u"SELECT DISTINCT tbl_name FROM sqlite_schema "
+                                   "WHERE tbl_name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                   "ORDER BY tbl_name"_s);
+    QStringList foreign;
+    while (objects.next())
+        if (!ours.contains(objects.value(0).toString(), Qt::CaseInsensitive))
+            foreign << u"\"%1\""_s.arg(objects.value(0).toString());
+    if (!foreign.isEmpty())
+        refuse(u"it is another program's database (it holds %1, which Corvane does not "
+               "know), so Corvane leaves it as it is."_s
+                   .arg(foreign.join(u", "_s)));
+}
+
+void Database::openSqlite()
+{
+    checkSqliteFile();
+    const bool creating = !QFileInfo::exists(mLocation.path);
 
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, mConnectionName);
     db.setDatabaseName(mLocation.path);
-    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(busyTimeoutMs));
+    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(lockWaitMs));
     if (!db.open()) {
         const QString error = db.lastError().text();
         db = QSqlDatabase();
@@ -157,20 +235,16 @@ void Database::openSqlite()
     mDialect = SqlDialect::forDriver(db.driverName());
 
     try {
-        if (!creating) {
-            // Read-only checks first: nothing is written to a file that is not ours.
-            QSqlQuery check(db);
-            if (!check.exec(u"PRAGMA quick_check"_s)) {
-                if (check.lastError().nativeErrorCode().toInt() == sqliteNotADatabase)
-                    refuse(u"the file is not a database."_s);
-                refuse(u"the file is damaged (%1)."_s.arg(check.lastError().databaseText()));
-            }
-            if (!check.next() || check.value(0).toString() != u"ok")
-                refuse(u"the file is damaged (%1)."_s.arg(check.value(0).toString()));
-        }
+        // SQLite opens the file for reading only when it cannot open it for
+        // writing: the file's own write probe. (Opening it ourselves would not
+        // do: closing any descriptor of the file drops this process's locks.)
+        if (sqlite3_db_readonly(sqliteHandle(db), "main") == 1)
+            refuse(u"the file is read-only."_s);
+        if (!creating)
+            checkSqliteContents();
         ensureSchema();
-        QSqlQuery(db).exec(u"PRAGMA journal_mode=WAL"_s);
-        QSqlQuery(db).exec(u"PRAGMA synchronous=FULL"_s);
+        runSql(db, u"PRAGMA journal_mode=WAL"_s);
+        runSql(db, u"PRAGMA synchronous=FULL"_s);
     } catch (const Failure &failure) {
         db = QSqlDatabase();
         removeConnection();
@@ -190,7 +264,9 @@ void Database::openPostgres()
     // Normally empty: libpq then takes the password from PGPASSWORD or ~/.pgpass.
     db.setPassword(mLocation.url.password());
     db.setDatabaseName(mLocation.url.path().mid(1));
-    db.setConnectOptions(u"connect_timeout=15"_s);
+    // A store waiting for a row another workstation holds gives up, as SQLite's
+    // busy timeout does; set per connection, it holds after a reconnect too.
+    db.setConnectOptions(u"connect_timeout=15;options='-c lock_timeout=%1'"_s.arg(lockWaitMs));
     if (!db.open()) {
         const QString error = db.lastError().text();
         db = QSqlDatabase();
@@ -207,52 +283,131 @@ void Database::openPostgres()
     }
 }
 
-// Adds the tables and fields that are missing, all in one transaction; what
-// exists is never changed.
-void Database::ensureSchema()
+// The tables and fields that are missing; what exists is never changed.
+QList<Database::SchemaStep> Database::missingSchema() const
 {
     const QSqlDatabase db = connection();
-    inWriteTransaction([&] {
-        for (const TableSchema *table : Schema::tables()) {
-            const QStringList existing = mDialect->columns(db, table->name);
-            auto perform = [&](const QString &sql, const QString &what) {
-                try {
-                    runSql(db, sql);
-                } catch (const Failure &failure) {
-                    refuse(u"%1 is missing and cannot be added (%2)."_s.arg(what, failure.reason()));
-                }
-            };
-            const QString tableName = u"the table \"%1\""_s.arg(table->name);
-            if (existing.isEmpty()) {
-                perform(mDialect->createTable(db, *table), tableName);
+    QList<SchemaStep> steps;
+    for (const TableSchema *table : Schema::tables()) {
+        const QStringList existing = mDialect->columns(db, table->name);
+        const QString tableName = u"the table \"%1\""_s.arg(table->name);
+        if (existing.isEmpty()) {
+            steps.append({mDialect->createTable(db, *table), tableName});
+            continue;
+        }
+        for (const QString &field : table->fields) {
+            if (existing.contains(field))
                 continue;
+            const QString what = u"the field \"%1\" of %2"_s.arg(field, tableName);
+            // Its uniqueness could not be enforced over the rows already there.
+            if (field == table->wholeNumberField)
+                refuse(u"%1 is missing and cannot be added."_s.arg(what));
+            steps.append({mDialect->addTextColumn(db, *table, field), what});
+        }
+        for (const QString &sql : mDialect->addOrderKey(db, *table))
+            steps.append({sql, u"the order key of %1"_s.arg(tableName)});
+    }
+    return steps;
+}
+
+// Adds whatever is missing, all in one transaction. A complete database is
+// only read: no write lock is taken at start-up.
+void Database::ensureSchema()
+{
+    if (missingSchema().isEmpty())
+        return;
+    inWriteTransaction([&] {
+        for (const SchemaStep &step : missingSchema()) {
+            try {
+                runSql(connection(), step.sql);
+            } catch (const Failure &failure) {
+                if (failure.kind() != Failure::Kind::Other)
+                    throw;
+                refuse(u"%1 is missing and cannot be added (%2)."_s.arg(step.adds, failure.reason()));
             }
-            for (const QString &field : table->fields) {
-                if (existing.contains(field))
-                    continue;
-                const QString what = u"the field \"%1\" of %2"_s.arg(field, tableName);
-                // Its uniqueness could not be enforced over the rows already there.
-                if (field == table->wholeNumberField)
-                    refuse(u"%1 is missing and cannot be added."_s.arg(what));
-                perform(mDialect->addTextColumn(db, *table, field), what);
-            }
-            for (const QString &sql : mDialect->addOrderKey(db, *table))
-                perform(sql, u"the order key of %1"_s.arg(tableName));
         }
     });
 }
 
 void Database::inWriteTransaction(const std::function<void()> &body) const
 {
-    const QSqlDatabase db = connection();
-    runSql(db, mDialect->beginWrite());
+    bool committing = false;
+    reconnectingOnce(
+        [&] {
+            const QSqlDatabase db = connection();
+            committing = false;
+            runSql(db, mDialect->beginWrite());
+            try {
+                body();
+                committing = true;
+                runSql(db, u"COMMIT"_s);
+            } catch (...) {
+                QSqlQuery(db).exec(u"ROLLBACK"_s);
+                throw;
+            }
+        },
+        // A transaction cut off before its COMMIT was rolled back by the server.
+        [&] { return !committing; });
+}
+
+void Database::read(const std::function<void()> &work) const
+{
+    reconnectingOnce(work, [] { return true; });
+}
+
+// After a server restart or a dropped connection the PostgreSQL connection
+// stays dead until it is opened again: it is opened once more and the work
+// repeated, if nothing of its first run can have taken effect.
+void Database::reconnectingOnce(const std::function<void()> &work,
+                                const std::function<bool()> &repeatable) const
+{
+    // Closed when the driver noticed the loss, or an earlier reconnect failed.
+    if (mLocation.kind == DatabaseLocation::Kind::Postgres && !connection().isOpen())
+        reconnect();
     try {
-        body();
-        runSql(db, u"COMMIT"_s);
-    } catch (...) {
-        QSqlQuery(db).exec(u"ROLLBACK"_s);
-        throw;
+        work();
+        return;
+    } catch (const Failure &failure) {
+        if (mLocation.kind != DatabaseLocation::Kind::Postgres || connectionAlive())
+            throw;
+        reconnect();
+        if (!repeatable())
+            throw unreachable(failure.reason(),
+                              u"The connection to the database server was lost while the change "
+                              "was being stored; search again to see whether it was stored."_s);
     }
+    try {
+        work();
+    } catch (const Failure &failure) {
+        if (connectionAlive())
+            throw;
+        throw unreachable(failure.reason());
+    }
+}
+
+bool Database::connectionAlive() const
+{
+    const QSqlDatabase db = connection();
+    return db.isOpen() && QSqlQuery(db).exec(u"SELECT 1"_s);
+}
+
+void Database::reconnect() const
+{
+    QSqlDatabase db = connection();
+    db.close();
+    if (!db.open())
+        throw unreachable(db.lastError().text());
+}
+
+Failure Database::unreachable(const QString &reason, const QString &explanation) const
+{
+    const QUrl &url = mLocation.url;
+    const QString server = u"%1:%2"_s.arg(url.host()).arg(url.port(5432));
+    return Failure(reason, Failure::Kind::Unreachable,
+                   explanation.isEmpty()
+                       ? u"The database server %1 cannot be reached; check that it is running "
+                         "and that the network is up, then try again."_s.arg(server)
+                       : explanation);
 }
 
 } // namespace corvane

@@ -48,16 +48,33 @@ public:
     // Runs the body as one write transaction: committed whole, or rolled back
     // and the failure passed on.
     void inWriteTransaction(const std::function<void()> &body) const;
+    // Runs work that only reads.
+    void read(const std::function<void()> &work) const;
 
 private:
+    struct SchemaStep
+    {
+        QString sql;
+        QString adds;
+    };
+
     Database(DatabaseLocation location, QString connectionName);
 
     void openSqlite();
+    void checkSqliteFile() const;
+    void checkSqliteContents() const;
     void openPostgres();
+    QList<SchemaStep> missingSchema() const;
     void ensureSchema();
     void removeConnection();
     [[noreturn]] void refuse(const QString &fault) const;
     [[noreturn]] void rethrowAsRefusal(const Failure &failure) const;
+
+    void reconnectingOnce(const std::function<void()> &work,
+                          const std::function<bool()> &repeatable) const;
+    bool connectionAlive() const;
+    void reconnect() const;
+    Failure unreachable(const QString &reason, const QString &explanation = {}) const;
 
     DatabaseLocation mLocation;
     QString mConnectionName;

@@ -54,9 +54,12 @@ int DataControl::fieldIndex(const QString &field) const
 
 void DataControl::refresh()
 {
-    Snapshot rows(mTable.fieldIndex(mTable.wholeNumberField));
-    mDatabase.dialect().readAll(mDatabase.connection(), mTable,
-                                [&rows](PackedRow &&row) { rows.append(std::move(row)); });
+    Snapshot rows;
+    mDatabase.read([&] {
+        rows = Snapshot(mTable.fieldIndex(mTable.wholeNumberField));
+        mDatabase.dialect().readAll(mDatabase.connection(), mTable,
+                                    [&rows](PackedRow &&row) { rows.append(std::move(row)); });
+    });
     mRows = std::move(rows);
     mNewRow = false;
     mDeletedGap = false;
@@ -256,18 +259,56 @@ void DataControl::storeChangedRow()
     const QString sql = u"UPDATE "_s + dialect.quoted(db, mTable.name) + u" SET "_s
                         + assignments.join(u", "_s) + u" WHERE "_s + dialect.orderKey()
                         + u" = ? AND "_s + unchanged.join(u" AND "_s);
-    PackedRow stored;
+    bool refused = false;
+    std::optional<PackedRow> stored;
     mDatabase.inWriteTransaction([&] {
-        if (runSql(db, sql, newValues + QVariantList{key} + readValues).numRowsAffected() != 1)
-            throw Failure(u"Update: the row was changed or deleted by another user since it was read"_s);
-        stored = readRow(key);
+        const QSqlQuery update = runSql(db, sql, newValues + QVariantList{key} + readValues);
+        refused = update.numRowsAffected() != 1;
+        stored = findRow(key);
     });
-    mRows.replace(mPosition, std::move(stored));
+    if (refused)
+        dropRefusedEdit(std::move(stored));
+    mRows.replace(mPosition, std::move(*stored));
     emit rowChanged(mPosition);
     setPosition(mPosition);
 }
 
+// Another user changed or deleted the row since this control read it. The
+// refused edit is dropped and no row is current, so that the next operation
+// does not meet it again; the snapshot takes the row as it is now.
+void DataControl::dropRefusedEdit(std::optional<PackedRow> theirs)
+{
+    const bool deleted = !theirs;
+    if (deleted) {
+        mRows.removeAt(mPosition);
+        emit rowRemoved(mPosition);
+    } else {
+        mRows.replace(mPosition, std::move(*theirs));
+        emit rowChanged(mPosition);
+    }
+    // The cursor stands just before that row, as after a delete.
+    mDeletedGap = true;
+    showCurrentRow();
+    const QString row = &mTable == &Schema::employees() ? u"employee"_s : u"record"_s;
+    if (deleted)
+        throw Failure(u"Update: the row was deleted by another user since it was read"_s,
+                      Failure::Kind::Deleted,
+                      u"Another user deleted this %1 since you opened it."_s.arg(row));
+    throw Failure(u"Update: the row was changed by another user since it was read"_s,
+                  Failure::Kind::Changed,
+                  u"Another user changed this %1 since you opened it; search again to see "
+                  "their change."_s.arg(row));
+}
+
 PackedRow DataControl::readRow(qint64 key) const
+{
+    std::optional<PackedRow> row = findRow(key);
+    if (!row)
+        throw Failure(u"the stored row could not be read back"_s);
+    return std::move(*row);
+}
+
+std::optional<PackedRow> DataControl::findRow(qint64 key) const
 {
     const QSqlDatabase db = mDatabase.connection();
     const SqlDialect &dialect = mDatabase.dialect();
@@ -280,7 +321,7 @@ PackedRow DataControl::readRow(qint64 key) const
                                  + dialect.orderKey() + u" = ?"_s,
                              {key});
     if (!query.next())
-        throw Failure(u"the stored row could not be read back"_s);
+        return std::nullopt;
     PackedRow::Builder row(int(mTable.fields.size()));
     for (int field = 0; field < mTable.fields.size(); ++field)
         row.add(query.value(field).toString());

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
+
 namespace corvane {
 
 class Database;
@@ -19,7 +21,9 @@ class Database;
 // Rows stored through another control are seen only after refresh(). A
 // changed row is stored when the cursor leaves it; a new row that was never
 // stored is dropped by refresh(), a move, find() or another addNew(), and
-// refresh() drops unstored changes. Every failure throws Failure.
+// refresh() drops unstored changes. A store refused because another user
+// changed or deleted the row since it was read drops the edit too, and
+// leaves no row current. Every failure throws Failure.
 class DataControl : public QObject
 {
     Q_OBJECT
@@ -108,6 +112,8 @@ private:
     void widgetChanged(int bindingIndex);
     void changeField(int field, const QString &text, const Binding *source);
     PackedRow readRow(qint64 key) const;
+    std::optional<PackedRow> findRow(qint64 key) const;
+    [[noreturn]] void dropRefusedEdit(std::optional<PackedRow> theirs);
     void insertNewRow();
     void storeChangedRow();
     void checkWholeNumber() const;
@@ -119,7 +125,8 @@ private:
     // -1: before the first row; recordCount(): past the last row.
     int mPosition = -1;
     bool mNewRow = false;
-    // After a delete: no row is current, mPosition is the row that followed.
+    // After a delete, or a store refused because another user changed the
+    // row: no row is current, the cursor stands just before mPosition.
     bool mDeletedGap = false;
     QStringList mEdit;
     QList<bool> mFieldChanged;

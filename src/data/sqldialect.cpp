@@ -69,7 +69,8 @@ public:
         sqlite3_stmt *statement = nullptr;
         if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr)
             != SQLITE_OK)
-            throw Failure(QString::fromUtf8(sqlite3_errmsg(handle)));
+            throw sqliteFailure(sqlite3_errcode(handle),
+                                QString::fromUtf8(sqlite3_errmsg(handle)), db.databaseName());
         const int fieldCount = int(table.fields.size());
         int status;
         while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -83,19 +84,7 @@ public:
         const QString error = QString::fromUtf8(sqlite3_errmsg(handle));
         sqlite3_finalize(statement);
         if (status != SQLITE_DONE)
-            throw Failure(error);
-    }
-
-private:
-    static sqlite3 *sqliteHandle(const QSqlDatabase &db)
-    {
-        const QVariant handle = db.driver()->handle();
-        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-            throw Failure(u"the SQLite connection has no handle"_s);
-        sqlite3 *result = *static_cast<sqlite3 *const *>(handle.constData());
-        if (!result)
-            throw Failure(u"the SQLite connection is closed"_s);
-        return result;
+            throw sqliteFailure(status, error, db.databaseName());
     }
 };
 

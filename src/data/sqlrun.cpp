@@ -1,10 +1,100 @@
 #include "sqlrun.h"
 
-#include "failure.h"
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QStorageInfo>
 
-#include <QSqlError>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
 
 namespace corvane {
+
+namespace {
+
+// Below this much free space an I/O error is taken for a full disk: SQLite
+// says "disk I/O error", not "full", when its shared-memory file or a size
+// hint cannot get the space.
+constexpr qint64 nearlyFull = 16 * 1024 * 1024;
+
+bool diskNearlyFull(const QString &file)
+{
+    const QStorageInfo disk(QFileInfo(file).absolutePath());
+    return disk.isValid() && disk.bytesAvailable() < nearlyFull;
+}
+
+Failure::Kind sqliteKind(int code, const QString &file)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Failure::Kind::Busy;
+    case SQLITE_FULL:
+        return Failure::Kind::Full;
+    case SQLITE_IOERR:
+        return diskNearlyFull(file) ? Failure::Kind::Full : Failure::Kind::Other;
+    case SQLITE_READONLY:
+        return Failure::Kind::ReadOnly;
+    default:
+        return Failure::Kind::Other;
+    }
+}
+
+// SQLSTATE codes: lock_not_available, query_canceled (a timeout), deadlock
+// detected, disk_full, read_only_sql_transaction.
+Failure::Kind postgresKind(const QString &state)
+{
+    if (state == u"55P03" || state == u"57014" || state == u"40P01")
+        return Failure::Kind::Busy;
+    if (state == u"53100")
+        return Failure::Kind::Full;
+    if (state == u"25006")
+        return Failure::Kind::ReadOnly;
+    return Failure::Kind::Other;
+}
+
+QString explanationOf(Failure::Kind kind)
+{
+    switch (kind) {
+    case Failure::Kind::Busy:
+        return u"Another user or program is changing the same records right now; "
+               "try again in a moment."_s;
+    case Failure::Kind::Full:
+        return u"The disk that holds the database is full; free some space, then try again."_s;
+    case Failure::Kind::ReadOnly:
+        return u"The database cannot be written to: it is read-only."_s;
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+Failure sqlFailure(const QSqlDatabase &db, const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    if (db.driverName() == u"QSQLITE")
+        return sqliteFailure(code.toInt(), error.text(), db.databaseName());
+    const Failure::Kind kind = postgresKind(code);
+    return Failure(error.text(), kind, explanationOf(kind));
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw Failure(u"the SQLite connection has no handle"_s);
+    sqlite3 *result = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!result)
+        throw Failure(u"the SQLite connection is closed"_s);
+    return result;
+}
+
+Failure sqliteFailure(int code, const QString &message, const QString &file)
+{
+    const Failure::Kind kind = sqliteKind(code, file);
+    return Failure(message, kind, explanationOf(kind));
+}
 
 QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
                  bool forwardOnly)
@@ -15,15 +105,15 @@ QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList 
     // a statement without values runs as it stands.
     if (values.isEmpty()) {
         if (!query.exec(sql))
-            throw Failure(query.lastError().text());
+            throw sqlFailure(db, query.lastError());
         return query;
     }
     if (!query.prepare(sql))
-        throw Failure(query.lastError().text());
+        throw sqlFailure(db, query.lastError());
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw Failure(query.lastError().text());
+        throw sqlFailure(db, query.lastError());
     return query;
 }
 

@@ -1,5 +1,6 @@
 // Start-up as the executable runs it: the launch screen fills its progress
-// bar and hands over to the login screen exactly once.
+// bar and hands over to the login screen exactly once; a database the
+// program cannot use is refused with words that say why, and left as it was.
 
 #include "credentials.h"
 #include "database.h"
@@ -12,8 +13,11 @@
 #include "startup.h"
 #include "testdatabases.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +32,8 @@ private slots:
     void launchScreenHandsOverToLogin();
     void firstStartOpensTheSetupInstead();
     void databaseOptionWinsOverTheEnvironment();
+    void refusesADatabaseItCannotUse_data();
+    void refusesADatabaseItCannotUse();
 };
 
 void TestStartup::launchScreenHandsOverToLogin()
@@ -85,6 +91,62 @@ void TestStartup::databaseOptionWinsOverTheEnvironment()
              DatabaseLocation::Kind::Postgres);
     qunsetenv("CORVANE_DATABASE");
     QVERIFY(parseCommandLine({u"corvane"_s}).database.path.endsWith(u"/corvane.sqlite"_s));
+}
+
+void TestStartup::refusesADatabaseItCannotUse_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("another program's file")
+        << u"shop.db"_s
+        << u"cannot be used: it is another program's database (it holds \"customers\", which "
+           "Corvane does not know), so Corvane leaves it as it is."_s;
+    QTest::newRow("in use")
+        << u"corvane.sqlite"_s
+        << u"cannot be used: the file is in use by another program. Close that program, then "
+           "start Corvane again."_s;
+    QTest::newRow("malformed address")
+        << u"postgresql://clerk:s3cret@db.office:54x2/payroll"_s
+        << u"The database address postgresql://clerk@db.office:54x2/payroll is not of the form "
+           "postgresql://user@host:port/dbname."_s;
+}
+
+// The program itself, as an installation script or the operator starts it.
+void TestStartup::refusesADatabaseItCannotUse()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, words);
+    QTemporaryDir folder;
+    const QString path = database.startsWith(u"postgresql:"_s) ? database : folder.filePath(database);
+    if (database == u"shop.db")
+        OtherConnection(DatabaseLocation::parse(path)).exec(u"CREATE TABLE customers (name TEXT)"_s);
+    else if (database == u"corvane.sqlite")
+        Database::open(DatabaseLocation::parse(path));
+    auto contents = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // Read before the lock is taken: closing any descriptor of the file would
+    // release this process's locks on it.
+    const QByteArray before = contents();
+    std::unique_ptr<OtherConnection> other;
+    if (database == u"corvane.sqlite") {
+        other = std::make_unique<OtherConnection>(DatabaseLocation::parse(path));
+        for (const QString &statement : {u"PRAGMA locking_mode=EXCLUSIVE"_s,
+                                         u"BEGIN EXCLUSIVE"_s, u"COMMIT"_s})
+            other->exec(statement);
+    }
+
+    QProcess corvane;
+    corvane.start(QStringLiteral(CORVANE_BINARY), {u"--database"_s, path, u"--set-credentials"_s});
+    corvane.closeWriteChannel();
+    QVERIFY(corvane.waitForFinished(30000));
+    QCOMPARE(corvane.exitCode(), 1);
+    const QString said = QString::fromUtf8(corvane.readAllStandardError());
+    QVERIFY2(said.contains(words), qPrintable(said));
+    QVERIFY2(!said.contains(u"s3cret"_s), qPrintable(said));
+    other.reset();
+    QCOMPARE(contents(), before);
 }
 
 QTEST_MAIN(TestStartup)

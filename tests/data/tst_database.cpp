@@ -8,20 +8,26 @@
 #include "sqlrun.h"
 #include "testdatabases.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
 
+#include <sys/mount.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <latch>
 #include <thread>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
+using corvane::testing::OtherConnection;
 using corvane::testing::TestDatabases;
 
 namespace {
@@ -46,6 +52,87 @@ void sqliteExec(const QString &path, const char *sql)
         throw Failure(message);
 }
 
+void addEmployee(const Database &database, const QString &id)
+{
+    DataControl people(database, Schema::employees());
+    people.addNew();
+    people.setValue(u"id"_s, id);
+    people.update();
+}
+
+// Why opening the database at the path is refused; empty when it is taken.
+QString refusalOf(const QString &path)
+{
+    try {
+        Database::open(DatabaseLocation::parse(path));
+    } catch (const Failure &failure) {
+        return failure.reason();
+    }
+    return {};
+}
+
+using Why = std::pair<Failure::Kind, QString>;
+
+// Why a store of the control's current row fails, as the operator is told.
+Why storeFailure(DataControl &control)
+{
+    try {
+        control.update();
+    } catch (const Failure &failure) {
+        return {failure.kind(), failure.explanation()};
+    }
+    return {Failure::Kind::Other, u"stored"_s};
+}
+
+QStringList storedIds(const Database &database)
+{
+    QStringList ids;
+    for (DataControl people(database, Schema::employees()); !people.eof(); people.moveNext())
+        ids << people.value(u"id"_s);
+    return ids;
+}
+
+// A real small disk: a tmpfs of its own, which the test can fill or make
+// read-only. Needs root (as the test command runs here); skipped otherwise.
+class SmallDisk
+{
+public:
+    SmallDisk()
+    {
+        mMounted = ::mount("tmpfs", QFile::encodeName(mFolder.path()).constData(), "tmpfs", 0,
+                           "size=1m")
+                   == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mMounted)
+            ::umount2(QFile::encodeName(mFolder.path()).constData(), MNT_DETACH);
+    }
+
+    bool mounted() const { return mMounted; }
+    QString filePath(const QString &name) const { return mFolder.filePath(name); }
+
+    void fill() const
+    {
+        const int fd = ::open(QFile::encodeName(filePath(u"filler"_s)).constData(),
+                              O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const QByteArray block(4096, 'f');
+        while (::write(fd, block.constData(), block.size()) > 0) {
+        }
+        ::close(fd);
+    }
+    bool makeReadOnly() const
+    {
+        return ::mount(nullptr, QFile::encodeName(mFolder.path()).constData(), nullptr,
+                       MS_REMOUNT | MS_RDONLY, nullptr)
+               == 0;
+    }
+
+private:
+    QTemporaryDir mFolder;
+    bool mMounted = false;
+};
+
 } // namespace
 
 class TestDatabase : public QObject
@@ -61,7 +148,17 @@ private slots:
     void refusesAnUnusableFile_data();
     void refusesAnUnusableFile();
     void refusesADamagedFile();
+    void takesAnEmptyFile_data();
+    void takesAnEmptyFile();
+    void refusesAFileInUse_data();
+    void refusesAFileInUse();
+    void saysWhenTheDiskIsFull();
+    void refusesAReadOnlyDisk();
     void secondInstanceWaitsForTheFirst();
+    void aStoreGivesUpOnAHeldLock_data();
+    void aStoreGivesUpOnAHeldLock();
+    void reconnectsOnceAfterTheConnectionDrops();
+    void saysWhenTheServerCannotBeReached();
     void parsesLocations();
 
 private:
@@ -142,6 +239,18 @@ void TestDatabase::refusesAnUnusableFile_data()
         << u"view.sqlite"_s << QByteArray("view") << u"the table \"Payements_record\" is missing"_s;
     QTest::newRow("id field missing")
         << u"noid.sqlite"_s << QByteArray("noid") << u"the field \"id\""_s;
+    QTest::newRow("another program's file")
+        << u"shop.db"_s << QByteArray("foreign")
+        << u"it is another program's database (it holds \"customers\", \"orders\", which "
+           "Corvane does not know), so Corvane leaves it as it is."_s;
+    QTest::newRow("ours beside another program's")
+        << u"mixed.db"_s << QByteArray("mixed") << u"(it holds \"notes\", which"_s;
+    QTest::newRow("read-only folder, new file")
+        << u"locked/corvane.sqlite"_s << QByteArray("read-only folder")
+        << u"its folder is read-only"_s;
+    QTest::newRow("read-only folder, existing file")
+        << u"locked/corvane.sqlite"_s << QByteArray("read-only folder, file")
+        << u"its folder is read-only"_s;
 }
 
 void TestDatabase::refusesAnUnusableFile()
@@ -151,6 +260,11 @@ void TestDatabase::refusesAnUnusableFile()
     QFETCH(QString, fault);
     QTemporaryDir folder;
     const QString path = folder.filePath(fileName);
+    // Writable again afterwards, so that the folder can be removed.
+    const auto writable = qScopeGuard([&] {
+        QFile::setPermissions(QFileInfo(path).path(), QFile::ReadOwner | QFile::WriteOwner
+                                                          | QFile::ExeOwner);
+    });
     if (setup == "read-only") {
         sqliteExec(path, "CREATE TABLE uidpasstable (uid TEXT, password TEXT)");
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -165,19 +279,30 @@ void TestDatabase::refusesAnUnusableFile()
     } else if (setup == "noid") {
         sqliteExec(path, "CREATE TABLE employeedetails (\"Full Name\" TEXT);"
                          "INSERT INTO employeedetails VALUES ('kept')");
+    } else if (setup == "foreign") {
+        sqliteExec(path, "CREATE TABLE customers (name TEXT); CREATE TABLE orders (item TEXT);"
+                         "INSERT INTO customers VALUES ('kept')");
+    } else if (setup == "mixed") {
+        sqliteExec(path, "CREATE TABLE uidpasstable (uid TEXT, password TEXT);"
+                         "CREATE TABLE notes (t TEXT)");
+    } else if (setup.startsWith("read-only folder")) {
+        QVERIFY(QDir(folder.path()).mkdir(u"locked"_s));
+        if (setup.endsWith("file"))
+            Database::open(DatabaseLocation::parse(path));
+        QVERIFY(QFile::setPermissions(folder.filePath(u"locked"_s),
+                                      QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                          | QFile::ExeGroup));
     }
     const QByteArray before = contentsOf(path);
 
-    try {
-        Database::open(DatabaseLocation::parse(path));
-        QFAIL("the database was accepted");
-    } catch (const Failure &failure) {
-        QVERIFY2(failure.reason().contains(QDir::toNativeSeparators(path)), failure.what());
-        QVERIFY2(failure.reason().contains(fault), failure.what());
-    }
+    const QString refusal = refusalOf(path);
+    QVERIFY2(refusal.contains(QDir::toNativeSeparators(path)), qPrintable(refusal));
+    QVERIFY2(refusal.contains(fault), qPrintable(refusal));
     QCOMPARE(contentsOf(path), before);
-    if (setup.isEmpty())
+    if (setup.isEmpty() || setup == "read-only folder")
         QVERIFY(!QFile::exists(path));
+    QVERIFY(QDir(QFileInfo(path).path()).entryList({u".corvane*"_s}, QDir::Hidden | QDir::Files)
+                .isEmpty());
 }
 
 void TestDatabase::refusesADamagedFile()
@@ -196,13 +321,114 @@ void TestDatabase::refusesADamagedFile()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    try {
-        Database::open(DatabaseLocation::parse(path));
-        QFAIL("the damaged database was accepted");
-    } catch (const Failure &failure) {
-        QVERIFY2(failure.reason().contains(u"damaged"_s), failure.what());
-    }
+    const QString refusal = refusalOf(path);
+    QVERIFY2(refusal.contains(u"damaged"_s), qPrintable(refusal));
     QCOMPARE(contentsOf(path), bytes);
+}
+
+void TestDatabase::takesAnEmptyFile_data()
+{
+    QTest::addColumn<QByteArray>("setup");
+    QTest::newRow("zero bytes") << QByteArray();
+    QTest::newRow("no tables") << QByteArray("CREATE TABLE t (x); DROP TABLE t;");
+}
+
+void TestDatabase::takesAnEmptyFile()
+{
+    QFETCH(QByteArray, setup);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"empty.sqlite"_s);
+    QFile(path).open(QIODevice::WriteOnly);
+    if (!setup.isEmpty())
+        sqliteExec(path, setup.constData());
+    auto database = Database::open(DatabaseLocation::parse(path));
+    addEmployee(*database, u"1"_s);
+    QCOMPARE(storedIds(*database), QStringList{u"1"_s});
+}
+
+void TestDatabase::refusesAFileInUse_data()
+{
+    QTest::addColumn<QByteArray>("lock");
+    // Another program reads or writes it alone.
+    QTest::newRow("exclusive") << QByteArray("PRAGMA locking_mode=EXCLUSIVE;BEGIN EXCLUSIVE;COMMIT");
+    // Another program is in the middle of a write to a file Corvane must add its tables to.
+    QTest::newRow("writing")
+        << QByteArray("PRAGMA journal_mode=DELETE;BEGIN IMMEDIATE;CREATE TABLE t (x)");
+}
+
+// A file that another program holds is "in use", not damaged, and is left
+// as it was.
+void TestDatabase::refusesAFileInUse()
+{
+    QFETCH(QByteArray, lock);
+    const QString path = mDatabases.sqlitePath();
+    if (lock.contains("EXCLUSIVE;COMMIT"))
+        mDatabases.openFresh(u"sqlite"_s);
+    else
+        QFile::remove(path);
+    // Read before the lock is taken: closing any descriptor of the file would
+    // release this process's locks on it.
+    const QByteArray before = contentsOf(path);
+    auto other = std::make_unique<OtherConnection>(DatabaseLocation::parse(path));
+    for (const QByteArray &statement : lock.split(';'))
+        other->exec(QString::fromLatin1(statement));
+    QCOMPARE(refusalOf(path), u"The database %1 cannot be used: %2"_s.arg(
+                                  QDir::toNativeSeparators(path),
+                                  u"the file is in use by another program. Close that "
+                                  "program, then start Corvane again."_s));
+    other.reset();
+    QCOMPARE(contentsOf(path), before);
+}
+
+void TestDatabase::saysWhenTheDiskIsFull()
+{
+    SmallDisk disk;
+    if (!disk.mounted())
+        QSKIP("a small disk of its own needs root");
+    const QString path = disk.filePath(u"corvane.sqlite"_s);
+    const QString closed = disk.filePath(u"closed.sqlite"_s);
+    Database::open(DatabaseLocation::parse(closed));
+    {
+        auto database = Database::open(DatabaseLocation::parse(path));
+        DataControl people(*database, Schema::employees());
+        disk.fill();
+
+        people.addNew();
+        people.setValue(u"id"_s, u"1"_s);
+        people.setValue(u"Address"_s, QString(200000, u'a'));
+        QCOMPARE(storeFailure(people), Why(Failure::Kind::Full, u"The disk that holds the "
+                                                                "database is full; free some "
+                                                                "space, then try again."_s));
+        QVERIFY(people.isNewRow());
+    }
+
+    // At start-up, for a database there and for a new one. Closing the
+    // other database above gave its journal's space back.
+    disk.fill();
+    for (const QString &file : {closed, disk.filePath(u"second.sqlite"_s)}) {
+        const QByteArray before = contentsOf(file);
+        const QString refusal = refusalOf(file);
+        QVERIFY2(refusal.endsWith(u"the disk is full. Free some space, then start Corvane "
+                                  "again."_s),
+                 qPrintable(refusal));
+        QCOMPARE(contentsOf(file), before);
+    }
+    QVERIFY(!QFile::exists(disk.filePath(u"second.sqlite"_s)));
+}
+
+// Root may write to any file or folder; a read-only mount still refuses.
+void TestDatabase::refusesAReadOnlyDisk()
+{
+    SmallDisk disk;
+    if (!disk.mounted())
+        QSKIP("a small disk of its own needs root");
+    const QString path = disk.filePath(u"corvane.sqlite"_s);
+    Database::open(DatabaseLocation::parse(path));
+    const QByteArray before = contentsOf(path);
+    QVERIFY(disk.makeReadOnly());
+    const QString refusal = refusalOf(path);
+    QVERIFY2(refusal.endsWith(u"the file is read-only."_s), qPrintable(refusal));
+    QCOMPARE(contentsOf(path), before);
 }
 
 // Another program holds the write lock for a moment; a store waits for it
@@ -228,6 +454,92 @@ void TestDatabase::secondInstanceWaitsForTheFirst()
     QCOMPARE(DataControl(*database, Schema::credentials()).recordCount(), 1);
 }
 
+void TestDatabase::aStoreGivesUpOnAHeldLock_data()
+{
+    createsTheThreeTables_data();
+}
+
+// Another connection holds the row (or the file) a store needs: the store
+// gives up after a few seconds and says why; the edit stays and is stored
+// once the other lets go.
+void TestDatabase::aStoreGivesUpOnAHeldLock()
+{
+    QFETCH(QString, backend);
+    CORVANE_REQUIRE_BACKEND(backend);
+    auto database = mDatabases.openFresh(backend);
+    addEmployee(*database, u"1"_s);
+    DataControl people(*database, Schema::employees());
+    OtherConnection other(mDatabases.location(backend));
+    other.exec(backend == u"sqlite" ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s);
+    other.exec(u"UPDATE employeedetails SET \"Address\" = 'theirs'"_s);
+
+    people.setValue(u"Full Name"_s, u"Mine"_s);
+    QCOMPARE(storeFailure(people), Why(Failure::Kind::Busy, u"Another user or program is "
+                                                            "changing the same records right "
+                                                            "now; try again in a moment."_s));
+    QVERIFY(people.isChanged());
+    other.exec(u"ROLLBACK"_s);
+    people.update();
+    QCOMPARE(DataControl(*database, Schema::employees()).value(u"Full Name"_s), u"Mine"_s);
+}
+
+// The server restarts, or the connection drops, between two stores: the
+// next store and the next refresh reconnect by themselves, and nothing is
+// stored twice.
+void TestDatabase::reconnectsOnceAfterTheConnectionDrops()
+{
+    CORVANE_REQUIRE_BACKEND(u"postgresql"_s);
+    auto database = mDatabases.openFresh(u"postgresql"_s);
+    OtherConnection server(mDatabases.location(u"postgresql"_s));
+    DataControl people(*database, Schema::employees());
+    people.addNew();
+    people.setValue(u"id"_s, u"1"_s);
+    people.update();
+
+    server.dropOtherSessions();
+    people.addNew();
+    people.setValue(u"id"_s, u"2"_s);
+    people.update();
+    server.dropOtherSessions();
+    people.refresh();
+    QCOMPARE(people.recordCount(), 2);
+    server.dropOtherSessions();
+    people.setValue(u"Full Name"_s, u"One"_s);
+    people.moveNext();
+    QCOMPARE(storedIds(*database), (QStringList{u"1"_s, u"2"_s}));
+    people.moveFirst();
+    QCOMPARE(people.value(u"Full Name"_s), u"One"_s);
+}
+
+void TestDatabase::saysWhenTheServerCannotBeReached()
+{
+    CORVANE_REQUIRE_BACKEND(u"postgresql"_s);
+    const DatabaseLocation location = mDatabases.location(u"postgresql"_s);
+    auto database = mDatabases.openFresh(u"postgresql"_s);
+    DataControl people(*database, Schema::employees());
+    // The server's own database, from which connections to ours can be barred.
+    OtherConnection server(DatabaseLocation::parse(qEnvironmentVariable("CORVANE_TEST_POSTGRES")));
+    OtherConnection other(location);
+    const QString name = location.url.path().mid(1);
+    server.exec(u"ALTER DATABASE %1 ALLOW_CONNECTIONS false"_s.arg(name));
+    auto allow = qScopeGuard(
+        [&] { server.exec(u"ALTER DATABASE %1 ALLOW_CONNECTIONS true"_s.arg(name)); });
+    other.dropOtherSessions();
+
+    people.addNew();
+    people.setValue(u"id"_s, u"1"_s);
+    QCOMPARE(storeFailure(people),
+             Why(Failure::Kind::Unreachable,
+                 u"The database server %1:%2 cannot be reached; check that it is running and "
+                 "that the network is up, then try again."_s
+                     .arg(location.url.host())
+                     .arg(location.url.port())));
+    allow.dismiss();
+    server.exec(u"ALTER DATABASE %1 ALLOW_CONNECTIONS true"_s.arg(name));
+    people.update();
+    QCOMPARE(storedIds(*database), QStringList{u"1"_s});
+}
+
 void TestDatabase::parsesLocations()
 {
     const DatabaseLocation file = DatabaseLocation::parse(u"some/where.sqlite"_s);
@@ -241,6 +553,14 @@ void TestDatabase::parsesLocations()
     QVERIFY(!server.displayName().contains(u"secret"_s));
 
     QVERIFY_THROWS_EXCEPTION(Failure, DatabaseLocation::parse(u"postgresql://db.office"_s));
+    // A malformed address is shown as typed, without its password.
+    try {
+        DatabaseLocation::parse(u"postgresql://clerk:p@ss:w0rd@db.office:54x2/payroll"_s);
+        QFAIL("a malformed address was accepted");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.reason(), u"The database address postgresql://clerk@db.office:54x2/payroll "
+                                   "is not of the form postgresql://user@host:port/dbname."_s);
+    }
 }
 
 QTEST_MAIN(TestDatabase)

@@ -2,6 +2,7 @@
 // every test runs once per backend.
 
 #include "datacontrol.h"
+#include "employeelookup.h"
 #include "failure.h"
 #include "rowsmodel.h"
 #include "schema.h"
@@ -34,6 +35,9 @@ private slots:
     void storesAreSeenByOthersOnlyAfterRefresh();
     void leavingAChangedRowStoresIt();
     void aFieldChangedByAnotherIsNotOverwritten();
+    void aStoreRefusedByAnotherUserSaysWhy_data();
+    void aStoreRefusedByAnotherUserSaysWhy();
+    void longIdsAreFoundExactly();
     void refreshDropsUnstoredChanges();
     void unstoredNewRowIsDropped_data();
     void unstoredNewRowIsDropped();
@@ -282,6 +286,83 @@ void TestDataControl::aFieldChangedByAnotherIsNotOverwritten()
     auto stored = employees();
     QCOMPARE(stored->value(u"Full Name"_s), u"Changed first"_s);
     QCOMPARE(stored->value(u"Contact Number"_s), u"98200 00000"_s);
+}
+
+void TestDataControl::aStoreRefusedByAnotherUserSaysWhy_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("changed") << false;
+    QTest::newRow("deleted") << true;
+}
+
+// Another workstation changes or deletes the row this control stands on:
+// the store is refused with the reason, and the refused edit is gone, so
+// that the next operation works on what the table holds now.
+void TestDataControl::aStoreRefusedByAnotherUserSaysWhy()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(bool, deleted);
+    auto control = employees();
+    for (int id = 1; id <= 3; ++id)
+        addEmployee(*control, QString::number(id), u"Person %1"_s.arg(id));
+    control->moveFirst();
+    control->moveNext();
+    control->bind(mId, u"id"_s);
+    control->bind(mName, u"Full Name"_s);
+
+    auto workstation = mDatabases.reopen(backend);
+    DataControl other(*workstation, Schema::employees());
+    other.moveNext();
+    if (deleted) {
+        other.remove();
+    } else {
+        other.setValue(u"Full Name"_s, u"Their name"_s);
+        other.update();
+    }
+
+    mName->setText(u"My name"_s);
+    try {
+        control->update();
+        QFAIL("the store was not refused");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.kind(), deleted ? Failure::Kind::Deleted : Failure::Kind::Changed);
+        QCOMPARE(failure.explanation(),
+                 deleted ? u"Another user deleted this employee since you opened it."_s
+                         : u"Another user changed this employee since you opened it; search "
+                           "again to see their change."_s);
+    }
+    QVERIFY(!control->hasCurrentRow());
+    QVERIFY(!control->isChanged());
+    QCOMPARE(mName->text(), QString());
+
+    control->moveNext();
+    QCOMPARE(mId->text(), deleted ? u"3"_s : u"2"_s);
+    QCOMPARE(mName->text(), deleted ? u"Person 3"_s : u"Their name"_s);
+    control->addNew();
+    mId->setText(u"4"_s);
+    control->update();
+    DataControl stored(*workstation, Schema::employees());
+    QCOMPARE(stored.recordCount(), deleted ? 3 : 4);
+    QVERIFY(lookUpEmployee(stored, u"2"_s) != deleted);
+    if (!deleted)
+        QCOMPARE(stored.value(u"Full Name"_s), u"Their name"_s);
+}
+
+// Neighbouring 17-digit ids are told apart, and an 18-digit id that is
+// stored is found again.
+void TestDataControl::longIdsAreFoundExactly()
+{
+    auto control = employees();
+    const QStringList ids{u"12345678901234568"_s, u"12345678901234567"_s,
+                          u"123456789012345678"_s, u"-999999999999999999"_s};
+    for (const QString &id : ids)
+        addEmployee(*control, id, u"Person "_s + id);
+    for (const QString &id : ids) {
+        QVERIFY2(lookUpEmployee(*control, id), qPrintable(id));
+        QCOMPARE(control->value(u"Full Name"_s), u"Person "_s + id);
+    }
+    QVERIFY(!lookUpEmployee(*control, u"12345678901234569"_s));
+    QVERIFY(!lookUpEmployee(*control, u"12345678901234567.5"_s));
 }
 
 void TestDataControl::refreshDropsUnstoredChanges()

@@ -326,16 +326,26 @@ void TestMainScreen::updateKeepsTheStoredDates()
     QCOMPARE(stored(*mApp->database, u"4"_s, u"Date of Joining"_s), u"6/28/1971"_s);
     QCOMPARE(stored(*mApp->database, u"1"_s, u"Date of Birth"_s), u"3/4/1980"_s);
 
-    // A failed update says so without an icon and keeps the focus on Update.
+    // A failed update says so, and why, without an icon and keeps the focus
+    // on Update; the refused edit does not stay pending.
     DataControl other(*mApp->database, Schema::employees());
     other.find(u"id=4"_s);
     other.remove();
     typeInto(mScreen, u"txtcontactnumber"_s, u"1"_s);
     click(mScreen, u"btnupdate"_s);
-    QCOMPARE(mApp->messages.last().text, u"Failed to Update"_s);
+    QCOMPARE(mApp->messages.last().text,
+             u"Failed to Update\nAnother user deleted this employee since you opened it."_s);
     QCOMPARE(mApp->messages.last().title, u"Failed"_s);
     QCOMPARE(mApp->messages.last().style, MessageStyle::Plain);
     QTRY_VERIFY(widget(u"btnupdate"_s)->hasFocus());
+    QCOMPARE(box(u"txtcontactnumber"_s)->text(), QString());
+    choose(mScreen, u"newregistration"_s);
+    QCOMPARE(mApp->messages.last().text, u"Start filling all the Information inside feilds."_s);
+    typeInto(mScreen, u"txtid"_s, u"5"_s);
+    click(mScreen, u"btnsave"_s);
+    QCOMPARE(mApp->messages.last().text, u"Saved Sucessfully"_s);
+    QCOMPARE(storedRow(*mApp->database, u"4"_s), QStringList());
+    QCOMPARE(stored(*mApp->database, u"5"_s, u"Contact Number"_s), QString());
 }
 
 namespace {

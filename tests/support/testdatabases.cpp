@@ -28,17 +28,29 @@ QUrl serverUrl()
     return QUrl(qEnvironmentVariable("CORVANE_TEST_POSTGRES"));
 }
 
+QString nextConnectionName()
+{
+    static int counter = 0;
+    return u"corvane-test-%1"_s.arg(++counter);
+}
+
+QSqlDatabase addPostgres(const QString &name, const QString &databaseName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, name);
+    const QUrl url = serverUrl();
+    db.setHostName(url.host());
+    db.setPort(url.port());
+    db.setUserName(url.userName());
+    db.setDatabaseName(databaseName);
+    return db;
+}
+
 // Runs statements on a connection of its own, outside the code under test.
 void administer(const QString &databaseName, const QStringList &statements)
 {
-    const QString connection = u"corvane-test-admin"_s;
+    const QString connection = nextConnectionName();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, connection);
-        const QUrl url = serverUrl();
-        db.setHostName(url.host());
-        db.setPort(url.port());
-        db.setUserName(url.userName());
-        db.setDatabaseName(databaseName);
+        QSqlDatabase db = addPostgres(connection, databaseName);
         if (!db.open())
             throw Failure(db.lastError().text());
         for (const QString &statement : statements) {
@@ -51,6 +63,38 @@ void administer(const QString &databaseName, const QStringList &statements)
 }
 
 } // namespace
+
+OtherConnection::OtherConnection(const DatabaseLocation &location) : mName(nextConnectionName())
+{
+    QSqlDatabase db;
+    if (location.kind == DatabaseLocation::Kind::Sqlite) {
+        db = QSqlDatabase::addDatabase(u"QSQLITE"_s, mName);
+        db.setDatabaseName(location.path);
+    } else {
+        db = addPostgres(mName, location.url.path().mid(1));
+    }
+    if (!db.open())
+        throw Failure(db.lastError().text());
+}
+
+OtherConnection::~OtherConnection()
+{
+    QSqlDatabase::database(mName, false).close();
+    QSqlDatabase::removeDatabase(mName);
+}
+
+void OtherConnection::exec(const QString &sql)
+{
+    QSqlQuery query(QSqlDatabase::database(mName, false));
+    if (!query.exec(sql))
+        throw Failure(query.lastError().text());
+}
+
+void OtherConnection::dropOtherSessions()
+{
+    exec(u"SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+         "WHERE datname = current_database() AND pid <> pg_backend_pid()"_s);
+}
 
 bool TestDatabases::postgresAvailable()
 {

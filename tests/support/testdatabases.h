@@ -32,6 +32,27 @@ private:
     QTemporaryDir mFolder;
 };
 
+// A connection of its own to a test database, outside the code under test:
+// another program or another workstation.
+class OtherConnection
+{
+public:
+    explicit OtherConnection(const DatabaseLocation &location);
+    ~OtherConnection();
+
+    OtherConnection(const OtherConnection &) = delete;
+    OtherConnection &operator=(const OtherConnection &) = delete;
+
+    // Runs one statement; throws Failure when it fails.
+    void exec(const QString &sql);
+    // Ends every other session on the PostgreSQL database, as a server
+    // restart does.
+    void dropOtherSessions();
+
+private:
+    QString mName;
+};
+
 } // namespace corvane::testing
 
 // Skips the running test when it asks for PostgreSQL and no server was started.
