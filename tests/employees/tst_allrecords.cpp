@@ -10,6 +10,7 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -53,6 +54,7 @@ private slots:
     void report_data();
     void report();
     void reportReadsTheTableAfresh();
+    void gridFiltersAndSorts();
     void reportPagesCarryTheirFurniture();
     void reportTextStaysInsideItsColumn();
 
@@ -231,6 +233,47 @@ void TestAllRecords::reportReadsTheTableAfresh()
     report->close();
     QVERIFY(!mApp->screens->isLoaded(u"DataReport1"_s));
     QVERIFY(openReport());
+}
+
+void TestAllRecords::gridFiltersAndSorts()
+{
+    addRows(*mApp->database, Schema::employees(),
+            {{{u"id"_s, u"10"_s}, {u"Full Name"_s, u"Meera Iyer"_s}, {u"Designation"_s, u"Clerk"_s}},
+             {{u"id"_s, u"9"_s}, {u"Full Name"_s, u"Arjun Rao"_s}, {u"Designation"_s, u"Manager"_s}},
+             {{u"id"_s, u"100"_s}, {u"Full Name"_s, u"Kiran Das"_s}, {u"Designation"_s, u"Clerk"_s}}});
+    mScreen = mApp->show(u"mainscreen"_s);
+    choose(mScreen, u"showalldata"_s);
+    auto *grid = control<QTableView>(mScreen, u"datatable"_s);
+    QVERIFY(control<QWidget>(mScreen, u"txtfilter"_s)->isVisible());
+    auto column = [grid](int field) {
+        QStringList texts;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            texts << grid->model()->index(row, field).data().toString();
+        return texts;
+    };
+    QCOMPARE(column(0), (QStringList{u"10"_s, u"9"_s, u"100"_s}));
+
+    // Ids sort as numbers; a second click reverses the order.
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
+    QCOMPARE(column(0), (QStringList{u"9"_s, u"10"_s, u"100"_s}));
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
+    QCOMPARE(column(0), (QStringList{u"100"_s, u"10"_s, u"9"_s}));
+
+    // The filter matches id, name and designation as typed, ignoring case.
+    const QList<std::pair<QString, QStringList>> filters{
+        {u"clerk"_s, {u"100"_s, u"10"_s}}, {u"rao"_s, {u"9"_s}}, {u"10"_s, {u"100"_s, u"10"_s}},
+        {u"nobody"_s, {}}, {QString(), {u"100"_s, u"10"_s, u"9"_s}}};
+    for (const auto &[typed, ids] : filters) {
+        typeInto(mScreen, u"txtfilter"_s, typed);
+        QCOMPARE(column(0), ids);
+    }
+    // The row picked in a sorted grid is the record shown.
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    click(mScreen, u"btnhidetable"_s);
+    QCOMPARE(textOf(mScreen, u"txtname"_s), u"Kiran Das"_s);
+    QVERIFY(!control<QWidget>(mScreen, u"txtfilter"_s)->isVisible());
 }
 
 void TestAllRecords::reportPagesCarryTheirFurniture()
