@@ -2,6 +2,7 @@
 
 #include "accessguard.h"
 #include "clock.h"
+#include "changehistory.h"
 #include "datacontrol.h"
 #include "failure.h"
 #include "keypicture.h"
@@ -140,6 +141,7 @@ void LoginScreen::login()
             return;
         }
         recordSuccessfulTry(*mContext.database);
+        ChangeHistory::setUser(userId);
         mUserId->clear();
         mPassword->clear();
         mUserId->setFocus();

@@ -1,5 +1,6 @@
 #include "attendancescreen.h"
 
+#include "attendancemarks.h"
 #include "clock.h"
 #include "datacontrol.h"
 #include "dates.h"
@@ -121,7 +122,8 @@ void AttendanceScreen::load()
 {
     // Nobody is shown until a lookup finds someone.
     mEmployees->moveBeforeFirst();
-    mDate->setText(shortDate(mContext.clock->now().date()));
+    mDay = mContext.clock->now().date();
+    mDate->setText(shortDate(mDay));
 }
 
 QString AttendanceScreen::raisedCount(const QString &count)
@@ -173,7 +175,17 @@ void AttendanceScreen::markPresent()
             mContext.messages->show(u"No employee is shown. Search the employee by id first."_s);
             return;
         }
+        // A day is counted once: the mark is stored with the raised count.
+        const QString id = mEmployees->value(u"id"_s);
+        const Database &database = *mContext.database;
+        if (AttendanceMarks::isMarked(database, id, mDay)) {
+            mContext.messages->show(u"%1 is already marked present on %2"_s.arg(mName->text(),
+                                                                               mDate->text()));
+            return;
+        }
         mCount->setText(raisedCount(mCount->text()));
+        mEmployees->addToNextStore(
+            [&database, id, day = mDay] { AttendanceMarks::mark(database, id, day); });
         mMarkAttendance->setFocus();
         mPresent->hide();
     });

@@ -2,6 +2,8 @@
 
 #include "screen.h"
 
+#include <QDate>
+
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -38,6 +40,8 @@ private:
 
     DataControl *mEmployees;
     QLabel *mDate;
+    // The day the screen was loaded: the day marked.
+    QDate mDay;
     QLineEdit *mName;
     QLineEdit *mCount;
     QLabel *mCountLabel;

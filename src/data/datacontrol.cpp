@@ -206,6 +206,32 @@ void DataControl::cancelUpdate()
     showCurrentRow();
 }
 
+void DataControl::addToNextStore(std::function<void()> work)
+{
+    mNextStoreWork.append(std::move(work));
+}
+
+void DataControl::noteStore(ChangeAction action, const PackedRow *before,
+                            const PackedRow *after, qint64 key)
+{
+    if (after)
+        for (const std::function<void()> &work : std::as_const(mNextStoreWork))
+            work();
+    if (!ChangeHistory::isKeptFor(mTable))
+        return;
+    QList<FieldChange> changes;
+    QStringList values;
+    for (int field = 0; field < mTable.fields.size(); ++field) {
+        const QString old = before ? before->text(field) : QString();
+        const QString now = after ? after->text(field) : QString();
+        values << (after ? now : old);
+        if (old != now)
+            changes.append({mTable.fields.at(field), old, now});
+    }
+    ChangeHistory::record(mDatabase, mTable, ChangeHistory::recordOf(mTable, values, key), action,
+                          changes);
+}
+
 void DataControl::checkWholeNumber() const
 {
     if (mTable.wholeNumberField.isEmpty())
@@ -230,7 +256,11 @@ void DataControl::insertNewRow()
     const QString sql = u"INSERT INTO "_s + dialect.quoted(db, mTable.name) + u" ("_s
                         + columns.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s;
     PackedRow stored;
-    mDatabase.inWriteTransaction([&] { stored = readRow(dialect.insert(db, sql, values)); });
+    mDatabase.inWriteTransaction([&] {
+        const qint64 key = dialect.insert(db, sql, values);
+        stored = readRow(key);
+        noteStore(ChangeAction::Added, nullptr, &stored, key);
+    });
     mRows.append(std::move(stored));
     mNewRow = false;
     emit rowInserted(recordCount() - 1);
@@ -265,6 +295,8 @@ void DataControl::storeChangedRow()
         const QSqlQuery update = runSql(db, sql, newValues + QVariantList{key} + readValues);
         refused = update.numRowsAffected() != 1;
         stored = findRow(key);
+        if (!refused && stored)
+            noteStore(ChangeAction::Changed, &read, &*stored, key);
     });
     if (refused)
         dropRefusedEdit(std::move(stored));
@@ -342,7 +374,10 @@ void DataControl::remove()
     const QString sql = u"DELETE FROM "_s + mDatabase.dialect().quoted(db, mTable.name)
                         + u" WHERE "_s + mDatabase.dialect().orderKey() + u" = ?"_s;
     const qint64 key = mRows.at(mPosition).key();
-    mDatabase.inWriteTransaction([&] { runSql(db, sql, {key}); });
+    mDatabase.inWriteTransaction([&] {
+        if (runSql(db, sql, {key}).numRowsAffected() == 1)
+            noteStore(ChangeAction::Deleted, &mRows.at(mPosition), nullptr, key);
+    });
     mRows.removeAt(mPosition);
     emit rowRemoved(mPosition);
     mDeletedGap = true;
@@ -379,6 +414,7 @@ void DataControl::showCurrentRow()
     else
         mEdit = QStringList(fieldCount, QString());
     mFieldChanged = QList<bool>(fieldCount, false);
+    mNextStoreWork.clear();
     showOnWidgets(mEdit);
     emit currentRowChanged();
 }

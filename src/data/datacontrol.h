@@ -1,5 +1,6 @@
 #pragma once
 
+#include "changehistory.h"
 #include "schema.h"
 #include "snapshot.h"
 
@@ -7,6 +8,8 @@
 #include <QMetaProperty>
 #include <QObject>
 #include <QPointer>
+
+#include <functional>
 
 #include <optional>
 
@@ -54,6 +57,10 @@ public:
     void find(const QString &criterion);
     void addNew();
     void update();
+    // Work that belongs to the next store of the current row (a record kept
+    // beside it): it runs in that store's own transaction, so both are
+    // stored or neither, and it goes when the row's changes are dropped.
+    void addToNextStore(std::function<void()> work);
     // Drops the unstored changes of the current row: a stored row shows its
     // stored values again; a new row is dropped and no row is current.
     void cancelUpdate();
@@ -117,6 +124,8 @@ private:
     void insertNewRow();
     void storeChangedRow();
     void checkWholeNumber() const;
+    // Inside a store's transaction: the work added for it, and the history.
+    void noteStore(ChangeAction action, const PackedRow *before, const PackedRow *after, qint64 key);
     void checkWritable() const;
 
     const Database &mDatabase;
@@ -131,6 +140,7 @@ private:
     QStringList mEdit;
     QList<bool> mFieldChanged;
     QList<Binding> mBindings;
+    QList<std::function<void()>> mNextStoreWork;
     bool mShowing = false;
     bool mReadOnly = false;
 };

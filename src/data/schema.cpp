@@ -41,10 +41,27 @@ const TableSchema &accessGuard()
     return table;
 }
 
+const TableSchema &attendanceMarks()
+{
+    static const TableSchema table{u"attendance_marks"_s, {u"eid"_s, u"date"_s}, {},
+                                   {u"eid"_s, u"date"_s}};
+    return table;
+}
+
+const TableSchema &changeHistory()
+{
+    static const TableSchema table{
+        u"change_history"_s,
+        {u"time"_s, u"user"_s, u"workstation"_s, u"table"_s, u"record"_s, u"action"_s,
+         u"field"_s, u"old value"_s, u"new value"_s},
+        {}};
+    return table;
+}
+
 std::span<const TableSchema *const> tables()
 {
     static const TableSchema *const all[] = {&employees(), &credentials(), &payments(),
-                                             &accessGuard()};
+                                             &accessGuard(), &attendanceMarks(), &changeHistory()};
     return all;
 }
 

@@ -16,6 +16,8 @@ struct TableSchema
     QStringList fields;
     // A field that must hold a unique whole number, or empty.
     QString wholeNumberField;
+    // Fields whose values are unique taken together, or none.
+    QStringList uniqueTogether = {};
 
     int fieldIndex(const QString &field) const { return fields.indexOf(field); }
 };
@@ -27,6 +29,11 @@ const TableSchema &payments();
 // What guards the login beside the credentials: the hash of the security
 // answers and the failed tries in a row. One row.
 const TableSchema &accessGuard();
+// One attendance mark per employee (its id) and date (YYYY-MM-DD).
+const TableSchema &attendanceMarks();
+// Every stored change of an employee, a payment or the credentials, one row
+// per field, written in the transaction of the change itself.
+const TableSchema &changeHistory();
 std::span<const TableSchema *const> tables();
 
 // Name of the hidden insertion-order key column in tables this program creates.

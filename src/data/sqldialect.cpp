@@ -35,6 +35,8 @@ public:
             else
                 columns << quoted(db, field) + u" TEXT"_s;
         }
+        columns << uniqueTogether(db, table);
+        columns.removeAll(QString());
         return u"CREATE TABLE "_s + quoted(db, table.name) + u" ("_s + columns.join(u", "_s)
                + u")"_s;
     }
@@ -104,6 +106,8 @@ public:
             else
                 columns << quoted(db, field) + u" text"_s;
         }
+        columns << uniqueTogether(db, table);
+        columns.removeAll(QString());
         return u"CREATE TABLE IF NOT EXISTS "_s + quoted(db, table.name) + u" ("_s
                + columns.join(u", "_s) + u")"_s;
     }
@@ -160,6 +164,16 @@ QString SqlDialect::addTextColumn(const QSqlDatabase &db, const TableSchema &tab
 {
     return u"ALTER TABLE "_s + quoted(db, table.name) + u" ADD COLUMN "_s + quoted(db, field)
            + u" TEXT"_s;
+}
+
+QString SqlDialect::uniqueTogether(const QSqlDatabase &db, const TableSchema &table) const
+{
+    if (table.uniqueTogether.isEmpty())
+        return {};
+    QStringList fields;
+    for (const QString &field : table.uniqueTogether)
+        fields << quoted(db, field);
+    return u"UNIQUE ("_s + fields.join(u", "_s) + u")"_s;
 }
 
 QString SqlDialect::selectAllSql(const QSqlDatabase &db, const TableSchema &table) const

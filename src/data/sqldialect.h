@@ -42,6 +42,8 @@ public:
 
 protected:
     QString selectAllSql(const QSqlDatabase &db, const TableSchema &table) const;
+    // The UNIQUE (...) clause of fields unique together; empty when none.
+    QString uniqueTogether(const QSqlDatabase &db, const TableSchema &table) const;
 };
 
 } // namespace corvane

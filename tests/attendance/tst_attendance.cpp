@@ -2,6 +2,7 @@
 // lookup, "Present" and "Mark Attendance".
 
 #include "appfixture.h"
+#include "attendancemarks.h"
 #include "attendancescreen.h"
 #include "credentials.h"
 #include "datacontrol.h"
@@ -28,7 +29,8 @@ private slots:
 
     void fullSequenceRaisesTheCountByOne_data();
     void fullSequenceRaisesTheCountByOne();
-    void twoSequencesRaiseItByTwo();
+    void aDayIsCountedOnce();
+    void markIsRolledBackWithTheCount();
     void onlyTheDayOfLoadingIsAccepted();
     void screenLoadedBeforeMidnightKeepsItsDay();
     void backAfterPresentKeepsTheMarkedState();
@@ -51,7 +53,7 @@ private:
 
     std::unique_ptr<AppFixture> mApp;
     Screen *mScreen = nullptr;
-    const QDate mToday{2026, 12, 11};
+    QDate mToday{2026, 12, 11};
 };
 
 void TestAttendance::initTestCase()
@@ -62,6 +64,7 @@ void TestAttendance::initTestCase()
 void TestAttendance::init()
 {
     CORVANE_REQUIRE_BACKEND(currentTestBackend());
+    mToday = QDate(2026, 12, 11);
     mApp = std::make_unique<AppFixture>();
     mApp->clock.set(QDateTime(mToday, QTime(9, 30)));
     seed(u"1"_s, u"Asha"_s, u"0"_s);
@@ -171,12 +174,46 @@ void TestAttendance::fullSequenceRaisesTheCountByOne()
     QCOMPARE(textOf(mScreen, u"txtname"_s), u"Asha"_s);
 }
 
-void TestAttendance::twoSequencesRaiseItByTwo()
+// A day is counted once: a second "Present" on the same date changes
+// nothing; the next day counts again. The mark is stored with the count.
+void TestAttendance::aDayIsCountedOnce()
 {
+    auto marks = [this] { return AttendanceMarks::daysInMonth(*mApp->database, 2026, 12); };
     mark(u"2"_s);
-    mark(u"2"_s);
-    QCOMPARE(storedCount(u"2"_s), u"9"_s);
+    QCOMPARE(storedCount(u"2"_s), u"8"_s);
     QVERIFY(mApp->messages.shown.isEmpty());
+    QCOMPARE(marks().value(u"2"_s), QSet<int>{11});
+
+    mark(u"2"_s);
+    QCOMPARE(mApp->messages.last().text, u"Ravi is already marked present on 12/11/2026"_s);
+    QCOMPARE(storedCount(u"2"_s), u"8"_s);
+    QCOMPARE(marks().value(u"2"_s), QSet<int>{11});
+
+    mScreen->close();
+    mApp->clock.set(QDateTime(mToday.addDays(1), QTime(9, 0)));
+    mApp->messages.clear();
+    mToday = mToday.addDays(1);
+    mark(u"2"_s);
+    QVERIFY(mApp->messages.shown.isEmpty());
+    QCOMPARE(storedCount(u"2"_s), u"9"_s);
+    QCOMPARE(marks().value(u"2"_s), (QSet<int>{11, 12}));
+}
+
+// A count that cannot be stored (another workstation changed it) leaves no mark.
+void TestAttendance::markIsRolledBackWithTheCount()
+{
+    open();
+    enterToday();
+    search(u"2"_s);
+    click(mScreen, u"btnpresent"_s);
+    DataControl other(*mApp->database, Schema::employees());
+    other.find(u"id=2"_s);
+    other.setValue(u"Attendance"_s, u"20"_s);
+    other.update();
+    click(mScreen, u"btnattendance"_s);
+    QCOMPARE(mApp->messages.last().text.section(u'\n', 0, 0), u"Error refresh & retry"_s);
+    QCOMPARE(storedCount(u"2"_s), u"20"_s);
+    QVERIFY(AttendanceMarks::daysInMonth(*mApp->database, 2026, 12).isEmpty());
 }
 
 void TestAttendance::onlyTheDayOfLoadingIsAccepted()

@@ -1,0 +1,61 @@
+#include "attendancemarks.h"
+
+#include "database.h"
+#include "schema.h"
+#include "sqlrun.h"
+
+using namespace Qt::StringLiterals;
+
+namespace corvane::AttendanceMarks {
+
+namespace {
+
+QString dayText(const QDate &date)
+{
+    return date.toString(u"yyyy-MM-dd"_s);
+}
+
+QString table(const Database &database)
+{
+    return database.dialect().quoted(database.connection(), Schema::attendanceMarks().name);
+}
+
+} // namespace
+
+bool isMarked(const Database &database, const QString &employeeId, const QDate &date)
+{
+    bool marked = false;
+    database.read([&] {
+        QSqlQuery query = runSql(database.connection(),
+                                 u"SELECT 1 FROM "_s + table(database)
+                                     + u" WHERE \"eid\" = ? AND \"date\" = ?"_s,
+                                 {employeeId, dayText(date)});
+        marked = query.next();
+    });
+    return marked;
+}
+
+void mark(const Database &database, const QString &employeeId, const QDate &date)
+{
+    runSql(database.connection(),
+           u"INSERT INTO "_s + table(database) + u" (\"eid\", \"date\") VALUES (?, ?)"_s,
+           {employeeId, dayText(date)});
+}
+
+QHash<QString, QSet<int>> daysInMonth(const Database &database, int year, int month)
+{
+    const QDate first(year, month, 1);
+    QHash<QString, QSet<int>> days;
+    database.read([&] {
+        QSqlQuery query = runSql(database.connection(),
+                                 u"SELECT \"eid\", \"date\" FROM "_s + table(database)
+                                     + u" WHERE \"date\" >= ? AND \"date\" <= ?"_s,
+                                 {dayText(first), dayText(first.addMonths(1).addDays(-1))});
+        while (query.next())
+            days[query.value(0).toString()].insert(
+                QDate::fromString(query.value(1).toString(), u"yyyy-MM-dd"_s).day());
+    });
+    return days;
+}
+
+} // namespace corvane::AttendanceMarks

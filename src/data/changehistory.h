@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace corvane {
+
+class Database;
+struct TableSchema;
+
+enum class ChangeAction { Added, Changed, Deleted };
+
+struct FieldChange
+{
+    QString field;
+    QString oldValue;
+    QString newValue;
+};
+
+// Who changed what: the rows of change_history, one per changed field, with
+// the time (UTC), the user logged in and the workstation. They are written
+// in the transaction of the change itself, so they are stored and rolled
+// back with it, and nothing in the program changes or deletes them.
+namespace ChangeHistory {
+
+// The user id that changes are recorded under from now on (the login sets it).
+void setUser(const QString &userId);
+QString user();
+
+// Whether stores into this table are recorded.
+bool isKeptFor(const TableSchema &table);
+// The record a change concerns: the employee id, the payment's key, the user id.
+QString recordOf(const TableSchema &table, const QStringList &values, qint64 key);
+
+// Writes the rows of one change; runs inside the caller's write transaction.
+// A password is never written, neither its text nor its hash: only that it
+// changed.
+void record(const Database &database, const TableSchema &table, const QString &record,
+            ChangeAction action, const QList<FieldChange> &changes);
+
+QString actionName(ChangeAction action);
+
+} // namespace ChangeHistory
+
+} // namespace corvane
