@@ -6,6 +6,7 @@
 #include "credentialsetupscreen.h"
 #include "datacontrol.h"
 #include "failure.h"
+#include "historywindow.h"
 #include "launchscreen.h"
 #include "loginscreen.h"
 #include "mainscreen.h"
@@ -122,6 +123,7 @@ void registerScreens(ScreenRegistry &screens)
     add(payslip, [](AppContext &context) { return new PayslipScreen(context); });
     add(attendance, [](AppContext &context) { return new AttendanceScreen(context); });
     add(report, [](AppContext &context) { return new ReportWindow(context); });
+    add(history, [](AppContext &context) { return new HistoryWindow(context); });
     add(help, [](AppContext &context) { return PageViewer::helpPage(context); });
     add(about, [](AppContext &context) { return PageViewer::aboutPage(context); });
 }

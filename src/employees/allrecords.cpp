@@ -2,6 +2,7 @@
 
 #include "appcontext.h"
 #include "datacontrol.h"
+#include "historywindow.h"
 #include "lockablecombobox.h"
 #include "maincontrols.h"
 #include "reportwindow.h"
@@ -103,6 +104,35 @@ void AllRecords::showReport()
              screens.show(name);
              screens.loaded<ReportWindow>(name)->reload();
          });
+}
+
+void AllRecords::showHistory()
+{
+    trap(*mControls.context->messages,
+         {u"The history could not be shown; please try again."_s, u"History"_s},
+         [this] { openHistory({}); });
+}
+
+void AllRecords::showEmployeeHistory()
+{
+    trap(*mControls.context->messages,
+         {u"The history could not be shown; please try again."_s, u"History"_s}, [this] {
+             const DataControl &employees = *mControls.employees;
+             if (!employees.hasCurrentRow() || employees.isNewRow()) {
+                 mControls.context->messages->show(
+                     u"No stored employee is shown. Find the employee first (Search Employee)."_s);
+                 return;
+             }
+             openHistory(employees.value(u"id"_s));
+         });
+}
+
+void AllRecords::openHistory(const QString &record)
+{
+    ScreenRegistry &screens = *mControls.context->screens;
+    const QString name = QString::fromUtf16(ScreenName::history);
+    screens.show(name);
+    screens.loaded<HistoryWindow>(name)->reload(record);
 }
 
 } // namespace corvane

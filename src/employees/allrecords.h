@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QString>
+
 namespace corvane {
 
 struct MainControls;
 
 // "Show All Data" lays the grid of every row over the record fields, "Hide"
-// takes it away; "Print Employee Detail" opens the employee report.
+// takes it away; "Print Employee Detail" opens the employee report and
+// "History" the change history.
 class AllRecords
 {
 public:
@@ -15,10 +18,15 @@ public:
     void showGrid();
     void hideGrid();
     void showReport();
+    // The change history of every record, or of the employee shown.
+    void showHistory();
+    void showEmployeeHistory();
     // Keeps the grid over the record fields when the screen is resized.
     void placeGrid();
 
 private:
+    void openHistory(const QString &record);
+
     MainControls &mControls;
 };
 

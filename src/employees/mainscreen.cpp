@@ -346,6 +346,8 @@ void MainScreen::buildMenu()
         {u"calculatesalary", u"Calculate Salary"}, {u"markattendance", u"Mark Attendance"},
         {u"refresh", u"Refresh"},                  {u"logout", u"Logout"},
         {u"Help", u"Help"},                        {u"about", u"About"},
+        // The office's additions, after the twelve entries of the design.
+        {u"history", u"History"},                  {u"employeehistory", u"History of this employee"},
     };
     for (const auto &[name, text] : entries)
         addMenuEntry(QString::fromUtf16(name), QString::fromUtf16(text));
@@ -360,6 +362,8 @@ void MainScreen::buildMenu()
     on(u"refresh"_s, [this] { refreshRows(); });
     on(u"showalldata"_s, [this] { mAllRecords->showGrid(); });
     on(u"printemployeedetail"_s, [this] { mAllRecords->showReport(); });
+    on(u"history"_s, [this] { mAllRecords->showHistory(); });
+    on(u"employeehistory"_s, [this] { mAllRecords->showEmployeeHistory(); });
     on(u"logout"_s, [this] { logOut(); });
     on(u"calculatesalary"_s, [this] { openSalaryCalculator(); });
     on(u"Help"_s, [this] {

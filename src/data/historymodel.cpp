@@ -1,0 +1,110 @@
+#include "historymodel.h"
+
+#include "datacontrol.h"
+#include "schema.h"
+
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+int fieldIndex(const char16_t *field)
+{
+    return Schema::changeHistory().fieldIndex(QString::fromUtf16(field));
+}
+
+// Times are stored in UTC as ISO text, which sorts as it reads: a local
+// date's bounds become UTC texts to compare with.
+QString utcText(const QDate &localDay)
+{
+    return QDateTime(localDay, QTime(0, 0)).toUTC().toString(Qt::ISODate);
+}
+
+} // namespace
+
+HistoryModel::HistoryModel(DataControl *history, QObject *parent)
+    : QAbstractTableModel(parent), mHistory(history)
+{
+    connect(history, &DataControl::rowsReset, this, [this] { setFilter(mFilter); });
+    arrangeLines();
+}
+
+int HistoryModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(mLines.size());
+}
+
+int HistoryModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(Schema::changeHistory().fields.size());
+}
+
+QString HistoryModel::text(int line, int column) const
+{
+    if (!mHistory || line < 0 || line >= mLines.size())
+        return {};
+    const QString stored = mHistory->storedText(mLines.at(line), column);
+    if (column != fieldIndex(u"time"))
+        return stored;
+    QDateTime time = QDateTime::fromString(stored, Qt::ISODate);
+    return time.isValid() ? time.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s) : stored;
+}
+
+QVariant HistoryModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return {};
+    return text(index.row(), index.column());
+}
+
+QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    const QString field = Schema::changeHistory().fields.value(section);
+    return field.isEmpty() ? field : field.at(0).toUpper() + field.mid(1);
+}
+
+void HistoryModel::setFilter(const Filter &filter)
+{
+    beginResetModel();
+    mFilter = filter;
+    arrangeLines();
+    endResetModel();
+}
+
+void HistoryModel::arrangeLines()
+{
+    mLines.clear();
+    if (!mHistory)
+        return;
+    const int record = fieldIndex(u"record");
+    const int user = fieldIndex(u"user");
+    const int field = fieldIndex(u"field");
+    const int time = fieldIndex(u"time");
+    const QString from = mFilter.from.isValid() ? utcText(mFilter.from) : QString();
+    const QString before = mFilter.to.isValid() ? utcText(mFilter.to.addDays(1)) : QString();
+    for (int row = mHistory->recordCount() - 1; row >= 0; --row) {
+        if (!mFilter.record.isEmpty() && mHistory->storedText(row, record) != mFilter.record)
+            continue;
+        if (!mFilter.user.isEmpty()
+            && !mHistory->storedText(row, user).contains(mFilter.user, Qt::CaseInsensitive))
+            continue;
+        if (!mFilter.field.isEmpty()
+            && !mHistory->storedText(row, field).contains(mFilter.field, Qt::CaseInsensitive))
+            continue;
+        if (!from.isEmpty() || !before.isEmpty()) {
+            const QString at = mHistory->storedText(row, time);
+            if ((!from.isEmpty() && at < from) || (!before.isEmpty() && at >= before))
+                continue;
+        }
+        mLines.append(row);
+    }
+}
+
+} // namespace corvane

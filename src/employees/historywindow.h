@@ -1,0 +1,48 @@
+#pragma once
+
+#include "screen.h"
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+namespace corvane {
+
+class DataControl;
+class HistoryModel;
+
+// Who changed what, newest first: every stored change of an employee, a
+// payment or the credentials, narrowed as the operator types. It only
+// reads; nothing in the program edits or deletes the history.
+class HistoryWindow : public Screen
+{
+    Q_OBJECT
+
+public:
+    explicit HistoryWindow(AppContext &context);
+
+    void load() override;
+    // Reads the history again and shows the changes of one record (an
+    // employee id), or of every record when it is empty.
+    void reload(const QString &record = {});
+
+private:
+    QLineEdit *filterBox(const QString &name, const QString &accessibleName,
+                         const QString &placeholder);
+    QDateEdit *dateBox(const QString &name, const QString &accessibleName);
+    void applyFilter();
+    void exportCsv();
+
+    DataControl *mHistory = nullptr;
+    HistoryModel *mModel = nullptr;
+    QLineEdit *mRecord = nullptr;
+    QLineEdit *mUser = nullptr;
+    QLineEdit *mField = nullptr;
+    QDateEdit *mFrom = nullptr;
+    QDateEdit *mTo = nullptr;
+    QTableView *mGrid = nullptr;
+    QLabel *mCount = nullptr;
+};
+
+} // namespace corvane
