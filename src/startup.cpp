@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "attendancescreen.h"
+#include "attendancesheetwindow.h"
 #include "changecredentialsscreen.h"
 #include "credentials.h"
 #include "credentialsetupscreen.h"
@@ -124,6 +125,7 @@ void registerScreens(ScreenRegistry &screens)
     add(attendance, [](AppContext &context) { return new AttendanceScreen(context); });
     add(report, [](AppContext &context) { return new ReportWindow(context); });
     add(history, [](AppContext &context) { return new HistoryWindow(context); });
+    add(attendanceSheet, [](AppContext &context) { return new AttendanceSheetWindow(context); });
     add(help, [](AppContext &context) { return PageViewer::helpPage(context); });
     add(about, [](AppContext &context) { return PageViewer::aboutPage(context); });
 }

@@ -155,7 +155,7 @@ void PagedTable::paintPage(QPainter &painter, const QRectF &area, int page) cons
     }
 }
 
-void PagedTable::print(QPrinter &printer) const
+bool PagedTable::print(QPrinter &printer, const Progress &progress) const
 {
     QPainter painter;
     if (!painter.begin(&printer))
@@ -166,9 +166,14 @@ void PagedTable::print(QPrinter &printer) const
         if (page > 0 && !printer.newPage())
             throw Failure(u"the printer took no further page"_s);
         paintPage(painter, area, page);
+        if (progress && !progress(page + 1, pages)) {
+            printer.abort();
+            return false;
+        }
     }
     if (!painter.end())
         throw Failure(u"printing failed"_s);
+    return true;
 }
 
 namespace {

@@ -70,8 +70,10 @@ public:
     QFont font(const QPaintDevice &device, const QRectF &area, bool heading) const;
     void paintPage(QPainter &painter, const QRectF &area, int page) const;
 
-    // Every page on the printer (or into its PDF file).
-    void print(QPrinter &printer) const;
+    // Told after each page; false stops the printing.
+    using Progress = std::function<bool(int pagesDone, int pages)>;
+    // Every page on the printer (or into its PDF file); false when stopped.
+    bool print(QPrinter &printer, const Progress &progress = {}) const;
     // One page as a picture of the paper, for a viewer.
     QImage pageImage(int page, double dotsPerInch) const;
     int pageCountOnPaper() const;

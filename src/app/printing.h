@@ -1,6 +1,7 @@
 #pragma once
 
 class QPrinter;
+class QString;
 class QWidget;
 
 namespace corvane {
@@ -27,5 +28,19 @@ public:
 
 // Draws the panel on the printer's page, scaled to fit it, at its top.
 void printPanel(QPrinter &printer, QWidget &panel);
+
+class PagedTable;
+
+// Prints a table of many pages with a progress window that can stop it; a
+// PDF file stopped half-way is removed. False when stopped.
+bool printTable(const PagedTable &table, QPrinter &printer, QWidget *parent);
+
+class FileDialog;
+
+// Prints the table on a printer the operator chooses.
+void printOnChosenPrinter(const PagedTable &table, Printer &printers, QWidget *parent);
+// Saves the table into a PDF file the operator names.
+void saveAsPdf(const PagedTable &table, FileDialog &files, QWidget *parent, const QString &caption,
+               const QString &suggestedName);
 
 } // namespace corvane

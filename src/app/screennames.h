@@ -13,6 +13,7 @@ inline constexpr char16_t about[] = u"Aboutpage";
 inline constexpr char16_t payslip[] = u"Printslip";
 inline constexpr char16_t report[] = u"DataReport1";
 inline constexpr char16_t history[] = u"history";
+inline constexpr char16_t attendanceSheet[] = u"attendancesheet";
 // Shown on the first start when no credentials exist yet.
 inline constexpr char16_t credentialSetup[] = u"credentialsetup";
 

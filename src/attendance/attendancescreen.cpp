@@ -1,6 +1,7 @@
 #include "attendancescreen.h"
 
 #include "attendancemarks.h"
+#include "attendancesheetwindow.h"
 #include "clock.h"
 #include "datacontrol.h"
 #include "dates.h"
@@ -116,6 +117,17 @@ void AttendanceScreen::buildMenu()
             &AttendanceScreen::backToMainScreen);
     connect(addMenuEntry(u"refresh"_s, u"Refresh"_s), &QAction::triggered, this,
             &AttendanceScreen::resetScreen);
+    connect(addMenuEntry(u"attendancesheet"_s, u"Attendance Sheet"_s), &QAction::triggered, this, [this] {
+        trap({u"The attendance sheet could not be shown; please try again."_s, u"Attendance Sheet"_s},
+             [this] {
+                 ScreenRegistry &screens = *mContext.screens;
+                 const QString name = QString::fromUtf16(ScreenName::attendanceSheet);
+                 const bool wasLoaded = screens.isLoaded(name);
+                 screens.show(name);
+                 if (wasLoaded)
+                     screens.loaded<AttendanceSheetWindow>(name)->reload();
+             });
+    });
 }
 
 void AttendanceScreen::load()

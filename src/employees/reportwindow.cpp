@@ -106,43 +106,18 @@ void ReportWindow::showPage(int page)
                              .arg(mEmployees->recordCount()));
 }
 
-namespace {
-
-// A report of many thousand employees takes a while to print.
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 void ReportWindow::printReport()
 {
-    trap({u"The report could not be printed."_s, u"Print"_s}, [this] {
-        QPrinter printer(QPrinter::HighResolution);
-        mReport->setPaper(printer);
-        if (!mContext.printer->choose(printer, this))
-            return;
-        const BusyCursor busy;
-        mReport->print(printer);
-    });
+    trap({u"The report could not be printed."_s, u"Print"_s},
+         [this] { printOnChosenPrinter(*mReport, *mContext.printer, this); });
 }
 
 void ReportWindow::saveAsPdf()
 {
     trap({u"The report could not be saved as a PDF file."_s, u"Save as PDF"_s}, [this] {
-        const std::optional<QString> path = mContext.files->saveFile(
-            this, u"Save the employee report"_s, u"employees.pdf"_s, u"PDF files (*.pdf)"_s);
-        if (!path)
-            return;
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(*path);
-        printer.setPageLayout(mReport->pageLayout());
-        const BusyCursor busy;
-        mReport->print(printer);
+        corvane::saveAsPdf(*mReport, *mContext.files, this, u"Save the employee report"_s,
+                           u"employees.pdf"_s);
     });
 }
 
