@@ -1,0 +1,92 @@
+// Times the history window's work over a long change history: reading it,
+// and narrowing it as the operator types (each keystroke filters every row).
+// Prints each figure next to its target.
+//
+// Usage: bench_history [history rows=100000]
+
+#include "database.h"
+#include "datacontrol.h"
+#include "historymodel.h"
+#include "schema.h"
+#include "sqlrun.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+
+namespace {
+
+constexpr double maxReadMs = 1000;
+constexpr double maxFilterMs = 150; // a keystroke
+
+void fill(const Database &database, int rows)
+{
+    const QSqlDatabase db = database.connection();
+    const QString sql = u"INSERT INTO change_history (\"time\", \"user\", \"workstation\", \"table\", "
+                        "\"record\", \"action\", \"field\", \"old value\", \"new value\") "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+    const QStringList fields = Schema::employees().fields;
+    const QDateTime start(QDate(2024, 1, 1), QTime(9, 0), Qt::UTC);
+    database.inWriteTransaction([&] {
+        for (int row = 0; row < rows; ++row)
+            runSql(db, sql,
+                   {start.addSecs(qint64(row) * 600).toString(Qt::ISODate),
+                    row % 7 == 0 ? u"head clerk"_s : u"office"_s, u"desk-1"_s, u"employeedetails"_s,
+                    QString::number(1 + row % 5000), u"changed"_s, fields.at(row % fields.size()),
+                    QString::number(row), QString::number(row + 1)});
+    });
+}
+
+double bestMs(const std::function<void()> &work)
+{
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+void report(const char *what, double ms, double target)
+{
+    std::printf("%-44s %9.1f ms   target %7.1f ms   %s\n", what, ms, target,
+                ms <= target ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    QTemporaryDir folder;
+    auto database = Database::open(DatabaseLocation::parse(folder.filePath(u"history.sqlite"_s)));
+    fill(*database, rows);
+    std::printf("%d history rows\n", rows);
+
+    DataControl history(*database, Schema::changeHistory());
+    history.setReadOnly(true);
+    report("open: read the whole history", bestMs([&] { history.refresh(); }), maxReadMs);
+    HistoryModel model(&history);
+    const QDate day(2024, 6, 1);
+    const std::pair<const char *, HistoryModel::Filter> filters[] = {
+        {"filter: employee id", {u"42"_s, {}, {}, {}, {}}},
+        {"filter: user, as typed", {{}, u"head"_s, {}, {}, {}}},
+        {"filter: field, as typed", {{}, {}, u"salary"_s, {}, {}}},
+        {"filter: a month of dates", {{}, {}, {}, day, day.addMonths(1)}},
+        {"filter: none (every row, newest first)", {}},
+    };
+    for (const auto &[what, filter] : filters)
+        report(what, bestMs([&] { model.setFilter(filter); }), maxFilterMs);
+    return 0;
+}
