@@ -127,6 +127,11 @@ public:
                 + u" bigint GENERATED ALWAYS AS IDENTITY"_s};
     }
 
+    QStringList lockAgainstWriters(const QSqlDatabase &db, const TableSchema &table) const override
+    {
+        return {u"LOCK TABLE "_s + quoted(db, table.name) + u" IN SHARE ROW EXCLUSIVE MODE"_s};
+    }
+
     QStringList columns(const QSqlDatabase &db, const QString &table) const override
     {
         QSqlQuery query = runSql(db,
@@ -171,6 +176,12 @@ QString SqlDialect::addTextColumn(const QSqlDatabase &db, const TableSchema &tab
 {
     return u"ALTER TABLE "_s + quoted(db, table.name) + u" ADD COLUMN "_s + quoted(db, field)
            + u" TEXT"_s;
+}
+
+// SQLite's BEGIN IMMEDIATE already keeps every other writer out.
+QStringList SqlDialect::lockAgainstWriters(const QSqlDatabase &, const TableSchema &) const
+{
+    return {};
 }
 
 QString SqlDialect::selectAllSql(const QSqlDatabase &db, const TableSchema &table) const
