@@ -10,6 +10,8 @@
 #include "loginscreen.h"
 #include "mainscreen.h"
 #include "pageviewer.h"
+#include "paymentsscreen.h"
+#include "payrunscreen.h"
 #include "payslipscreen.h"
 #include "reportwindow.h"
 #include "salarycalculatorscreen.h"
@@ -109,6 +111,8 @@ void registerScreens(ScreenRegistry &screens)
     add(payslip, [](AppContext &context) { return new PayslipScreen(context); });
     add(attendance, [](AppContext &context) { return new AttendanceScreen(context); });
     add(report, [](AppContext &context) { return new ReportWindow(context); });
+    add(payments, [](AppContext &context) { return new PaymentsScreen(context); });
+    add(payRun, [](AppContext &context) { return new PayRunScreen(context); });
     add(help, [](AppContext &context) { return PageViewer::helpPage(context); });
     add(about, [](AppContext &context) { return PageViewer::aboutPage(context); });
 }

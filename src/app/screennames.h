@@ -12,6 +12,8 @@ inline constexpr char16_t help[] = u"helppage";
 inline constexpr char16_t about[] = u"Aboutpage";
 inline constexpr char16_t payslip[] = u"Printslip";
 inline constexpr char16_t report[] = u"DataReport1";
+inline constexpr char16_t payments[] = u"paymenthistory";
+inline constexpr char16_t payRun[] = u"payrun";
 // Shown on the first start when no credentials exist yet.
 inline constexpr char16_t credentialSetup[] = u"credentialsetup";
 

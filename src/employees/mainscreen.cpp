@@ -337,7 +337,8 @@ void MainScreen::buildMenu()
         {u"newregistration", u"New Registration"}, {u"searchemployee", u"Search Employee"},
         {u"Updatetrecord", u"Update Record"},      {u"deleterecord", u"Delete Record"},
         {u"showalldata", u"Show All Data"},        {u"printemployeedetail", u"Print Employee Detail"},
-        {u"calculatesalary", u"Calculate Salary"}, {u"markattendance", u"Mark Attendance"},
+        {u"calculatesalary", u"Calculate Salary"}, {u"payrun", u"Pay Run"},
+        {u"payments", u"Payments"},                {u"markattendance", u"Mark Attendance"},
         {u"refresh", u"Refresh"},                  {u"logout", u"Logout"},
         {u"Help", u"Help"},                        {u"about", u"About"},
     };
@@ -362,6 +363,12 @@ void MainScreen::buildMenu()
     });
     on(u"about"_s, [this] {
         untrapped([this] { mContext.screens->show(QString::fromUtf16(ScreenName::about)); });
+    });
+    on(u"payrun"_s, [this] {
+        untrapped([this] { mContext.screens->show(QString::fromUtf16(ScreenName::payRun)); });
+    });
+    on(u"payments"_s, [this] {
+        untrapped([this] { mContext.screens->show(QString::fromUtf16(ScreenName::payments)); });
     });
     on(u"markattendance"_s, [this] {
         untrapped([this] { mContext.screens->show(QString::fromUtf16(ScreenName::attendance)); });

@@ -27,7 +27,8 @@ void TestAccessibility::everyControlHasItsOwnName_data()
 {
     QTest::addColumn<QString>("screen");
     for (const char *screen : {"launchscreen", "loginscreen", "credentialsetup", "chnageuidnpass",
-                               "mainscreen", "salarycalculation", "Printslip", "markattendance1"})
+                               "mainscreen", "salarycalculation", "Printslip", "markattendance1",
+                               "paymenthistory", "payrun"})
         QTest::newRow(screen) << QString::fromLatin1(screen);
 }
 
