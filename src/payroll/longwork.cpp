@@ -27,11 +27,15 @@ LongWork::LongWork(QWidget *parent, const QString &label)
     mDialog->setAutoReset(false);
     mStarted.start();
     mSinceEvents.start();
+    ++sRunning;
     if (showAfterMs <= 0)
         show();
 }
 
-LongWork::~LongWork() = default;
+LongWork::~LongWork()
+{
+    --sRunning;
+}
 
 void LongWork::show()
 {

@@ -31,6 +31,10 @@ public:
     // operator has pressed Cancel.
     void advance(int done, int total);
 
+    // Whether long work is under way: the window doing it must not go
+    // away meanwhile.
+    static bool running() { return sRunning > 0; }
+
     // How long work runs before its progress shows; tests show it at once.
     static inline int showAfterMs = 400;
 
@@ -41,6 +45,7 @@ private:
     QElapsedTimer mStarted;
     QElapsedTimer mSinceEvents;
     bool mShown = false;
+    static inline int sRunning = 0;
 };
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #include "paymentsscreen.h"
 
 #include "datacontrol.h"
+#include "longwork.h"
 #include "paydocuments.h"
 #include "paymenthistorymodel.h"
 #include "payslipview.h"
@@ -54,11 +55,17 @@ PaymentsScreen::PaymentsScreen(AppContext &context)
     mTable->setSelectionMode(QAbstractItemView::SingleSelection);
     mTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mTable->setTabKeyNavigation(false);
+    mTable->setWordWrap(false);
     mTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    mTable->verticalHeader()->setDefaultSectionSize(mTable->fontMetrics().height() + 8);
+    mTable->verticalHeader()->hide();
+    const int widths[] = {110, 90, 170, 130, 90, 110, 80};
+    for (int column = 0; column < mModel->columnCount(); ++column)
+        mTable->setColumnWidth(column, widths[column]);
     mTable->horizontalHeader()->setStretchLastSection(true);
     auto *middle = new QHBoxLayout;
-    middle->addWidget(mTable, 1);
-    middle->addWidget(buildPayslipSide(central));
+    middle->addWidget(mTable, 3);
+    middle->addWidget(buildPayslipSide(central), 2);
     page->addLayout(middle, 1);
 
     mTotals = new QLabel(central);
@@ -76,7 +83,13 @@ PaymentsScreen::PaymentsScreen(AppContext &context)
             &PaymentsScreen::showPicked);
     connect(mPrint, &QPushButton::clicked, this, &PaymentsScreen::printPicked);
     connect(mSave, &QPushButton::clicked, this, &PaymentsScreen::savePicked);
-    resize(1180, 700);
+    resize(1320, 720);
+}
+
+// Closed while it prints or stores, the window would go from under its work.
+bool PaymentsScreen::mayClose()
+{
+    return !LongWork::running();
 }
 
 QLayout *PaymentsScreen::buildFilters(QWidget *parent)

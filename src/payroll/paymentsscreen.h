@@ -23,6 +23,8 @@ class PaymentsScreen : public Screen
 public:
     explicit PaymentsScreen(AppContext &context);
 
+    bool mayClose() override;
+
 private:
     QLayout *buildFilters(QWidget *parent);
     QWidget *buildPayslipSide(QWidget *parent);

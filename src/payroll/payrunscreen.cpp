@@ -64,7 +64,9 @@ PayRunScreen::PayRunScreen(AppContext &context)
     mTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                             | QAbstractItemView::AnyKeyPressed);
     mTable->setTabKeyNavigation(false);
+    mTable->setWordWrap(false);
     mTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    mTable->verticalHeader()->setDefaultSectionSize(mTable->fontMetrics().height() + 8);
     mTable->verticalHeader()->hide();
     const int widths[] = {60, 180, 150, 80, 80, 80, 80, 70, 70, 110, 70, 100, 120};
     for (int column = 0; column < PayRunModel::ColumnCount; ++column)
@@ -87,6 +89,12 @@ PayRunScreen::PayRunScreen(AppContext &context)
             workOutPayRun();
     });
     resize(1300, 720);
+}
+
+// Closed while it prints or stores, the window would go from under its work.
+bool PayRunScreen::mayClose()
+{
+    return !LongWork::running();
 }
 
 QWidget *PayRunScreen::buildButtons(QWidget *parent)

@@ -22,6 +22,8 @@ class PayRunScreen : public Screen
 public:
     explicit PayRunScreen(AppContext &context);
 
+    bool mayClose() override;
+
 private:
     QWidget *buildButtons(QWidget *parent);
     QString payMonth() const;

@@ -229,6 +229,8 @@ void TestPayRun::aCancelledStoreStoresNothing()
         auto *progress = mScreen->findChild<QProgressDialog *>(u"progress"_s);
         QVERIFY(progress && progress->isVisible());
         QVERIFY(progress->isModal());
+        // The window stays while its work runs.
+        QVERIFY(!mScreen->close());
         QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
         cancelled = true;
     });
