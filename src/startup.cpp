@@ -12,6 +12,8 @@
 #include "loginscreen.h"
 #include "mainscreen.h"
 #include "pageviewer.h"
+#include "paymentsscreen.h"
+#include "payrunscreen.h"
 #include "payslipscreen.h"
 #include "reportwindow.h"
 #include "salarycalculatorscreen.h"
@@ -126,6 +128,8 @@ void registerScreens(ScreenRegistry &screens)
     add(report, [](AppContext &context) { return new ReportWindow(context); });
     add(history, [](AppContext &context) { return new HistoryWindow(context); });
     add(attendanceSheet, [](AppContext &context) { return new AttendanceSheetWindow(context); });
+    add(payments, [](AppContext &context) { return new PaymentsScreen(context); });
+    add(payRun, [](AppContext &context) { return new PayRunScreen(context); });
     add(help, [](AppContext &context) { return PageViewer::helpPage(context); });
     add(about, [](AppContext &context) { return PageViewer::aboutPage(context); });
 }

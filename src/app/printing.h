@@ -1,19 +1,22 @@
 #pragma once
 
+#include <functional>
+
 class QPrinter;
 class QString;
 class QWidget;
 
 namespace corvane {
 
-// Prints one page: the picture of a panel of a screen. The program prints on
-// the default printer; tests print to a PDF file through the same drawing.
+// The printers of the program. Tests print to a PDF file through the same
+// drawing.
 class Printer
 {
 public:
     virtual ~Printer() = default;
-    // Throws Failure when there is nothing to print on.
-    virtual void print(QWidget &panel) = 0;
+    // Prints on the default printer what `draw` draws on it; throws Failure
+    // when there is no default printer.
+    virtual void print(const std::function<void(QPrinter &)> &draw) = 0;
     // Lets the operator choose a printer and its settings for a document;
     // false when cancelled.
     virtual bool choose(QPrinter &printer, QWidget *parent) = 0;
@@ -22,12 +25,9 @@ public:
 class DefaultPrinter : public Printer
 {
 public:
-    void print(QWidget &panel) override;
+    void print(const std::function<void(QPrinter &)> &draw) override;
     bool choose(QPrinter &printer, QWidget *parent) override;
 };
-
-// Draws the panel on the printer's page, scaled to fit it, at its top.
-void printPanel(QPrinter &printer, QWidget &panel);
 
 class PagedTable;
 

@@ -14,6 +14,8 @@ inline constexpr char16_t payslip[] = u"Printslip";
 inline constexpr char16_t report[] = u"DataReport1";
 inline constexpr char16_t history[] = u"history";
 inline constexpr char16_t attendanceSheet[] = u"attendancesheet";
+inline constexpr char16_t payments[] = u"paymenthistory";
+inline constexpr char16_t payRun[] = u"payrun";
 // Shown on the first start when no credentials exist yet.
 inline constexpr char16_t credentialSetup[] = u"credentialsetup";
 

@@ -59,27 +59,65 @@ QString actionName(ChangeAction action)
     return u"deleted"_s;
 }
 
-void record(const Database &database, const TableSchema &table, const QString &record,
-            ChangeAction action, const QList<FieldChange> &changes)
+QList<FieldChange> addedFields(const TableSchema &table, const QStringList &values)
+{
+    QList<FieldChange> fields;
+    for (int field = 0; field < table.fields.size(); ++field)
+        if (!values.value(field).isEmpty())
+            fields.append({table.fields.at(field), QString(), values.at(field)});
+    return fields;
+}
+
+namespace {
+
+// History rows per INSERT: few statements for a pay run's thousands.
+constexpr int rowsPerStatement = 200;
+
+QString insertSql(const Database &database, int rows)
 {
     const QSqlDatabase db = database.connection();
-    const SqlDialect &dialect = database.dialect();
     const TableSchema &history = Schema::changeHistory();
-    QStringList columns, marks;
-    for (const QString &field : history.fields) {
-        columns << dialect.quoted(db, field);
-        marks << u"?"_s;
-    }
-    const QString sql = u"INSERT INTO "_s + dialect.quoted(db, history.name) + u" ("_s
-                        + columns.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s;
+    QStringList columns;
+    for (const QString &field : history.fields)
+        columns << database.dialect().quoted(db, field);
+    const QString row = u"("_s + QStringList(history.fields.size(), u"?"_s).join(u", "_s) + u")"_s;
+    return u"INSERT INTO "_s + database.dialect().quoted(db, history.name) + u" ("_s
+           + columns.join(u", "_s) + u") VALUES "_s + QStringList(rows, row).join(u", "_s);
+}
+
+} // namespace
+
+void record(const Database &database, const TableSchema &table, const QList<Change> &changes)
+{
     const QString time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     const QString workstation = QSysInfo::machineHostName();
     const bool secret = &table == &Schema::credentials();
-    for (const FieldChange &change : changes) {
-        const bool password = secret && change.field == u"password";
-        runSql(db, sql,
-               {time, user(), workstation, table.name, record, actionName(action), change.field,
-                password ? u""_s : change.oldValue, password ? u""_s : change.newValue});
+    QList<QVariantList> rows;
+    for (const Change &change : changes) {
+        for (const FieldChange &field : change.fields) {
+            const bool password = secret && field.field == u"password";
+            auto text = [password](const QString &value) { return password || value.isNull() ? u""_s : value; };
+            rows.append({time, user(), workstation, table.name, change.record,
+                         actionName(change.action), field.field, text(field.oldValue),
+                         text(field.newValue)});
+        }
+    }
+    // One statement prepared for the full batches, bound again for each.
+    QSqlQuery full(database.connection());
+    if (rows.size() >= rowsPerStatement && !full.prepare(insertSql(database, rowsPerStatement)))
+        throw sqlFailure(database.connection(), full.lastError());
+    for (qsizetype first = 0; first < rows.size(); first += rowsPerStatement) {
+        const int count = int(std::min<qsizetype>(rowsPerStatement, rows.size() - first));
+        QSqlQuery rest(database.connection());
+        QSqlQuery &query = count == rowsPerStatement ? full : rest;
+        if (&query == &rest && !rest.prepare(insertSql(database, count)))
+            throw sqlFailure(database.connection(), rest.lastError());
+        int index = 0;
+        for (int row = 0; row < count; ++row)
+            for (const QVariant &value : rows.at(first + row))
+                query.bindValue(index++, value);
+        if (!query.exec())
+            throw sqlFailure(database.connection(), query.lastError());
     }
 }
 

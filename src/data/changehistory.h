@@ -32,11 +32,19 @@ bool isKeptFor(const TableSchema &table);
 // The record a change concerns: the employee id, the payment's key, the user id.
 QString recordOf(const TableSchema &table, const QStringList &values, qint64 key);
 
-// Writes the rows of one change; runs inside the caller's write transaction.
-// A password is never written, neither its text nor its hash: only that it
-// changed.
-void record(const Database &database, const TableSchema &table, const QString &record,
-            ChangeAction action, const QList<FieldChange> &changes);
+struct Change
+{
+    QString record;
+    ChangeAction action;
+    QList<FieldChange> fields;
+};
+
+// Writes the rows of one change, or of many (a pay run) in few statements;
+// runs inside the caller's write transaction. A password is never written,
+// neither its text nor its hash: only that it changed.
+void record(const Database &database, const TableSchema &table, const QList<Change> &changes);
+// The fields of a row added: every field that holds something.
+QList<FieldChange> addedFields(const TableSchema &table, const QStringList &values);
 
 QString actionName(ChangeAction action);
 

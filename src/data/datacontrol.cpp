@@ -228,8 +228,8 @@ void DataControl::noteStore(ChangeAction action, const PackedRow *before,
         if (old != now)
             changes.append({mTable.fields.at(field), old, now});
     }
-    ChangeHistory::record(mDatabase, mTable, ChangeHistory::recordOf(mTable, values, key), action,
-                          changes);
+    ChangeHistory::record(mDatabase, mTable,
+                          {{ChangeHistory::recordOf(mTable, values, key), action, changes}});
 }
 
 void DataControl::checkWholeNumber() const

@@ -29,7 +29,11 @@ const TableSchema &payments()
         u"Payements_record"_s,
         {u"eid"_s, u"ename"_s, u"edesignation"_s, u"basic pay"_s, u"grade pay"_s, u"hra"_s,
          u"da"_s, u"leaves"_s, u"leaves deduction"_s, u"pf"_s, u"final salary"_s,
-         u"date of payment"_s, u"time of payment"_s},
+         u"date of payment"_s, u"time of payment"_s,
+         // Added later, and so added to older databases at start: the month
+         // paid and what the amounts were worked out with, so that a payment
+         // reads the same whatever changes after it.
+         u"pay month"_s, u"da rate"_s, u"hra rate"_s, u"pf rate"_s, u"leave kind"_s},
         {}};
     return table;
 }

@@ -120,6 +120,11 @@ public:
                 + u" bigint GENERATED ALWAYS AS IDENTITY"_s};
     }
 
+    QStringList lockAgainstWriters(const QSqlDatabase &db, const TableSchema &table) const override
+    {
+        return {u"LOCK TABLE "_s + quoted(db, table.name) + u" IN SHARE ROW EXCLUSIVE MODE"_s};
+    }
+
     QStringList columns(const QSqlDatabase &db, const QString &table) const override
     {
         QSqlQuery query = runSql(db,
@@ -174,6 +179,12 @@ QString SqlDialect::uniqueTogether(const QSqlDatabase &db, const TableSchema &ta
     for (const QString &field : table.uniqueTogether)
         fields << quoted(db, field);
     return u"UNIQUE ("_s + fields.join(u", "_s) + u")"_s;
+}
+
+// SQLite's BEGIN IMMEDIATE already keeps every other writer out.
+QStringList SqlDialect::lockAgainstWriters(const QSqlDatabase &, const TableSchema &) const
+{
+    return {};
 }
 
 QString SqlDialect::selectAllSql(const QSqlDatabase &db, const TableSchema &table) const

@@ -31,6 +31,10 @@ public:
                                   const QString &field) const;
     // The statements that add the hidden order key to an existing table, if any are needed.
     virtual QStringList addOrderKey(const QSqlDatabase &db, const TableSchema &table) const = 0;
+    // Inside a write transaction: keeps every other writer of the table
+    // waiting until the transaction ends, so that what it read stays true
+    // until it commits. Empty where beginWrite() does so already.
+    virtual QStringList lockAgainstWriters(const QSqlDatabase &db, const TableSchema &table) const;
     // The table's columns as stored; empty when the table does not exist.
     virtual QStringList columns(const QSqlDatabase &db, const QString &table) const = 0;
     // Runs an INSERT statement already prepared and bound, returning the new row's key.

@@ -347,6 +347,7 @@ void MainScreen::buildMenu()
         {u"refresh", u"Refresh"},                  {u"logout", u"Logout"},
         {u"Help", u"Help"},                        {u"about", u"About"},
         // The office's additions, after the twelve entries of the design.
+        {u"payrun", u"Pay Run"},                   {u"payments", u"Payments"},
         {u"history", u"History"},                  {u"employeehistory", u"History of this employee"},
     };
     for (const auto &[name, text] : entries)
@@ -372,6 +373,12 @@ void MainScreen::buildMenu()
     });
     on(u"about"_s, [this] {
         untrapped([this] { mContext.screens->show(QString::fromUtf16(ScreenName::about)); });
+    });
+    on(u"payrun"_s, [this] {
+        untrapped([this] { mContext.screens->show(QString::fromUtf16(ScreenName::payRun)); });
+    });
+    on(u"payments"_s, [this] {
+        untrapped([this] { mContext.screens->show(QString::fromUtf16(ScreenName::payments)); });
     });
     on(u"markattendance"_s, [this] {
         untrapped([this] { mContext.screens->show(QString::fromUtf16(ScreenName::attendance)); });

@@ -85,6 +85,25 @@ float finalSalary(float total, float providentFund)
     return rounded(double(total) - providentFund);
 }
 
+QString writeSum(const QStringList &amounts, const QLocale &locale)
+{
+    double sum = 0;
+    for (const QString &amount : amounts) {
+        bool ok = false;
+        const double value = locale.toDouble(amount, &ok);
+        if (ok && std::isfinite(value))
+            sum += value;
+    }
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString text = plain.toString(sum, 'f', 2);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(plain.decimalPoint()))
+        text.chop(plain.decimalPoint().size());
+    return text == u"-0"_s ? u"0"_s : text;
+}
+
 Amount firstAmountOutOfStep(const ShownPayment &shown, const QLocale &locale)
 {
     const float basicPay = readAmount(shown.basicPay, locale);

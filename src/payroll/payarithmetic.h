@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 namespace corvane::Pay {
 
@@ -35,6 +36,17 @@ LeaveDeduction deductLeave(float total, int days);
 
 float providentFund(float total);
 float finalSalary(float total, float providentFund);
+
+// The rates the functions above apply, in percent, as a payment records them.
+inline constexpr char16_t daRatePercent[] = u"12.5";
+inline constexpr char16_t hraRatePercent[] = u"15";
+inline constexpr char16_t pfRatePercent[] = u"12";
+
+// The sum of amounts as written (texts that are not a number count as
+// nothing), for totals: to the paisa, without grouping or trailing zeros.
+// Totals of a large staff pass 10^7, where writeAmount() would switch to
+// exponent form.
+QString writeSum(const QStringList &amounts, const QLocale &locale = QLocale());
 
 // A payment's amounts as the calculator shows them.
 struct ShownPayment

@@ -1,17 +1,17 @@
 #include "payslipscreen.h"
 
 #include "datacontrol.h"
+#include "paydocuments.h"
+#include "payslipview.h"
 #include "printing.h"
 #include "rowsmodel.h"
 #include "schema.h"
 #include "screennames.h"
 #include "screenregistry.h"
-#include "settings.h"
 
-#include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -24,20 +24,11 @@ namespace corvane {
 
 namespace {
 
-QLabel *namedLabel(QWidget *parent, const QString &name, const QString &text = {})
+QLabel *namedLabel(QWidget *parent, const QString &name)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(parent);
     label->setObjectName(name);
     return label;
-}
-
-QFrame *ruledLine(QWidget *parent, int number)
-{
-    auto *line = new QFrame(parent);
-    line->setObjectName(u"Line%1"_s.arg(number));
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(u"color: #444;"_s);
-    return line;
 }
 
 } // namespace
@@ -51,7 +42,7 @@ PayslipScreen::PayslipScreen(AppContext &context)
 
     auto *central = new QWidget(this);
     central->setObjectName(u"printslipcentral"_s);
-    central->setStyleSheet(u"#printslipcentral, #payslipfrm { background: white; }"_s);
+    central->setStyleSheet(u"#printslipcentral { background: white; }"_s);
     auto *layout = new QVBoxLayout(central);
     mPayslip = buildPayslip(central);
     layout->addWidget(mPayslip);
@@ -79,73 +70,49 @@ PayslipScreen::PayslipScreen(AppContext &context)
     });
     connect(mRefresh, &QPushButton::clicked, this, &PayslipScreen::refreshPayments);
     connect(mPrint, &QPushButton::clicked, this, &PayslipScreen::printPayslip);
-    resize(520, 620);
+    resize(560, 660);
 }
 
-QWidget *PayslipScreen::buildPayslip(QWidget *parent)
+// The payslip is drawn as it prints (PayslipView); the labels bound to the
+// payment's fields hold what it shows, hidden.
+PayslipView *PayslipScreen::buildPayslip(QWidget *parent)
 {
-    auto *payslip = new QWidget(parent);
+    auto *payslip = new PayslipView(parent);
     payslip->setObjectName(u"payslipfrm"_s);
-    payslip->setAttribute(Qt::WA_StyledBackground);
-    auto *layout = new QVBoxLayout(payslip);
-    layout->setContentsMargins(24, 16, 24, 16);
-
-    QLabel *company = namedLabel(payslip, u"Label1"_s, settingText(u"payslip/companyName"_s, u"Corvane"_s));
-    company->setStyleSheet(u"font-family: serif; font-size: 26pt; font-style: italic; font-weight: bold;"_s);
-    QLabel *fullName = namedLabel(payslip, u"Label2"_s,
-                                  settingText(u"payslip/companyFullName"_s, u"Corvane Staff Register and Payroll"_s));
-    QLabel *email = namedLabel(payslip, u"Label3"_s,
-                               settingText(u"payslip/email"_s, u"E-mail: office@example.com"_s));
-    for (QLabel *header : {company, fullName, email}) {
-        header->setAlignment(Qt::AlignCenter);
-        layout->addWidget(header);
-    }
-
-    auto *when = new QHBoxLayout;
-    QLabel *date = namedLabel(payslip, u"lbldate"_s);
-    QLabel *time = namedLabel(payslip, u"lbltime"_s);
-    when->addWidget(date);
-    when->addStretch();
-    when->addWidget(time);
-    layout->addSpacing(8);
-    layout->addLayout(when);
-    mPayments->bind(date, u"date of payment"_s);
-    mPayments->bind(time, u"time of payment"_s);
-
-    auto *table = new QGridLayout;
-    table->setVerticalSpacing(2);
-    const std::tuple<const char16_t *, const char16_t *, const char16_t *> rows[] = {
-        {u"name", u"lblname", u"ename"},
-        {u"Basic Pay", u"lblbp", u"basic pay"},
-        {u"Grade Pay", u"lblgp", u"grade pay"},
-        {u"HRA %", u"lblhra", u"hra"},
-        {u"DA %", u"lblda", u"da"},
-        {u"Leaves", u"lblleaves", u"leaves"},
-        {u"Leave Deduction", u"lblld", u"leaves deduction"},
-        {u"PF %", u"lblpf", u"pf"},
-        {u"Final Pay  =>", u"lblfp", u"final salary"},
+    const std::pair<const char16_t *, const char16_t *> labels[] = {
+        {u"lbldate", u"date of payment"},
+        {u"lbltime", u"time of payment"},
+        {u"lblpaymonth", u"pay month"},
+        {u"lbleid", u"eid"},
+        {u"lblname", u"ename"},
+        {u"lbldesignation", u"edesignation"},
+        {u"lblbp", u"basic pay"},
+        {u"lblgp", u"grade pay"},
+        {u"lblhra", u"hra"},
+        {u"lblda", u"da"},
+        {u"lblleaves", u"leaves"},
+        {u"lblld", u"leaves deduction"},
+        {u"lblpf", u"pf"},
+        {u"lblfp", u"final salary"},
     };
-    // Eight rules frame the rows: one on top and one under each row, but the
-    // leave days and their deduction stay together.
-    int line = 0;
-    int ruled = 0;
-    table->addWidget(ruledLine(payslip, ++ruled), line++, 0, 1, 3);
-    for (const auto &[caption, name, field] : rows) {
-        const QString valueName = QString::fromUtf16(name);
-        table->addWidget(new QLabel(QString::fromUtf16(caption), payslip), line, 0);
-        QLabel *value = namedLabel(payslip, valueName);
+    for (const auto &[name, field] : labels) {
+        QLabel *value = namedLabel(parent, QString::fromUtf16(name));
+        value->hide();
         mPayments->bind(value, QString::fromUtf16(field));
-        table->addWidget(value, line, 1, Qt::AlignRight);
-        if (valueName == u"lblfp")
-            table->addWidget(new QLabel(u"Rs."_s, payslip), line, 2);
-        ++line;
-        if (valueName != u"lblleaves" && valueName != u"lblfp")
-            table->addWidget(ruledLine(payslip, ++ruled), line++, 0, 1, 3);
     }
-    table->setColumnStretch(1, 1);
-    layout->addLayout(table);
-    layout->addStretch();
+    connect(mPayments, &DataControl::currentRowChanged, payslip, [this, payslip] {
+        payslip->setPayslip(payslipOf(currentPayment()));
+    });
     return payslip;
+}
+
+// The payment shown, as stored; empty fields when there is none.
+QStringList PayslipScreen::currentPayment() const
+{
+    QStringList payment;
+    for (const QString &field : Schema::payments().fields)
+        payment << (mPayments->hasCurrentRow() ? mPayments->value(field) : QString());
+    return payment;
 }
 
 void PayslipScreen::load()
@@ -181,7 +148,12 @@ void PayslipScreen::printPayslip()
     trap({u"Printer Not Found"_s, {}, MessageStyle::Information, nullptr, showButtons}, [&] {
         mRefresh->hide();
         mPrint->hide();
-        mContext.printer->print(*mPayslip);
+        const PagedDocument payslip = payslipsDocument(PayslipHeader::fromSettings(),
+                                                       {currentPayment()});
+        mContext.printer->print([&payslip](QPrinter &printer) {
+            printer.setPageLayout(payslip.layout);
+            printPages(printer, payslip);
+        });
         showButtons();
         mContext.screens->hide(name());
     });

@@ -7,8 +7,9 @@ class QPushButton;
 namespace corvane {
 
 class DataControl;
+class PayslipView;
 
-// The payslip of the payment stored last, laid out for printing. It re-reads
+// The payslip of the payment stored last, drawn as it prints. It re-reads
 // the payments each time it is shown, and on its "Refresh".
 class PayslipScreen : public Screen
 {
@@ -20,13 +21,14 @@ public:
     void load() override;
 
 private:
-    QWidget *buildPayslip(QWidget *parent);
+    PayslipView *buildPayslip(QWidget *parent);
     void showLatestPayment();
     void refreshPayments();
+    QStringList currentPayment() const;
     void printPayslip();
 
     DataControl *mPayments;
-    QWidget *mPayslip = nullptr;
+    PayslipView *mPayslip = nullptr;
     QPushButton *mRefresh = nullptr;
     QPushButton *mPrint = nullptr;
     // Loaded just now: the payments were read already.

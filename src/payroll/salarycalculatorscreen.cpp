@@ -7,6 +7,9 @@
 #include "failure.h"
 #include "payarithmetic.h"
 #include "paybuttons.h"
+#include "paymentstore.h"
+#include "paymonth.h"
+#include "payslipview.h"
 #include "picture.h"
 #include "rowsmodel.h"
 #include "schema.h"
@@ -14,6 +17,7 @@
 #include "screenregistry.h"
 
 #include <QButtonGroup>
+#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -186,6 +190,10 @@ void SalaryCalculatorScreen::buildEmployeeHalf(QWidget *parent, QGridLayout *gri
     connect(search, &QPushButton::clicked, this, &SalaryCalculatorScreen::lookUpEmployee);
     connect(mEmployeeId, &QLineEdit::returnPressed, search, &QPushButton::click);
 
+    mPayMonth = createPayMonthPicker(parent);
+    grid->addWidget(label(parent, u"Pay Month :"_s), 1, 0);
+    grid->addWidget(mPayMonth, 1, 1, 1, 2);
+
     mPhoto = new QLabel(parent);
     mPhoto->setObjectName(u"imgbox1"_s);
     mPhoto->setAccessibleName(u"Photo"_s);
@@ -193,8 +201,8 @@ void SalaryCalculatorScreen::buildEmployeeHalf(QWidget *parent, QGridLayout *gri
     mPhoto->setFrameShape(QFrame::Box);
     mPhoto->setAlignment(Qt::AlignCenter);
     const int photoRows = 4;
-    grid->addWidget(label(parent, u"Photo :"_s), 1, 0, Qt::AlignTop);
-    grid->addWidget(mPhoto, 1, 1, photoRows, 2, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(label(parent, u"Photo :"_s), 2, 0, Qt::AlignTop);
+    grid->addWidget(mPhoto, 2, 1, photoRows, 2, Qt::AlignLeft | Qt::AlignTop);
 
     const std::tuple<const char16_t *, const char16_t *, const char16_t *> fields[] = {
         {u"Full Name :", u"txtfullname1", u"Full Name"},
@@ -202,7 +210,7 @@ void SalaryCalculatorScreen::buildEmployeeHalf(QWidget *parent, QGridLayout *gri
         {u"Pay Bond :", u"txtpaybond", u"Pay Band"},
         {u"Date of Joining:", u"txtdoj1", u"Date of Joining"},
     };
-    int line = 1 + photoRows;
+    int line = 2 + photoRows;
     for (const auto &[caption, name, field] : fields) {
         const QString text = QString::fromUtf16(caption);
         QLineEdit *edit = lineEdit(parent, QString::fromUtf16(name), text.chopped(1).trimmed(), true);
@@ -314,6 +322,11 @@ void SalaryCalculatorScreen::buildPaymentBoxes(QWidget *parent)
         {u"txtfsdbs", u"final salary"},
         {u"txtdatedbs", u"date of payment"},
         {u"txttimedbs", u"time of payment"},
+        {u"txtpaymonthdbs", u"pay month"},
+        {u"txtdaratedbs", u"da rate"},
+        {u"txthraratedbs", u"hra rate"},
+        {u"txtpfratedbs", u"pf rate"},
+        {u"txtleavekinddbs", u"leave kind"},
     };
     for (const auto &[name, field] : boxes) {
         QLineEdit *edit = lineEdit(parent, QString::fromUtf16(name), QString::fromUtf16(field), true);
@@ -332,6 +345,9 @@ void SalaryCalculatorScreen::buildMenu()
             &SalaryCalculatorScreen::backToMainScreen);
     connect(addMenuEntry(u"refresh"_s, u"Refresh"_s), &QAction::triggered, this,
             &SalaryCalculatorScreen::startNewCalculation);
+    connect(addMenuEntry(u"payments"_s, u"Payments"_s), &QAction::triggered, this, [this] {
+        untrapped([this] { mContext.screens->show(QString::fromUtf16(ScreenName::payments)); });
+    });
 }
 
 void SalaryCalculatorScreen::load()
@@ -339,6 +355,7 @@ void SalaryCalculatorScreen::load()
     runClockLabel(mClock, mClockTimer, *mContext.clock);
     mPayments->addNew();
     mDate->setText(shortDate(mContext.clock->now().date()));
+    setPayMonth(mPayMonth, mContext.clock->now().date());
     clearCalculation();
 }
 
@@ -473,6 +490,8 @@ void SalaryCalculatorScreen::storePayment()
                                     "amount after it, before printing the payslip."_s.arg(stale));
             return;
         }
+        if (!mayStoreAnotherPayment())
+            return;
         auto copy = [this](const QString &to, const QString &text) { box(to)->setText(text); };
         auto copyBox = [&](const QString &to, const QString &from) { copy(to, box(from)->text()); };
         copy(u"txttimedbs"_s, mClock->text());
@@ -484,19 +503,44 @@ void SalaryCalculatorScreen::storePayment()
         copyBox(u"txtgpdbs"_s, u"txtgp1"_s);
         copyBox(u"txthradbs"_s, u"txthra"_s);
         copyBox(u"txtdadbs"_s, u"txtda"_s);
+        // With neither option chosen the leave fields keep what they held.
         if (mPaidLeave->isChecked() && !mUnpaidLeave->isChecked()) {
             copy(u"txtleavedbs"_s, u"0"_s);
             copy(u"txtleavedeductiondbs"_s, u"0"_s);
+            copy(u"txtleavekinddbs"_s, u"paid"_s);
         }
         if (mUnpaidLeave->isChecked() && !mPaidLeave->isChecked()) {
             copyBox(u"txtleavedbs"_s, u"txtleave"_s);
             copyBox(u"txtleavedeductiondbs"_s, u"txtleavededuction"_s);
+            copy(u"txtleavekinddbs"_s, u"unpaid"_s);
         }
         copyBox(u"txtpfdbs"_s, u"txtpf"_s);
         copyBox(u"txtfsdbs"_s, u"txtfinalsalary"_s);
+        copy(u"txtpaymonthdbs"_s, chosenPayMonth(mPayMonth));
+        copy(u"txtdaratedbs"_s, QString::fromUtf16(Pay::daRatePercent));
+        copy(u"txthraratedbs"_s, QString::fromUtf16(Pay::hraRatePercent));
+        copy(u"txtpfratedbs"_s, QString::fromUtf16(Pay::pfRatePercent));
         mPayments->update();
         mContext.screens->show(QString::fromUtf16(ScreenName::payslip));
     });
+}
+
+// A second payment for the same employee and month is stored only when the
+// operator says so. Printing the same payment again (a correction) rewrites
+// it and asks nothing.
+bool SalaryCalculatorScreen::mayStoreAnotherPayment()
+{
+    const QString month = chosenPayMonth(mPayMonth);
+    const TableSchema &table = Schema::payments();
+    const int stored = mPayments->currentIndex();
+    if (stored >= 0 && mPayments->storedText(stored, table.fieldIndex(u"eid"_s)) == mLookedUpId
+        && mPayments->storedText(stored, table.fieldIndex(u"pay month"_s)) == month)
+        return true;
+    if (PaymentStore::paymentCount(*mContext.database, mLookedUpId, month) == 0)
+        return true;
+    const QString question = u"%1 already has a payment for %2. Store another?"_s.arg(
+        box(u"txtfullname1"_s)->text(), PayMonth::title(month));
+    return mContext.messages->show(question, {}, MessageStyle::YesNo) == Answer::Yes;
 }
 
 } // namespace corvane

@@ -2,6 +2,7 @@
 
 #include "screen.h"
 
+class QDateEdit;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -46,6 +47,7 @@ private:
     void clearCalculation();
     void backToMainScreen();
     QString amountOutOfStep() const;
+    bool mayStoreAnotherPayment();
     void storePayment();
 
     DataControl *mEmployees;
@@ -58,6 +60,7 @@ private:
     QTimer *mClockTimer = nullptr;
     QLabel *mPhoto = nullptr;
     QLineEdit *mEmployeeId = nullptr;
+    QDateEdit *mPayMonth = nullptr;
     QRadioButton *mUnpaidLeave = nullptr;
     QRadioButton *mPaidLeave = nullptr;
     // The id of the employee shown: set by a successful lookup, emptied by a

@@ -28,7 +28,7 @@ void TestAccessibility::everyControlHasItsOwnName_data()
     QTest::addColumn<QString>("screen");
     for (const char *screen : {"launchscreen", "loginscreen", "credentialsetup", "chnageuidnpass",
                                "mainscreen", "salarycalculation", "Printslip", "markattendance1",
-                               "history", "attendancesheet"})
+                               "history", "attendancesheet", "paymenthistory", "payrun"})
         QTest::newRow(screen) << QString::fromLatin1(screen);
 }
 

@@ -4,6 +4,7 @@
 #include "appfixture.h"
 #include "datacontrol.h"
 #include "employeereport.h"
+#include "pdftext.h"
 #include "reportwindow.h"
 #include "schema.h"
 
@@ -20,23 +21,6 @@
 using namespace Qt::StringLiterals;
 using namespace corvane;
 using namespace corvane::testing;
-
-namespace {
-
-// The text of each page of a PDF file, through poppler's pdftotext.
-QStringList pdfPages(const QString &path)
-{
-    QProcess pdftotext;
-    pdftotext.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
-    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
-} // namespace
 
 class TestAllRecords : public QObject
 {

@@ -4,10 +4,12 @@
 #include "appfixture.h"
 #include "datacontrol.h"
 #include "focusorder.h"
+#include "pdftext.h"
 #include "schema.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLocale>
 #include <QRadioButton>
@@ -16,23 +18,6 @@
 using namespace Qt::StringLiterals;
 using namespace corvane;
 using namespace corvane::testing;
-
-namespace {
-
-QStringList rowsOf(const Database &database, const TableSchema &table)
-{
-    DataControl rows(database, table);
-    QStringList result;
-    for (; !rows.eof(); rows.moveNext()) {
-        QStringList values;
-        for (const QString &field : table.fields)
-            values << rows.value(field);
-        result << values.join(u'|');
-    }
-    return result;
-}
-
-} // namespace
 
 class TestSalaryCalculator : public QObject
 {
@@ -62,6 +47,7 @@ private slots:
     void leaveOptionsRespondHoweverChosen_data();
     void leaveOptionsRespondHoweverChosen();
     void tabFollowsReadingOrder();
+    void payMonthIsStoredAndASecondPaymentIsAskedAbout();
 
 private:
     void lookUp(const QString &id);
@@ -69,7 +55,7 @@ private:
     void payFor(const QString &id);
     void calculate(std::initializer_list<const char *> buttons);
     QString text(const QString &box) { return textOf(mScreen, box); }
-    QStringList payments() { return rowsOf(*mApp->database, Schema::payments()); }
+    QStringList payments() { return storedRows(*mApp->database, Schema::payments()); }
 
     std::unique_ptr<AppFixture> mApp;
     Screen *mScreen = nullptr;
@@ -229,9 +215,10 @@ void TestSalaryCalculator::storedPayment_data()
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("leaves");
     QTest::addColumn<QString>("deduction");
-    QTest::newRow("paid leave") << u"opt2"_s << u"0"_s << u"0"_s;
-    QTest::newRow("unpaid leave") << u"opt1"_s << u"3"_s << u"2805"_s;
-    QTest::newRow("neither") << QString() << u""_s << u""_s;
+    QTest::addColumn<QString>("leaveKind");
+    QTest::newRow("paid leave") << u"opt2"_s << u"0"_s << u"0"_s << u"paid"_s;
+    QTest::newRow("unpaid leave") << u"opt1"_s << u"3"_s << u"2805"_s << u"unpaid"_s;
+    QTest::newRow("neither") << QString() << u""_s << u""_s << u""_s;
 }
 
 void TestSalaryCalculator::storedPayment()
@@ -239,7 +226,8 @@ void TestSalaryCalculator::storedPayment()
     QFETCH(QString, option);
     QFETCH(QString, leaves);
     QFETCH(QString, deduction);
-    const QStringList employeesBefore = rowsOf(*mApp->database, Schema::employees());
+    QFETCH(QString, leaveKind);
+    const QStringList employeesBefore = storedRows(*mApp->database, Schema::employees());
     lookUp(u"1"_s);
     calculate({"btncalculateda", "btncalculatehra", "btncalculateta"});
     if (!option.isEmpty())
@@ -258,9 +246,10 @@ void TestSalaryCalculator::storedPayment()
     const QStringList expected{u"1"_s, u"Asha Rao"_s, u"Clerk"_s, u"20000"_s, u"2000"_s,
                                u"3300"_s, u"2750"_s, leaves, deduction,
                                unpaid ? u"3029.4"_s : u"3366"_s,
-                               unpaid ? u"22215.6"_s : u"24684"_s, u"12/11/2026"_s, u"00:00:05"_s};
+                               unpaid ? u"22215.6"_s : u"24684"_s, u"12/11/2026"_s, u"00:00:05"_s,
+                               u"2026-12"_s, u"12.5"_s, u"15"_s, u"12"_s, leaveKind};
     QCOMPARE(payments(), QStringList{expected.join(u'|')});
-    QCOMPARE(rowsOf(*mApp->database, Schema::employees()), employeesBefore);
+    QCOMPARE(storedRows(*mApp->database, Schema::employees()), employeesBefore);
     QVERIFY(mApp->loaded(u"Printslip"_s)->isVisible());
     QVERIFY(mScreen->isVisible());
 }
@@ -360,6 +349,9 @@ void TestSalaryCalculator::payslipShowsTheLastPaymentAndPrints()
     QCOMPARE(control<QLabel>(payslip, u"lblname"_s)->text(), u"Asha Rao"_s);
     QCOMPARE(control<QLabel>(payslip, u"lblfp"_s)->text(), u"24684"_s);
     QCOMPARE(control<QLabel>(payslip, u"lbldate"_s)->text(), u"12/11/2026"_s);
+    QCOMPARE(control<QLabel>(payslip, u"lblpaymonth"_s)->text(), u"2026-12"_s);
+    QCOMPARE(control<QLabel>(payslip, u"lbleid"_s)->text(), u"1"_s);
+    QCOMPARE(control<QLabel>(payslip, u"lbldesignation"_s)->text(), u"Clerk"_s);
 
     bool buttonsHidden = false;
     mApp->printer.whilePrinting = [&] {
@@ -369,7 +361,11 @@ void TestSalaryCalculator::payslipShowsTheLastPaymentAndPrints()
     click(payslip, u"btnprint"_s);
     QVERIFY(buttonsHidden);
     QCOMPARE(mApp->printer.printed, 1);
-    QVERIFY(QFileInfo(mApp->printer.path).size() > 1000);
+    const QStringList printed = pdfPages(mApp->printer.path);
+    QCOMPARE(printed.size(), 1);
+    for (const QString &line : {u"Payslip for December 2026"_s, u"12/11/2026"_s, u"Employee Id"_s,
+                                u"Asha Rao"_s, u"Clerk"_s, u"24684"_s})
+        QVERIFY2(printed.first().contains(line), qPrintable(line + u" in:\n"_s + printed.first()));
     QVERIFY(!payslip->isVisible());
     QVERIFY(!control<QWidget>(payslip, u"btnprint"_s)->isHidden());
     QVERIFY(mScreen->isVisible());
@@ -380,6 +376,7 @@ void TestSalaryCalculator::payslipShowsTheLastPaymentAndPrints()
     QCOMPARE(mApp->loaded(u"Printslip"_s), payslip);
     QVERIFY(payslip->isVisible());
     QCOMPARE(control<QLabel>(payslip, u"lblname"_s)->text(), u"Ravi Kumar"_s);
+    mApp->messages.answers.enqueue(Answer::Yes); // a second payment for the month
     payFor(u"1"_s);
     QCOMPARE(control<QLabel>(payslip, u"lblname"_s)->text(), u"Asha Rao"_s);
     typeInto(mScreen, u"txtfinalsalary"_s, u"24000"_s);
@@ -444,7 +441,9 @@ void TestSalaryCalculator::eachLookupBeginsItsOwnPayment()
     QVERIFY(payments().last().startsWith(u"2|Ravi Kumar|"_s));
     QVERIFY(payments().last().contains(u"|21000|"_s));
 
-    // The same employee looked up again is paid again.
+    // The same employee looked up again is paid again, once the operator
+    // says so.
+    mApp->messages.answers.enqueue(Answer::Yes);
     payFor(u"2"_s);
     QCOMPARE(payments().size(), 3);
 }
@@ -571,6 +570,47 @@ void TestSalaryCalculator::tabFollowsReadingOrder()
 
     payFor(u"1"_s);
     QCOMPARE(readingOrderFault(mApp->loaded(u"Printslip"_s)), QString());
+}
+
+void TestSalaryCalculator::payMonthIsStoredAndASecondPaymentIsAskedAbout()
+{
+    auto *month = control<QDateEdit>(mScreen, u"dtpaymonth"_s);
+    QCOMPARE(month->date(), QDate(2026, 12, 1));
+    QCOMPARE(month->text(), u"December 2026"_s);
+    auto paid = [this] {
+        QStringList ids;
+        for (const QString &row : payments())
+            ids << row.section(u'|', 0, 0) + u'@' + row.section(u'|', 13, 13);
+        return ids;
+    };
+
+    payFor(u"1"_s);
+    // Printed again after the same lookup, the one payment is corrected
+    // without a question.
+    typeInto(mScreen, u"txtfinalsalary"_s, u"24000"_s);
+    click(mScreen, u"btnprintpayslip"_s);
+    QVERIFY(mApp->messages.shown.isEmpty());
+
+    payFor(u"1"_s); // answered No
+    QCOMPARE(mApp->messages.shown.size(), 1);
+    QCOMPARE(mApp->messages.last().text,
+             u"Asha Rao already has a payment for December 2026. Store another?"_s);
+    QCOMPARE(mApp->messages.last().style, MessageStyle::YesNo);
+    QCOMPARE(paid(), QStringList{u"1@2026-12"_s});
+
+    month->setDate(QDate(2026, 11, 1));
+    payFor(u"1"_s);
+    payFor(u"2"_s);
+    QCOMPARE(mApp->messages.shown.size(), 1);
+    month->setDate(QDate(2026, 12, 1));
+    mApp->messages.answers.enqueue(Answer::Yes);
+    payFor(u"1"_s);
+    QCOMPARE(mApp->messages.shown.size(), 2);
+    QCOMPARE(paid(), (QStringList{u"1@2026-12"_s, u"1@2026-11"_s, u"2@2026-11"_s, u"1@2026-12"_s}));
+
+    // The month chosen stays for the next employee.
+    choose(mScreen, u"refresh"_s);
+    QCOMPARE(month->date(), QDate(2026, 12, 1));
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestSalaryCalculator)

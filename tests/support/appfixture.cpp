@@ -35,6 +35,19 @@ void addRows(const Database &database, const TableSchema &table, const QList<Fie
     }
 }
 
+QStringList storedRows(const Database &database, const TableSchema &table)
+{
+    DataControl rows(database, table);
+    QStringList result;
+    for (int row = 0; row < rows.recordCount(); ++row) {
+        QStringList values;
+        for (int field = 0; field < table.fields.size(); ++field)
+            values << rows.storedText(row, field);
+        result << values.join(u'|');
+    }
+    return result;
+}
+
 QStringList storedRow(const Database &database, const QString &id)
 {
     DataControl table(database, Schema::employees());

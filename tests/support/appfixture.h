@@ -45,6 +45,10 @@ using Fields = QList<std::pair<QString, QString>>;
 // Adds rows straight to a table, as if stored by the program earlier.
 void addRows(const Database &database, const TableSchema &table, const QList<Fields> &rows);
 
+// Every stored row of a table as it reads now, in the order added, each with
+// its fields joined by '|'.
+QStringList storedRows(const Database &database, const TableSchema &table);
+
 // The stored row of the employee with this id, as the table holds it now
 // (empty when there is none), and one field of it.
 QStringList storedRow(const Database &database, const QString &id);

@@ -19,7 +19,7 @@ public:
     int printed = 0;
     std::function<void()> whilePrinting;
 
-    void print(QWidget &panel) override
+    void print(const std::function<void(QPrinter &)> &draw) override
     {
         if (whilePrinting)
             whilePrinting();
@@ -28,7 +28,7 @@ public:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-        printPanel(printer, panel);
+        draw(printer);
         ++printed;
     }
 

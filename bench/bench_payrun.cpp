@@ -1,0 +1,212 @@
+// Times a month's pay run for a large staff through the code the pay run
+// window runs: working the month out and storing it, the pay register as a
+// PDF file and the payslips as a PDF file. Prints each figure beside its
+// target.
+//
+// Usage: bench_payrun [employees=10000] [new SQLite file | postgresql://... of an empty database]
+
+#include "benchsupport.h"
+#include "database.h"
+#include "datacontrol.h"
+#include "failure.h"
+#include "paydocuments.h"
+#include "paymentstore.h"
+#include "paymonth.h"
+#include "payregister.h"
+#include "payrun.h"
+#include "schema.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+using namespace corvane::bench;
+
+namespace {
+
+constexpr int defaultEmployees = 10000;
+constexpr int runs = 3;
+
+constexpr double maxPayRunMs = 2000;
+constexpr double maxRegisterMs = 3000;
+constexpr double maxPayslipsMs = 30000;
+
+const PayslipHeader header{u"Corvane"_s, u"Corvane Staff Register and Payroll"_s,
+                           u"E-mail: office@example.com"_s};
+
+// Every tenth employee took two days of unpaid leave.
+QHash<qint64, int> sampleLeaveDays(int count)
+{
+    QHash<qint64, int> days;
+    for (int id = 10; id <= count; id += 10)
+        days.insert(id, 2);
+    return days;
+}
+
+// What "Store payments" does after the window has worked the month out.
+struct PayRunTimes
+{
+    double workOutMs;
+    double storeMs;
+};
+
+PayRunTimes payMonth(const Database &database, DataControl &employees, const QString &month,
+                     const QHash<qint64, int> &leaveDays)
+{
+    QElapsedTimer timer;
+    timer.start();
+    employees.refresh();
+    const QList<PayRunLine> lines = payRun(payRunEmployees(employees),
+                                           PaymentStore::paymentsOf(database, month), leaveDays);
+    const double workOutMs = elapsedMs(timer);
+    timer.restart();
+    QList<QStringList> payments;
+    payments.reserve(lines.size());
+    const PaymentMoment moment{month, u"31/12/2030"_s, u"17:05:00"_s};
+    for (const PayRunLine &line : lines)
+        if (line.state == PayRunLine::State::ToPay)
+            payments << paymentOf(line, moment);
+    PaymentStore::store(database, month, payments, [](int) {});
+    return {workOutMs, elapsedMs(timer)};
+}
+
+// Pages written into a PDF file, as "Save as PDF" writes them.
+double savePdf(const QString &path, const PagedDocument &document)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageLayout(document.layout);
+    printPages(printer, document);
+    return elapsedMs(timer);
+}
+
+QString sizeOf(const QString &path)
+{
+    return u"%1 MB"_s.arg(double(QFileInfo(path).size()) / (1024.0 * 1024.0), 0, 'f', 1);
+}
+
+int run(const QStringList &arguments)
+{
+    int count = defaultEmployees;
+    if (arguments.size() > 1) {
+        bool ok = false;
+        count = arguments.at(1).toInt(&ok);
+        if (!ok || count < 1) {
+            print(u"usage: bench_payrun [employees (at least 1)] [new SQLite file | postgresql://...]"_s);
+            return 2;
+        }
+    }
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        print(u"no temporary folder: %1"_s.arg(scratch.errorString()));
+        return 1;
+    }
+    const QString where = arguments.size() > 2 ? arguments.at(2) : scratch.filePath(u"bench.sqlite"_s);
+    const DatabaseLocation location = DatabaseLocation::parse(where);
+    // Filling someone's real register with sample staff would be a poor surprise.
+    if (location.kind == DatabaseLocation::Kind::Sqlite && QFileInfo::exists(location.path)
+        && arguments.size() > 2) {
+        print(u"%1 already exists; give a path for a new database file"_s.arg(location.path));
+        return 2;
+    }
+    const std::unique_ptr<Database> database = Database::open(location);
+    DataControl employees(*database, Schema::employees());
+    employees.setReadOnly(true);
+    if (employees.recordCount() > 0 || DataControl(*database, Schema::payments()).recordCount() > 0) {
+        print(u"%1 holds employees or payments already; give an empty database"_s
+                  .arg(location.displayName()));
+        return 2;
+    }
+
+    print(u"Corvane pay run benchmark: employees %1, %2"_s.arg(count).arg(location.displayName()));
+    {
+        QElapsedTimer timer;
+        timer.start();
+        fill(*database, Schema::employees(), count);
+        print(u"filled in %1"_s.arg(ms(elapsedMs(timer))));
+    }
+    print(u""_s);
+
+    bool allCorrect = true;
+    const auto check = [&allCorrect](bool ok, const QString &what) {
+        if (!ok) {
+            allCorrect = false;
+            print(u"  WRONG RESULT: %1"_s.arg(what));
+        }
+    };
+
+    // Each run pays a month of its own: a month paid already has nobody left to pay.
+    const QHash<qint64, int> leaveDays = sampleLeaveDays(count);
+    PayRunTimes best{std::numeric_limits<double>::infinity(), 0};
+    QString firstMonth;
+    for (int run = 0; run < runs; ++run) {
+        const QString month = PayMonth::of(QDate(2030, run + 1, 1));
+        if (firstMonth.isEmpty())
+            firstMonth = month;
+        const PayRunTimes times = payMonth(*database, employees, month, leaveDays);
+        if (times.workOutMs + times.storeMs < best.workOutMs + best.storeMs)
+            best = times;
+        check(PaymentStore::paidEmployees(*database, month).size() == count,
+              u"%1 employees are paid for %2, not %3"_s
+                  .arg(PaymentStore::paidEmployees(*database, month).size())
+                  .arg(month)
+                  .arg(count));
+    }
+
+    QList<QStringList> payments = PaymentStore::paymentsOf(*database, firstMonth);
+    sortByEmployeeId(payments);
+    const PayRegister payRegister(header, PayMonth::title(firstMonth), payments);
+    const QString registerPath = scratch.filePath(u"register.pdf"_s);
+    double registerMs = std::numeric_limits<double>::infinity();
+    for (int run = 0; run < runs; ++run)
+        registerMs = std::min(registerMs, savePdf(registerPath, registerDocument(payRegister)));
+
+    // Once: it is the long one, and a second run would say nothing new.
+    const QString payslipsPath = scratch.filePath(u"payslips.pdf"_s);
+    const double payslipsMs = savePdf(payslipsPath, payslipsDocument(header, payments));
+
+    const double payRunMs = best.workOutMs + best.storeMs;
+    report(u"pay run: work out and store"_s, ms(payRunMs), u"under %1 ms"_s.arg(maxPayRunMs),
+           verdict(payRunMs, maxPayRunMs, true, u" ms"_s));
+    print(u"  of which working out %1, storing %2 (best of %3 runs)"_s
+              .arg(ms(best.workOutMs), ms(best.storeMs))
+              .arg(runs));
+    report(u"pay register as PDF"_s, ms(registerMs), u"under %1 ms"_s.arg(maxRegisterMs),
+           verdict(registerMs, maxRegisterMs, true, u" ms"_s));
+    print(u"  %1 lines, %2 (best of %3 runs)"_s.arg(payRegister.lineCount())
+              .arg(sizeOf(registerPath))
+              .arg(runs));
+    report(u"payslips as PDF"_s, ms(payslipsMs), u"under %1 ms"_s.arg(maxPayslipsMs),
+           verdict(payslipsMs, maxPayslipsMs, true, u" ms"_s));
+    print(u"  %1 pages, %2 (one run)"_s.arg(payments.size()).arg(sizeOf(payslipsPath)));
+    if (!allCorrect)
+        print(u"Some results were wrong: the timings above do not count."_s);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Fonts and printing need a GUI application, not a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    try {
+        return run(app.arguments());
+    } catch (const Failure &failure) {
+        print(u"failed: %1"_s.arg(failure.reason()));
+    } catch (const std::exception &error) {
+        print(u"failed: %1"_s.arg(QString::fromUtf8(error.what())));
+    }
+    return 1;
+}

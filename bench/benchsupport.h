@@ -1,0 +1,86 @@
+#pragma once
+
+// What the benchmark programs share: a staff register of sample employees,
+// timing, and the figures printed beside their targets.
+
+#include "schema.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QVariantList>
+
+#include <algorithm>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace corvane {
+class Database;
+}
+
+namespace corvane::bench {
+
+void print(const QString &line);
+
+// One employee as the register would hold it. The values are kept close to
+// real ones in length and shape, since the cost of a read grows with bytes.
+struct SampleEmployee
+{
+    qint64 id = 0;
+    QString fullName, gender, castMain, castSub, basicPay, contactNumber, address, adharNumber,
+        age, dateOfBirth, dateOfJoining, designation, payBand, gradePay, attendance, photo,
+        adharCard, castCertificate, residentialCertificate, marksheet;
+};
+
+class SampleEmployees
+{
+public:
+    // Maps every field of the table to a member; a field this does not know
+    // stops the run, so the bench cannot quietly fill a changed table with
+    // holes.
+    explicit SampleEmployees(const TableSchema &table);
+
+    // The value of each column, in table order; the whole-number field gets
+    // an integer so that the table's type check accepts it.
+    QVariantList values(const SampleEmployee &employee) const;
+
+    SampleEmployee make(qint64 id);
+
+private:
+    std::vector<QString SampleEmployee::*> mColumns;
+    // Fixed seed: two runs with the same count fill the same rows.
+    std::mt19937 mRandom{20171224};
+};
+
+// SQL quoting done here rather than through the dialect, so that a
+// benchmark's own reads share no code with what they are compared to.
+QString quotedIdentifier(const QString &name);
+
+// Fills the employees table with `count` sample employees (ids 1 to count),
+// in one transaction.
+void fill(const Database &database, const TableSchema &table, int count);
+
+double elapsedMs(const QElapsedTimer &timer);
+
+// Runs untimed set-up, then the timed body, `runs` times; the fastest run.
+template<typename Setup, typename Body>
+double bestOf(int runs, Setup setup, Body body)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (int run = 0; run < runs; ++run) {
+        setup(run);
+        QElapsedTimer timer;
+        timer.start();
+        body(run);
+        best = std::min(best, elapsedMs(timer));
+    }
+    return best;
+}
+
+QString ms(double value);
+// "yes", or "no" with how far the figure is over its limit.
+QString verdict(double value, double limit, bool strict, const QString &unit);
+void report(const QString &label, const QString &figure, const QString &target,
+            const QString &verdictText);
+
+} // namespace corvane::bench

@@ -1,0 +1,193 @@
+#include "paymentstore.h"
+
+#include "changehistory.h"
+#include "database.h"
+#include "schema.h"
+#include "sqlrun.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane::PaymentStore {
+
+namespace {
+
+// Rows per INSERT: one statement per row would cost a round trip each on
+// PostgreSQL, ten thousand of them for a large staff.
+constexpr int rowsPerStatement = 50;
+
+const TableSchema &payments()
+{
+    return Schema::payments();
+}
+
+QString quoted(const Database &database, const QString &identifier)
+{
+    return database.dialect().quoted(database.connection(), identifier);
+}
+
+QString fromPayments(const Database &database)
+{
+    return u" FROM "_s + quoted(database, payments().name);
+}
+
+QString whereMonth(const Database &database)
+{
+    return u" WHERE "_s + quoted(database, u"pay month"_s) + u" = ?"_s;
+}
+
+QString columnList(const Database &database)
+{
+    QStringList columns;
+    for (const QString &field : payments().fields)
+        columns << quoted(database, field);
+    return columns.join(u", "_s);
+}
+
+QSqlQuery prepareInsert(const Database &database, int rows)
+{
+    QStringList marks(payments().fields.size(), u"?"_s);
+    const QString row = u"("_s + marks.join(u", "_s) + u")"_s;
+    const QString sql = u"INSERT INTO "_s + quoted(database, payments().name) + u" ("_s
+                        + columnList(database) + u") VALUES "_s
+                        + QStringList(rows, row).join(u", "_s);
+    QSqlQuery query(database.connection());
+    if (!query.prepare(sql))
+        throw Failure(query.lastError().text());
+    return query;
+}
+
+void insert(QSqlQuery &query, const QList<QStringList> &rows, int first, int count)
+{
+    const int fieldCount = int(payments().fields.size());
+    for (int row = 0; row < count; ++row) {
+        const QStringList &payment = rows.at(first + row);
+        for (int field = 0; field < fieldCount; ++field)
+            query.bindValue(row * fieldCount + field, QVariant(payment.at(field).isNull()
+                                                                   ? u""_s
+                                                                   : payment.at(field)));
+    }
+    if (!query.exec())
+        throw Failure(query.lastError().text());
+}
+
+void checkForMonth(const QList<QStringList> &rows, const QString &payMonth)
+{
+    const int monthField = payments().fieldIndex(u"pay month"_s);
+    for (const QStringList &payment : rows)
+        if (payment.size() != payments().fields.size() || payment.at(monthField) != payMonth)
+            throw Failure(u"a payment to store is not a payment for %1"_s.arg(payMonth));
+}
+
+qint64 lastKey(const Database &database)
+{
+    QSqlQuery query = runSql(database.connection(), u"SELECT MAX("_s + database.dialect().orderKey()
+                                                        + u")"_s + fromPayments(database));
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+// Nobody else writes payments meanwhile (the table is locked against
+// writers), so the keys after the last one before are these rows', in order.
+void recordHistory(const Database &database, const QList<QStringList> &rows, qint64 lastKeyBefore)
+{
+    QSqlQuery keys = runSql(database.connection(),
+                            u"SELECT "_s + database.dialect().orderKey() + fromPayments(database)
+                                + u" WHERE "_s + database.dialect().orderKey() + u" > ? ORDER BY "_s
+                                + database.dialect().orderKey(),
+                            {lastKeyBefore});
+    QList<ChangeHistory::Change> changes;
+    for (const QStringList &payment : rows) {
+        if (!keys.next())
+            throw Failure(u"the stored payments could not be read back"_s);
+        changes.append({keys.value(0).toString(), ChangeAction::Added,
+                        ChangeHistory::addedFields(payments(), payment)});
+    }
+    ChangeHistory::record(database, payments(), changes);
+}
+
+} // namespace
+
+AlreadyPaid::AlreadyPaid(QStringList employeeIds)
+    : Failure(u"already paid for the month: %1"_s.arg(employeeIds.join(u", "_s))),
+      mEmployeeIds(std::move(employeeIds))
+{}
+
+QSet<QString> paidEmployees(const Database &database, const QString &payMonth)
+{
+    QSqlQuery query = runSql(database.connection(),
+                             u"SELECT "_s + quoted(database, u"eid"_s) + fromPayments(database)
+                                 + whereMonth(database),
+                             {payMonth});
+    QSet<QString> ids;
+    while (query.next())
+        ids.insert(query.value(0).toString().trimmed());
+    return ids;
+}
+
+int paymentCount(const Database &database, const QString &employeeId, const QString &payMonth)
+{
+    QSqlQuery query = runSql(database.connection(),
+                             u"SELECT COUNT(*)"_s + fromPayments(database) + whereMonth(database)
+                                 + u" AND "_s + quoted(database, u"eid"_s) + u" = ?"_s,
+                             {payMonth, employeeId.trimmed()});
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+QList<QStringList> paymentsOf(const Database &database, const QString &payMonth)
+{
+    QSqlQuery query = runSql(database.connection(),
+                             u"SELECT "_s + columnList(database) + fromPayments(database)
+                                 + whereMonth(database) + u" ORDER BY "_s
+                                 + database.dialect().orderKey(),
+                             {payMonth});
+    const int fieldCount = int(payments().fields.size());
+    QList<QStringList> rows;
+    while (query.next()) {
+        QStringList row;
+        row.reserve(fieldCount);
+        for (int field = 0; field < fieldCount; ++field)
+            row << query.value(field).toString();
+        rows << row;
+    }
+    return rows;
+}
+
+void store(const Database &database, const QString &payMonth, const QList<QStringList> &rows,
+           const std::function<void(int stored)> &stored)
+{
+    checkForMonth(rows, payMonth);
+    const int idField = payments().fieldIndex(u"eid"_s);
+    const QSqlDatabase db = database.connection();
+    database.inWriteTransaction([&] {
+        for (const QString &sql : database.dialect().lockAgainstWriters(db, payments()))
+            runSql(db, sql);
+        const QSet<QString> paid = paidEmployees(database, payMonth);
+        QStringList clashes;
+        for (const QStringList &payment : rows)
+            if (paid.contains(payment.at(idField).trimmed()))
+                clashes << payment.at(idField);
+        if (!clashes.isEmpty())
+            throw AlreadyPaid(clashes);
+
+        const qint64 lastKeyBefore = lastKey(database);
+        const int total = int(rows.size());
+        QSqlQuery full = total >= rowsPerStatement ? prepareInsert(database, rowsPerStatement)
+                                                   : QSqlQuery(db);
+        for (int done = 0; done < total;) {
+            const int count = std::min(rowsPerStatement, total - done);
+            if (count == rowsPerStatement) {
+                insert(full, rows, done, count);
+            } else {
+                QSqlQuery rest = prepareInsert(database, count);
+                insert(rest, rows, done, count);
+            }
+            done += count;
+            stored(done);
+        }
+        recordHistory(database, rows, lastKeyBefore);
+    });
+}
+
+} // namespace corvane::PaymentStore

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "failure.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace corvane {
+
+class Database;
+
+// A whole month of payments at once, beside the data controls: what the pay
+// run and the checks for a second payment need. A payment is a row of the
+// payments table: its fields in schema order. A month is written YYYY-MM.
+namespace PaymentStore {
+
+// The ids, as stored in `eid`, of the employees with a payment for the month.
+QSet<QString> paidEmployees(const Database &database, const QString &payMonth);
+// How many payments the employee has for the month.
+int paymentCount(const Database &database, const QString &employeeId, const QString &payMonth);
+// Every payment of the month, in the order stored.
+QList<QStringList> paymentsOf(const Database &database, const QString &payMonth);
+
+// Some employees among the payments to store were paid for the month
+// meanwhile (from another window or workstation).
+class AlreadyPaid : public Failure
+{
+public:
+    explicit AlreadyPaid(QStringList employeeIds);
+    const QStringList &employeeIds() const { return mEmployeeIds; }
+
+private:
+    QStringList mEmployeeIds;
+};
+
+// Stores payments, all for the one month, in one transaction: all of them
+// or none. `stored` runs after every few rows with the number stored so far;
+// whatever it throws (a cancel) rolls the whole store back and is passed on.
+// Throws AlreadyPaid, storing nothing, when any of the employees has a
+// payment for the month already.
+void store(const Database &database, const QString &payMonth, const QList<QStringList> &payments,
+           const std::function<void(int stored)> &stored);
+
+} // namespace PaymentStore
+
+} // namespace corvane

@@ -1,0 +1,185 @@
+#include "paymentsscreen.h"
+
+#include "datacontrol.h"
+#include "longwork.h"
+#include "paydocuments.h"
+#include "paymenthistorymodel.h"
+#include "payslipview.h"
+#include "schema.h"
+#include "screennames.h"
+#include "screenregistry.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+QLineEdit *filterBox(QWidget *parent, const QString &name, const QString &accessibleName,
+                     const QString &placeholder)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(accessibleName);
+    box->setPlaceholderText(placeholder);
+    box->setClearButtonEnabled(true);
+    return box;
+}
+
+} // namespace
+
+PaymentsScreen::PaymentsScreen(AppContext &context)
+    : Screen(context, QString::fromUtf16(ScreenName::payments), u"Corvane / Payments"_s)
+{
+    mPayments = new DataControl(*context.database, Schema::payments(), this);
+    mPayments->setReadOnly(true);
+    mModel = new PaymentHistoryModel(mPayments, this);
+
+    auto *central = new QWidget(this);
+    auto *page = new QVBoxLayout(central);
+    page->addLayout(buildFilters(central));
+
+    mTable = new QTableView(central);
+    mTable->setObjectName(u"paymentstable"_s);
+    mTable->setAccessibleName(u"Payments"_s);
+    mTable->setModel(mModel);
+    mTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    mTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    mTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    mTable->setTabKeyNavigation(false);
+    mTable->setWordWrap(false);
+    mTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    mTable->verticalHeader()->setDefaultSectionSize(mTable->fontMetrics().height() + 8);
+    mTable->verticalHeader()->hide();
+    const int widths[] = {110, 90, 170, 130, 90, 110, 80};
+    for (int column = 0; column < mModel->columnCount(); ++column)
+        mTable->setColumnWidth(column, widths[column]);
+    mTable->horizontalHeader()->setStretchLastSection(true);
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(mTable, 3);
+    middle->addWidget(buildPayslipSide(central), 2);
+    page->addLayout(middle, 1);
+
+    mTotals = new QLabel(central);
+    mTotals->setObjectName(u"lbltotals"_s);
+    page->addWidget(mTotals);
+    setCentralWidget(central);
+
+    connect(addMenuEntry(u"refresh"_s, u"Refresh"_s), &QAction::triggered, this,
+            &PaymentsScreen::readPayments);
+    connect(context.screens, &ScreenRegistry::screenShown, this, [this](const QString &shown) {
+        if (shown == name())
+            readPayments();
+    });
+    connect(mTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &PaymentsScreen::showPicked);
+    connect(mPrint, &QPushButton::clicked, this, &PaymentsScreen::printPicked);
+    connect(mSave, &QPushButton::clicked, this, &PaymentsScreen::savePicked);
+    resize(1320, 720);
+}
+
+// Closed while it prints or stores, the window would go from under its work.
+bool PaymentsScreen::mayClose()
+{
+    return !LongWork::running();
+}
+
+QLayout *PaymentsScreen::buildFilters(QWidget *parent)
+{
+    auto *filters = new QHBoxLayout;
+    mMonth = filterBox(parent, u"txtfiltermonth"_s, u"Month"_s, u"2027-03 or March 2027"_s);
+    mEmployeeId = filterBox(parent, u"txtfilterid"_s, u"Employee Id"_s, u"id"_s);
+    mName = filterBox(parent, u"txtfiltername"_s, u"Name"_s, u"part of the name"_s);
+    for (auto [caption, box] : {std::pair{u"Month:"_s, mMonth}, {u"Employee Id:"_s, mEmployeeId},
+                                {u"Name:"_s, mName}}) {
+        filters->addWidget(new QLabel(caption, parent));
+        filters->addWidget(box, 1);
+        connect(box, &QLineEdit::textChanged, this, &PaymentsScreen::applyFilter);
+    }
+    return filters;
+}
+
+QWidget *PaymentsScreen::buildPayslipSide(QWidget *parent)
+{
+    auto *side = new QWidget(parent);
+    auto *layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+    mPayslip = new PayslipView(side);
+    mPayslip->setObjectName(u"payslipview"_s);
+    layout->addWidget(mPayslip, 1);
+    auto *buttons = new QHBoxLayout;
+    mPrint = new QPushButton(u"Print…"_s, side);
+    mPrint->setObjectName(u"btnprint"_s);
+    mPrint->setAccessibleName(u"Print the payslip"_s);
+    mSave = new QPushButton(u"Save as PDF…"_s, side);
+    mSave->setObjectName(u"btnsavepdf"_s);
+    mSave->setAccessibleName(u"Save the payslip as PDF"_s);
+    buttons->addStretch();
+    buttons->addWidget(mPrint);
+    buttons->addWidget(mSave);
+    layout->addLayout(buttons);
+    return side;
+}
+
+void PaymentsScreen::readPayments()
+{
+    untrapped([this] {
+        mPayments->refresh();
+        applyFilter();
+    });
+}
+
+void PaymentsScreen::applyFilter()
+{
+    mModel->setFilter({mMonth->text(), mEmployeeId->text(), mName->text()});
+    const int shown = mModel->rowCount();
+    mTotals->setText(u"%1 %2 shown, final salaries %3 Rs."_s.arg(shown)
+                         .arg(shown == 1 ? u"payment"_s : u"payments"_s, mModel->finalSalaries()));
+    showPicked();
+}
+
+QStringList PaymentsScreen::pickedPayment() const
+{
+    const QModelIndex current = mTable->currentIndex();
+    return current.isValid() ? mModel->payment(current.row()) : QStringList();
+}
+
+void PaymentsScreen::showPicked()
+{
+    const QStringList payment = pickedPayment();
+    mPayslip->setPayslip(payment.isEmpty() ? Payslip{} : payslipOf(payment));
+    mPrint->setEnabled(!payment.isEmpty());
+    mSave->setEnabled(!payment.isEmpty());
+}
+
+void PaymentsScreen::printPicked()
+{
+    trap({u"The payslip could not be printed."_s, u"Print"_s}, [this] {
+        printOnChosenPrinter(*this, *mContext.printer, u"Printing the payslip…"_s,
+                             payslipsDocument(PayslipHeader::fromSettings(), {pickedPayment()}));
+    });
+}
+
+void PaymentsScreen::savePicked()
+{
+    trap({u"The payslip could not be saved as a PDF file."_s, u"Save as PDF"_s}, [this] {
+        const QStringList payment = pickedPayment();
+        const TableSchema &table = Schema::payments();
+        const QString month = payment.value(table.fieldIndex(u"pay month"_s));
+        const QString suggested = u"payslip-%1%2.pdf"_s.arg(
+            payment.value(table.fieldIndex(u"eid"_s)), month.isEmpty() ? QString() : u'-' + month);
+        saveAsPdf(*this, *mContext.files, u"Save the payslip"_s, suggested,
+                  u"Saving the payslip…"_s,
+                  payslipsDocument(PayslipHeader::fromSettings(), {payment}));
+    });
+}
+
+} // namespace corvane

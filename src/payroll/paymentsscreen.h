@@ -1,0 +1,50 @@
+#pragma once
+
+#include "screen.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace corvane {
+
+class DataControl;
+class PaymentHistoryModel;
+class PayslipView;
+
+// Every stored payment, newest first, narrowed as the operator types; the
+// payslip of the one picked, to print again or save as a PDF file. The
+// payments are read again each time the window is shown.
+class PaymentsScreen : public Screen
+{
+    Q_OBJECT
+
+public:
+    explicit PaymentsScreen(AppContext &context);
+
+    bool mayClose() override;
+
+private:
+    QLayout *buildFilters(QWidget *parent);
+    QWidget *buildPayslipSide(QWidget *parent);
+    void readPayments();
+    void applyFilter();
+    void showPicked();
+    QStringList pickedPayment() const;
+    void printPicked();
+    void savePicked();
+
+    DataControl *mPayments;
+    PaymentHistoryModel *mModel;
+    QLineEdit *mMonth = nullptr;
+    QLineEdit *mEmployeeId = nullptr;
+    QLineEdit *mName = nullptr;
+    QTableView *mTable = nullptr;
+    PayslipView *mPayslip = nullptr;
+    QPushButton *mPrint = nullptr;
+    QPushButton *mSave = nullptr;
+    QLabel *mTotals = nullptr;
+};
+
+} // namespace corvane

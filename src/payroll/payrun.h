@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace corvane {
+
+class DataControl;
+
+// An employee as the pay run pays them: from the employee's row as it reads
+// at the time of the run.
+struct PayRunEmployee
+{
+    qint64 id = 0;
+    QString name;
+    QString designation;
+    QString basicPay;
+    QString gradePay;
+};
+
+// The employees of a data control on the employees table, by id.
+QList<PayRunEmployee> payRunEmployees(const DataControl &employees);
+
+// One employee's line of a month's pay run: worked out as the calculator's
+// buttons would work it out, or the payment stored for the month already.
+// Leave days are unpaid days: with none, the employee is paid in full
+// (leave kind "paid"), as with "Paid Leave" on the calculator.
+struct PayRunLine
+{
+    enum class State { ToPay, Paid, CannotPay };
+
+    PayRunEmployee employee;
+    State state = State::ToPay;
+    int leaveDays = 0;
+    QString leaveKind;
+    QString leaves;
+    QString da;
+    QString hra;
+    QString leaveDeduction;
+    QString providentFund;
+    QString finalSalary;
+};
+
+// The line of an employee to pay; CannotPay when basic or grade pay does not
+// read as an amount.
+PayRunLine lineToPay(const PayRunEmployee &employee, int leaveDays,
+                     const QLocale &locale = QLocale());
+// The line of an employee paid already: what the payment stored says.
+PayRunLine paidLine(const PayRunEmployee &employee, const QStringList &payment);
+
+// The month's pay run: each employee's line, paid ones from the last of
+// their stored payments (rows of the payments table). `step` runs after
+// each line with the number done, and may throw to stop.
+QList<PayRunLine> payRun(const QList<PayRunEmployee> &employees,
+                         const QList<QStringList> &paymentsOfMonth,
+                         const QHash<qint64, int> &leaveDays,
+                         const std::function<void(int done)> &step = {});
+
+// When and for which month a payment is stored.
+struct PaymentMoment
+{
+    QString payMonth;
+    QString date;
+    QString time;
+};
+
+// The payment a line to pay stores: a row of the payments table, its fields
+// in schema order, written as the calculator writes them.
+QStringList paymentOf(const PayRunLine &line, const PaymentMoment &moment);
+
+// Puts payments (rows of the payments table) in the order of their
+// employees' ids, keeping the order stored for one employee's.
+void sortByEmployeeId(QList<QStringList> &payments);
+
+struct PayRunTotals
+{
+    int toPay = 0;
+    int paid = 0;
+    int cannotPay = 0;
+    QString toPayFinal;
+    QString paidFinal;
+};
+PayRunTotals payRunTotals(const QList<PayRunLine> &lines, const QLocale &locale = QLocale());
+
+} // namespace corvane

@@ -1,0 +1,246 @@
+#include "payrunscreen.h"
+
+#include "clock.h"
+#include "database.h"
+#include "datacontrol.h"
+#include "dates.h"
+#include "longwork.h"
+#include "paydocuments.h"
+#include "paymentstore.h"
+#include "paymonth.h"
+#include "payregister.h"
+#include "payrunmodel.h"
+#include "payslipview.h"
+#include "schema.h"
+#include "screennames.h"
+#include "screenregistry.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+const QString title = u"Pay Run"_s;
+
+QString plural(qsizetype count, const QString &one, const QString &many)
+{
+    return u"%1 %2"_s.arg(count).arg(count == 1 ? one : many);
+}
+
+} // namespace
+
+PayRunScreen::PayRunScreen(AppContext &context)
+    : Screen(context, QString::fromUtf16(ScreenName::payRun), u"Corvane / Pay Run"_s)
+{
+    mEmployees = new DataControl(*context.database, Schema::employees(), this);
+    mEmployees->setReadOnly(true);
+    mModel = new PayRunModel(this);
+
+    auto *central = new QWidget(this);
+    auto *page = new QVBoxLayout(central);
+    auto *monthRow = new QHBoxLayout;
+    mPayMonth = createPayMonthPicker(central);
+    setPayMonth(mPayMonth, context.clock->now().date());
+    monthRow->addWidget(new QLabel(u"Pay Month :"_s, central));
+    monthRow->addWidget(mPayMonth);
+    monthRow->addStretch();
+    page->addLayout(monthRow);
+
+    mTable = new QTableView(central);
+    mTable->setObjectName(u"payruntable"_s);
+    mTable->setAccessibleName(u"Pay run"_s);
+    mTable->setModel(mModel);
+    mTable->setItemDelegateForColumn(PayRunModel::LeaveDays, new LeaveDaysDelegate(mTable));
+    mTable->setSelectionBehavior(QAbstractItemView::SelectItems);
+    mTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::AnyKeyPressed);
+    mTable->setTabKeyNavigation(false);
+    mTable->setWordWrap(false);
+    mTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    mTable->verticalHeader()->setDefaultSectionSize(mTable->fontMetrics().height() + 8);
+    mTable->verticalHeader()->hide();
+    const int widths[] = {60, 180, 150, 80, 80, 80, 80, 70, 70, 110, 70, 100, 120};
+    for (int column = 0; column < PayRunModel::ColumnCount; ++column)
+        mTable->setColumnWidth(column, widths[column]);
+    mTable->horizontalHeader()->setStretchLastSection(true);
+    page->addWidget(mTable, 1);
+
+    mTotals = new QLabel(central);
+    mTotals->setObjectName(u"lbltotals"_s);
+    page->addWidget(mTotals);
+    page->addWidget(buildButtons(central));
+    setCentralWidget(central);
+
+    connect(addMenuEntry(u"refresh"_s, u"Refresh"_s), &QAction::triggered, this,
+            &PayRunScreen::workOutPayRun);
+    connect(mPayMonth, &QDateEdit::dateChanged, this, &PayRunScreen::workOutPayRun);
+    connect(mModel, &PayRunModel::linesChanged, this, &PayRunScreen::showTotals);
+    connect(context.screens, &ScreenRegistry::screenShown, this, [this](const QString &shown) {
+        if (shown == name())
+            workOutPayRun();
+    });
+    resize(1300, 720);
+}
+
+// Closed while it prints or stores, the window would go from under its work.
+bool PayRunScreen::mayClose()
+{
+    return !LongWork::running();
+}
+
+QWidget *PayRunScreen::buildButtons(QWidget *parent)
+{
+    auto *buttons = new QWidget(parent);
+    auto *layout = new QHBoxLayout(buttons);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const std::tuple<const char16_t *, const char16_t *, void (PayRunScreen::*)()> all[] = {
+        {u"btnstorepayments", u"Store payments", &PayRunScreen::storePayments},
+        {u"btnprintpayslips", u"Print payslips", &PayRunScreen::printPayslips},
+        {u"btnsavepayslips", u"Save payslips as PDF", &PayRunScreen::savePayslips},
+        {u"btnsaveregister", u"Save pay register as PDF", &PayRunScreen::saveRegister},
+    };
+    for (const auto &[name, caption, handler] : all) {
+        auto *button = new QPushButton(QString::fromUtf16(caption), buttons);
+        button->setObjectName(QString::fromUtf16(name));
+        layout->addWidget(button);
+        connect(button, &QPushButton::clicked, this, handler);
+    }
+    layout->addStretch();
+    return buttons;
+}
+
+QString PayRunScreen::payMonth() const
+{
+    return chosenPayMonth(mPayMonth);
+}
+
+QString PayRunScreen::monthTitle() const
+{
+    return PayMonth::title(payMonth());
+}
+
+void PayRunScreen::workOutPayRun()
+{
+    trap({u"The pay run could not be worked out. Use Refresh to try again."_s, title}, [this] {
+        mEmployees->refresh();
+        const QList<PayRunEmployee> employees = payRunEmployees(*mEmployees);
+        const QList<QStringList> paid = PaymentStore::paymentsOf(*mContext.database, payMonth());
+        LongWork work(this, u"Working out the pay run…"_s);
+        const auto total = int(employees.size());
+        try {
+            mModel->setLines(payRun(employees, paid, mModel->leaveDays(),
+                                    [&](int done) { work.advance(done, total); }));
+        } catch (const LongWork::Cancelled &) {
+            mModel->setLines({});
+            mTotals->setText(u"Not worked out: use Refresh to work the pay run out."_s);
+        }
+    });
+}
+
+void PayRunScreen::showTotals()
+{
+    const PayRunTotals totals = payRunTotals(mModel->lines());
+    QString text = u"To pay for %1: %2, final salaries %3 Rs.  Paid already: %4, final salaries %5 Rs."_s
+                       .arg(monthTitle(), plural(totals.toPay, u"employee"_s, u"employees"_s),
+                            totals.toPayFinal, plural(totals.paid, u"employee"_s, u"employees"_s),
+                            totals.paidFinal);
+    if (totals.cannotPay > 0)
+        text += u"  Cannot be paid: %1."_s.arg(plural(totals.cannotPay, u"employee"_s, u"employees"_s));
+    mTotals->setText(text);
+}
+
+void PayRunScreen::storePayments()
+{
+    const QDateTime now = mContext.clock->now();
+    const PaymentMoment moment{payMonth(), shortDate(now.date()), Clock::timeText(now)};
+    QList<QStringList> payments;
+    for (const PayRunLine &line : mModel->lines())
+        if (line.state == PayRunLine::State::ToPay)
+            payments << paymentOf(line, moment);
+    Messages &messages = *mContext.messages;
+    if (payments.isEmpty()) {
+        messages.show(u"Nobody is left to pay for %1."_s.arg(monthTitle()), title);
+        return;
+    }
+    const QString count = plural(payments.size(), u"payment"_s, u"payments"_s);
+    if (messages.show(u"Store %1 for %2?"_s.arg(count, monthTitle()), title, MessageStyle::YesNo)
+        != Answer::Yes)
+        return;
+
+    QString outcome;
+    trap({u"The payments could not be stored, and none of them was. Try again."_s, title}, [&] {
+        LongWork work(this, u"Storing payments…"_s);
+        const auto total = int(payments.size());
+        try {
+            PaymentStore::store(*mContext.database, moment.payMonth, payments,
+                                [&](int done) { work.advance(done, total); });
+            outcome = u"Stored %1 for %2."_s.arg(count, monthTitle());
+        } catch (const LongWork::Cancelled &) {
+            outcome = u"Cancelled: no payment was stored."_s;
+        } catch (const PaymentStore::AlreadyPaid &paid) {
+            const qsizetype clashes = paid.employeeIds().size();
+            const QString who = clashes == 1 ? u"one of these employees was"_s
+                                             : u"%1 of these employees were"_s.arg(clashes);
+            outcome = u"Meanwhile %1 paid for %2 elsewhere. No payment was stored: the pay run "
+                      "now shows who is paid. Store the payments again."_s.arg(who, monthTitle());
+        }
+    });
+    workOutPayRun();
+    if (!outcome.isEmpty())
+        messages.show(outcome, title);
+}
+
+QList<QStringList> PayRunScreen::storedPayments()
+{
+    QList<QStringList> payments = PaymentStore::paymentsOf(*mContext.database, payMonth());
+    sortByEmployeeId(payments);
+    if (payments.isEmpty())
+        mContext.messages->show(
+            u"No payment is stored for %1 yet: store the payments first."_s.arg(monthTitle()), title);
+    return payments;
+}
+
+void PayRunScreen::printPayslips()
+{
+    trap({u"The payslips could not be printed."_s, title}, [this] {
+        const QList<QStringList> payments = storedPayments();
+        if (!payments.isEmpty())
+            printOnChosenPrinter(*this, *mContext.printer, u"Printing payslips…"_s,
+                                 payslipsDocument(PayslipHeader::fromSettings(), payments));
+    });
+}
+
+void PayRunScreen::savePayslips()
+{
+    trap({u"The payslips could not be saved as a PDF file."_s, title}, [this] {
+        const QList<QStringList> payments = storedPayments();
+        if (!payments.isEmpty())
+            saveAsPdf(*this, *mContext.files, u"Save the payslips"_s,
+                      u"payslips-%1.pdf"_s.arg(payMonth()), u"Saving payslips…"_s,
+                      payslipsDocument(PayslipHeader::fromSettings(), payments));
+    });
+}
+
+void PayRunScreen::saveRegister()
+{
+    trap({u"The pay register could not be saved as a PDF file."_s, title}, [this] {
+        const QList<QStringList> payments = storedPayments();
+        if (payments.isEmpty())
+            return;
+        const PayRegister payRegister(PayslipHeader::fromSettings(), monthTitle(), payments);
+        saveAsPdf(*this, *mContext.files, u"Save the pay register"_s,
+                  u"pay-register-%1.pdf"_s.arg(payMonth()), u"Saving the pay register…"_s,
+                  registerDocument(payRegister));
+    });
+}
+
+} // namespace corvane

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "screen.h"
+
+class QDateEdit;
+class QLabel;
+class QTableView;
+
+namespace corvane {
+
+class DataControl;
+class PayRunModel;
+
+// Pays a month for all staff from one table: every employee worked out as
+// the calculator would, with the leave days edited in place; those paid for
+// the month already are shown and skipped. Stores the payments in one
+// transaction, then prints their payslips and the month's pay register.
+class PayRunScreen : public Screen
+{
+    Q_OBJECT
+
+public:
+    explicit PayRunScreen(AppContext &context);
+
+    bool mayClose() override;
+
+private:
+    QWidget *buildButtons(QWidget *parent);
+    QString payMonth() const;
+    QString monthTitle() const;
+    void workOutPayRun();
+    void showTotals();
+    void storePayments();
+    // The month's stored payments by employee id; a message when there are none.
+    QList<QStringList> storedPayments();
+    void printPayslips();
+    void savePayslips();
+    void saveRegister();
+
+    DataControl *mEmployees;
+    PayRunModel *mModel;
+    QDateEdit *mPayMonth = nullptr;
+    QTableView *mTable = nullptr;
+    QLabel *mTotals = nullptr;
+};
+
+} // namespace corvane

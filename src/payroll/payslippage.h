@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QFont;
+class QPainter;
+class QRectF;
+class QSizeF;
+
+namespace corvane {
+
+// The company lines at the top of every payslip and pay register page.
+struct PayslipHeader
+{
+    QString companyName;
+    QString companyFullName;
+    QString email;
+
+    // As the office set them in its settings file.
+    static PayslipHeader fromSettings();
+};
+
+struct PayslipLine
+{
+    QString caption;
+    QString value;
+};
+
+// What one payslip says, taken only from the stored payment: a payslip
+// printed again later says what was paid, whatever changed since.
+struct Payslip
+{
+    QString payMonth;
+    QString date;
+    QString time;
+    QList<PayslipLine> lines;
+};
+
+// The payslip of a payment, given each field's stored text.
+Payslip payslipOf(const std::function<QString(const QString &field)> &field);
+// The payslip of a row of the payments table (its fields in schema order).
+Payslip payslipOf(const QStringList &payment);
+// The payslip as plain lines, for a screen reader.
+QString payslipText(const Payslip &payslip);
+
+// A font sized in the units of a page drawn to scale (payslip, register), so
+// that it scales with the drawing whatever the printer's resolution.
+QFont pageFont(double size, bool bold = false, const QString &family = QString());
+
+// The one layout of a payslip, on screen, on paper and in a PDF file: drawn
+// at the top of the area, scaled to fit it, centred across it.
+QSizeF payslipSize();
+void paintPayslip(QPainter &painter, const QRectF &area, const PayslipHeader &header,
+                  const Payslip &payslip);
+
+} // namespace corvane

@@ -1,0 +1,212 @@
+// Payments by month: the fields an older database gains, the reads by month
+// and the store of a whole month in one transaction, on SQLite and on
+// PostgreSQL.
+
+#include "datacontrol.h"
+#include "failure.h"
+#include "paymentstore.h"
+#include "schema.h"
+#include "sqlrun.h"
+#include "testdatabases.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+using corvane::testing::TestDatabases;
+
+namespace {
+
+const QStringList newFields{u"pay month"_s, u"da rate"_s, u"hra rate"_s, u"pf rate"_s,
+                            u"leave kind"_s};
+
+// A payment row with the given id, month and final salary.
+QStringList payment(const QString &id, const QString &month, const QString &finalSalary = u"100"_s)
+{
+    const TableSchema &table = Schema::payments();
+    QStringList row(table.fields.size(), u""_s);
+    row[table.fieldIndex(u"eid"_s)] = id;
+    row[table.fieldIndex(u"ename"_s)] = u"Person "_s + id;
+    row[table.fieldIndex(u"pay month"_s)] = month;
+    row[table.fieldIndex(u"final salary"_s)] = finalSalary;
+    return row;
+}
+
+QList<QStringList> payments(const QString &month, int first, int count)
+{
+    QList<QStringList> rows;
+    for (int id = first; id < first + count; ++id)
+        rows << payment(QString::number(id), month);
+    return rows;
+}
+
+} // namespace
+
+class TestPaymentStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data();
+    void init();
+    void cleanup();
+
+    void anOlderPaymentsTableGainsTheNewFields();
+    void readsByMonth();
+    void storesAllOrNothing();
+    void refusesEmployeesPaidMeanwhile();
+
+private:
+    QStringList storedRows();
+
+    TestDatabases mDatabases;
+    std::unique_ptr<Database> mDatabase;
+};
+
+void TestPaymentStore::initTestCase_data()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &backend : TestDatabases::backends())
+        QTest::newRow(qPrintable(backend)) << backend;
+}
+
+void TestPaymentStore::init()
+{
+    QFETCH_GLOBAL(QString, backend);
+    CORVANE_REQUIRE_BACKEND(backend);
+    mDatabase = mDatabases.openFresh(backend);
+}
+
+void TestPaymentStore::cleanup()
+{
+    mDatabase.reset();
+}
+
+QStringList TestPaymentStore::storedRows()
+{
+    DataControl rows(*mDatabase, Schema::payments());
+    QStringList result;
+    for (int row = 0; row < rows.recordCount(); ++row)
+        result << rows.storedText(row, 0) + u'@'
+                      + rows.storedText(row, Schema::payments().fieldIndex(u"pay month"_s));
+    return result;
+}
+
+// A database from before payments kept their month: the table as it was
+// then, with a payment in it.
+void TestPaymentStore::anOlderPaymentsTableGainsTheNewFields()
+{
+    QFETCH_GLOBAL(QString, backend);
+    TableSchema older = Schema::payments();
+    for (const QString &field : newFields)
+        older.fields.removeOne(field);
+    QCOMPARE(older.fields.size(), 13);
+    const QSqlDatabase db = mDatabase->connection();
+    runSql(db, u"DROP TABLE "_s + mDatabase->dialect().quoted(db, older.name));
+    runSql(db, mDatabase->dialect().createTable(db, older));
+    {
+        DataControl oldPayments(*mDatabase, older);
+        oldPayments.addNew();
+        oldPayments.setValue(u"eid"_s, u"7"_s);
+        oldPayments.setValue(u"final salary"_s, u"24684"_s);
+        oldPayments.update();
+    }
+    mDatabase.reset();
+
+    mDatabase = mDatabases.reopen(backend);
+    QStringList columns = mDatabase->dialect().columns(mDatabase->connection(), older.name);
+    columns.removeOne(QString::fromUtf16(Schema::orderKeyColumn));
+    QCOMPARE(columns, Schema::payments().fields);
+    DataControl payments(*mDatabase, Schema::payments());
+    QCOMPARE(payments.recordCount(), 1);
+    QCOMPARE(payments.value(u"final salary"_s), u"24684"_s);
+    for (const QString &field : newFields)
+        QCOMPARE(payments.value(field), QString());
+    QVERIFY(PaymentStore::paidEmployees(*mDatabase, u"2027-03"_s).isEmpty());
+}
+
+void TestPaymentStore::readsByMonth()
+{
+    PaymentStore::store(*mDatabase, u"2027-03"_s, {payment(u"2"_s, u"2027-03"_s, u"10"_s),
+                                                   payment(u"1"_s, u"2027-03"_s, u"20"_s)},
+                        [](int) {});
+    PaymentStore::store(*mDatabase, u"2027-04"_s, {payment(u"1"_s, u"2027-04"_s)}, [](int) {});
+    PaymentStore::store(*mDatabase, u"2027-03"_s, {payment(u"3"_s, u"2027-03"_s)}, [](int) {});
+
+    QCOMPARE(PaymentStore::paidEmployees(*mDatabase, u"2027-03"_s),
+             (QSet<QString>{u"1"_s, u"2"_s, u"3"_s}));
+    QCOMPARE(PaymentStore::paidEmployees(*mDatabase, u"2027-05"_s), QSet<QString>());
+    QCOMPARE(PaymentStore::paymentCount(*mDatabase, u"1"_s, u"2027-03"_s), 1);
+    QCOMPARE(PaymentStore::paymentCount(*mDatabase, u"1"_s, u"2027-05"_s), 0);
+    QCOMPARE(PaymentStore::paymentCount(*mDatabase, u"4"_s, u"2027-03"_s), 0);
+
+    const QList<QStringList> march = PaymentStore::paymentsOf(*mDatabase, u"2027-03"_s);
+    QCOMPARE(march.size(), 3);
+    QCOMPARE(march.at(0), payment(u"2"_s, u"2027-03"_s, u"10"_s));
+    QCOMPARE(march.at(1), payment(u"1"_s, u"2027-03"_s, u"20"_s));
+    QCOMPARE(march.at(2).first(), u"3"_s);
+}
+
+void TestPaymentStore::storesAllOrNothing()
+{
+    const QList<QStringList> month = payments(u"2027-03"_s, 1, 120);
+    QList<int> progress;
+    try {
+        PaymentStore::store(*mDatabase, u"2027-03"_s, month, [&](int stored) {
+            progress << stored;
+            if (stored >= 100)
+                throw Failure(u"cancelled"_s);
+        });
+        QFAIL("the store went on");
+    } catch (const Failure &) {
+    }
+    QCOMPARE(progress, (QList<int>{50, 100}));
+    QVERIFY(storedRows().isEmpty());
+
+    // A payment for another month is not stored with this one's.
+    QVERIFY_THROWS_EXCEPTION(Failure, PaymentStore::store(*mDatabase, u"2027-03"_s,
+                                                          {payment(u"1"_s, u"2027-04"_s)}, [](int) {}));
+    QVERIFY(storedRows().isEmpty());
+
+    // Nothing of a refused store reaches the history either.
+    QCOMPARE(DataControl(*mDatabase, Schema::changeHistory()).recordCount(), 0);
+
+    progress.clear();
+    PaymentStore::store(*mDatabase, u"2027-03"_s, month, [&](int stored) { progress << stored; });
+    QCOMPARE(progress, (QList<int>{50, 100, 120}));
+    // Each payment's fields are in the history, under the payment's own key.
+    DataControl history(*mDatabase, Schema::changeHistory());
+    QCOMPARE(history.recordCount(), 120 * 4); // eid, ename, final salary, pay month
+    const TableSchema &fields = Schema::changeHistory();
+    qint64 previous = 0;
+    for (int row = 0; row < history.recordCount(); row += 4) {
+        QCOMPARE(history.storedText(row, fields.fieldIndex(u"action"_s)), u"added"_s);
+        QCOMPARE(history.storedText(row, fields.fieldIndex(u"field"_s)), u"eid"_s);
+        const qint64 key = history.storedText(row, fields.fieldIndex(u"record"_s)).toLongLong();
+        QVERIFY(key > previous);
+        previous = key;
+        QCOMPARE(history.storedText(row + 3, fields.fieldIndex(u"record"_s)), QString::number(key));
+    }
+    const QStringList stored = storedRows();
+    QCOMPARE(stored.size(), 120);
+    QCOMPARE(stored.first(), u"1@2027-03"_s);
+    QCOMPARE(stored.last(), u"120@2027-03"_s);
+}
+
+void TestPaymentStore::refusesEmployeesPaidMeanwhile()
+{
+    PaymentStore::store(*mDatabase, u"2027-03"_s, {payment(u"2"_s, u"2027-03"_s)}, [](int) {});
+    try {
+        PaymentStore::store(*mDatabase, u"2027-03"_s, payments(u"2027-03"_s, 1, 3), [](int) {});
+        QFAIL("an employee was paid twice");
+    } catch (const PaymentStore::AlreadyPaid &paid) {
+        QCOMPARE(paid.employeeIds(), QStringList{u"2"_s});
+    }
+    QCOMPARE(storedRows(), QStringList{u"2@2027-03"_s});
+
+    PaymentStore::store(*mDatabase, u"2027-04"_s, payments(u"2027-04"_s, 1, 3), [](int) {});
+    QCOMPARE(storedRows().size(), 4);
+}
+
+QTEST_GUILESS_MAIN(TestPaymentStore)
+#include "tst_paymentstore.moc"

@@ -1,0 +1,194 @@
+// The payment history: every payment newest first, narrowed as the operator
+// types, with its totals; the payslip of a payment printed again says what
+// was stored, whatever changed since.
+
+#include "appfixture.h"
+#include "datacontrol.h"
+#include "dates.h"
+#include "focusorder.h"
+#include "payslipview.h"
+#include "pdftext.h"
+#include "schema.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+using namespace corvane::testing;
+
+class TestPaymentHistory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void listsNewestFirstAndNarrowsAsTyped();
+    void reprintShowsWhatWasStored();
+    void tabFollowsReadingOrder();
+
+private:
+    void addPayment(const QString &id, const QString &name, const QString &month,
+                    const QString &finalSalary);
+    QStringList shownLines() const;
+    void pick(int row);
+    QString totals() const { return control<QLabel>(mScreen, u"lbltotals"_s)->text(); }
+
+    std::unique_ptr<AppFixture> mApp;
+    Screen *mScreen = nullptr;
+    QTemporaryDir mFiles;
+};
+
+void TestPaymentHistory::initTestCase()
+{
+    QLocale::setDefault(QLocale(u"en_US"_s));
+}
+
+void TestPaymentHistory::init()
+{
+    CORVANE_REQUIRE_BACKEND(currentTestBackend());
+    mApp = std::make_unique<AppFixture>();
+    mApp->clock.set(QDateTime(QDate(2027, 3, 31), QTime(17, 5, 0)));
+    mApp->printer.path = mFiles.filePath(u"printed.pdf"_s);
+}
+
+void TestPaymentHistory::cleanup()
+{
+    mApp.reset();
+}
+
+void TestPaymentHistory::addPayment(const QString &id, const QString &name, const QString &month,
+                                    const QString &finalSalary)
+{
+    addRows(*mApp->database, Schema::payments(),
+            {{{u"eid"_s, id}, {u"ename"_s, name}, {u"pay month"_s, month},
+              {u"final salary"_s, finalSalary}}});
+}
+
+// Each line as month, id and name.
+QStringList TestPaymentHistory::shownLines() const
+{
+    const QAbstractItemModel *model = control<QTableView>(mScreen, u"paymentstable"_s)->model();
+    QStringList lines;
+    for (int row = 0; row < model->rowCount(); ++row)
+        lines << QStringList{model->index(row, 0).data().toString(), model->index(row, 1).data().toString(),
+                             model->index(row, 2).data().toString()}
+                     .join(u'/');
+    return lines;
+}
+
+void TestPaymentHistory::pick(int row)
+{
+    auto *table = control<QTableView>(mScreen, u"paymentstable"_s);
+    const QRect place = table->visualRect(table->model()->index(row, 2));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, place.center());
+}
+
+void TestPaymentHistory::listsNewestFirstAndNarrowsAsTyped()
+{
+    // Stored before payments kept their month.
+    addPayment(u"2"_s, u"Ravi Kumar"_s, u""_s, u"21000"_s);
+    addPayment(u"1"_s, u"Asha Rao"_s, u"2027-02"_s, u"24684"_s);
+    addPayment(u"2"_s, u"Ravi Kumar"_s, u"2027-03"_s, u"21879"_s);
+    addPayment(u"12"_s, u"Asha Rao"_s, u"2027-03"_s, u"22215.6"_s);
+    choose(mApp->show(u"mainscreen"_s), u"payments"_s);
+    mScreen = mApp->loaded(u"paymenthistory"_s);
+    QVERIFY(mScreen && mScreen->isVisible());
+    QCOMPARE(mScreen->windowTitle(), u"Corvane / Payments"_s);
+    QCOMPARE(shownLines(), (QStringList{u"March 2027/12/Asha Rao"_s, u"March 2027/2/Ravi Kumar"_s,
+                                        u"February 2027/1/Asha Rao"_s, u"month unknown/2/Ravi Kumar"_s}));
+    QCOMPARE(totals(), u"4 payments shown, final salaries 89778.6 Rs."_s);
+
+    struct Typed { QString box, text; QStringList lines; QString totals; };
+    const Typed cases[] = {
+        {u"txtfiltermonth"_s, u"mar"_s, {u"March 2027/12/Asha Rao"_s, u"March 2027/2/Ravi Kumar"_s},
+         u"2 payments shown, final salaries 44094.6 Rs."_s},
+        {u"txtfiltermonth"_s, u"2027-02"_s, {u"February 2027/1/Asha Rao"_s},
+         u"1 payment shown, final salaries 24684 Rs."_s},
+        {u"txtfiltermonth"_s, u"unknown"_s, {u"month unknown/2/Ravi Kumar"_s}, {}},
+        {u"txtfiltermonth"_s, u""_s, {}, {}},
+        {u"txtfilterid"_s, u"2"_s, {u"March 2027/2/Ravi Kumar"_s, u"month unknown/2/Ravi Kumar"_s}, {}},
+        {u"txtfilterid"_s, u""_s, {}, {}},
+        {u"txtfiltername"_s, u"ASHA"_s, {u"March 2027/12/Asha Rao"_s, u"February 2027/1/Asha Rao"_s}, {}},
+        {u"txtfiltermonth"_s, u"2027-03"_s, {u"March 2027/12/Asha Rao"_s}, {}},
+        {u"txtfilterid"_s, u"9"_s, {}, u"0 payments shown, final salaries 0 Rs."_s},
+    };
+    for (const Typed &typed : cases) {
+        typeInto(mScreen, typed.box, typed.text);
+        if (!typed.lines.isEmpty() || !typed.totals.isEmpty())
+            QCOMPARE(shownLines(), typed.lines);
+        if (!typed.totals.isEmpty())
+            QCOMPARE(totals(), typed.totals);
+    }
+
+    // The payslip of a payment from before months were kept says so.
+    for (const char16_t *box : {u"txtfiltermonth", u"txtfilterid", u"txtfiltername"})
+        typeInto(mScreen, QString::fromUtf16(box), QString());
+    QVERIFY(!control<QPushButton>(mScreen, u"btnprint"_s)->isEnabled());
+    pick(3);
+    QVERIFY(control<QPushButton>(mScreen, u"btnprint"_s)->isEnabled());
+    QCOMPARE(control<PayslipView>(mScreen, u"payslipview"_s)->payslip().payMonth, u"month unknown"_s);
+}
+
+// Paid from the calculator, then the employee's pay and designation change:
+// the payslip printed again from the history is the one stored.
+void TestPaymentHistory::reprintShowsWhatWasStored()
+{
+    addRows(*mApp->database, Schema::employees(),
+            {{{u"id"_s, u"1"_s}, {u"Full Name"_s, u"Asha Rao"_s}, {u"Designation"_s, u"Clerk"_s},
+              {u"Salary (Basic Pay)"_s, u"20000"_s}, {u"Grade Pay"_s, u"2000"_s}}});
+    Screen *calculator = mApp->show(u"salarycalculation"_s);
+    typeInto(calculator, u"txteid"_s, u"1"_s);
+    for (const char16_t *button : {u"btnsearch1", u"btncalculateda", u"btncalculatehra",
+                                   u"btncalculateta", u"opt2", u"btncalculatepf",
+                                   u"btncalculatesalary", u"btnprintpayslip"})
+        click(calculator, QString::fromUtf16(button));
+    QVERIFY(mApp->messages.shown.isEmpty());
+    {
+        DataControl employees(*mApp->database, Schema::employees());
+        employees.setValue(u"Salary (Basic Pay)"_s, u"31000"_s);
+        employees.setValue(u"Designation"_s, u"Officer"_s);
+        employees.update();
+    }
+
+    choose(calculator, u"payments"_s);
+    mScreen = mApp->loaded(u"paymenthistory"_s);
+    QVERIFY(mScreen->isVisible());
+    pick(0);
+    QStringList payslip;
+    for (const PayslipLine &line : control<PayslipView>(mScreen, u"payslipview"_s)->payslip().lines)
+        payslip << line.caption + u'=' + line.value;
+    QCOMPARE(payslip.mid(0, 4), (QStringList{u"Employee Id=1"_s, u"name=Asha Rao"_s,
+                                             u"Designation=Clerk"_s, u"Basic Pay=20000"_s}));
+
+    const QString saved = mFiles.filePath(u"payslip.pdf"_s);
+    mApp->files.answers.enqueue(saved);
+    click(mScreen, u"btnsavepdf"_s);
+    click(mScreen, u"btnprint"_s);
+    for (const QString &pdf : {saved, mApp->printer.path}) {
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 1);
+        for (const QString &text : {u"Payslip for March 2027"_s, u"Asha Rao"_s, u"Clerk"_s,
+                                    u"20000"_s, u"24684"_s, shortDate(mApp->clock.now().date())})
+            QVERIFY2(pages.first().contains(text), qPrintable(text));
+        QVERIFY(!pages.first().contains(u"31000"_s));
+        QVERIFY(!pages.first().contains(u"Officer"_s));
+    }
+    QVERIFY(mApp->messages.shown.isEmpty());
+}
+
+void TestPaymentHistory::tabFollowsReadingOrder()
+{
+    addPayment(u"1"_s, u"Asha Rao"_s, u"2027-03"_s, u"24684"_s);
+    mScreen = mApp->show(u"paymenthistory"_s);
+    pick(0);
+    QCOMPARE(readingOrderFault(mScreen), QString());
+}
+
+CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestPaymentHistory)
+#include "tst_paymenthistory.moc"

@@ -1,0 +1,275 @@
+// The pure parts of monthly payroll: a pay run's lines and the payments they
+// store, months, sums, the history filter, the payslip's lines and the pay
+// register's pages.
+
+#include "payarithmetic.h"
+#include "paymenthistorymodel.h"
+#include "paymonth.h"
+#include "payregister.h"
+#include "payrun.h"
+#include "payslippage.h"
+#include "schema.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+
+namespace {
+
+QStringList storedPayment(const QString &id, const QString &finalSalary)
+{
+    QStringList payment(Schema::payments().fields.size(), u""_s);
+    payment[Schema::payments().fieldIndex(u"eid"_s)] = id;
+    payment[Schema::payments().fieldIndex(u"final salary"_s)] = finalSalary;
+    payment[Schema::payments().fieldIndex(u"leaves"_s)] = u"2"_s;
+    return payment;
+}
+
+} // namespace
+
+class TestPayRunLogic : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void lineToPay_data();
+    void lineToPay();
+    void paymentOfALine_data();
+    void paymentOfALine();
+    void payRunSkipsThePaidAndKeepsTypedDays();
+    void months_data();
+    void months();
+    void sums_data();
+    void sums();
+    void historyFilter_data();
+    void historyFilter();
+    void payslipLinesComeFromThePaymentAlone();
+    void registerPages_data();
+    void registerPages();
+    void registerTotals();
+};
+
+void TestPayRunLogic::initTestCase()
+{
+    QLocale::setDefault(QLocale(u"en_US"_s));
+}
+
+void TestPayRunLogic::lineToPay_data()
+{
+    QTest::addColumn<QString>("basicPay");
+    QTest::addColumn<QString>("gradePay");
+    QTest::addColumn<int>("days");
+    // kind, DA, HRA, deduction, PF, final; empty when the line cannot be paid
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("in full") << u"20000"_s << u"2000"_s << 0
+        << QStringList{u"paid"_s, u"2750"_s, u"3300"_s, u"0"_s, u"3366"_s, u"24684"_s};
+    QTest::newRow("3 unpaid days") << u"20000"_s << u"2000"_s << 3
+        << QStringList{u"unpaid"_s, u"2750"_s, u"3300"_s, u"2805"_s, u"3029.4"_s, u"22215.6"_s};
+    QTest::newRow("halves") << u"18000"_s << u"1500"_s << 0
+        << QStringList{u"paid"_s, u"2437.5"_s, u"2925"_s, u"0"_s, u"2983.5"_s, u"21879"_s};
+    QTest::newRow("a whole month unpaid") << u"20000"_s << u"2000"_s << 30
+        << QStringList{u"unpaid"_s, u"2750"_s, u"3300"_s, u"28050"_s, u"0"_s, u"0"_s};
+    QTest::newRow("no grade pay") << u"20000"_s << u""_s << 0 << QStringList();
+    QTest::newRow("basic pay not a number") << u"twenty"_s << u"2000"_s << 0 << QStringList();
+}
+
+// The same arithmetic as the calculator's buttons pressed in order.
+void TestPayRunLogic::lineToPay()
+{
+    QFETCH(QString, basicPay);
+    QFETCH(QString, gradePay);
+    QFETCH(int, days);
+    QFETCH(QStringList, expected);
+    const PayRunLine line = corvane::lineToPay({7, u"Asha"_s, u"Clerk"_s, basicPay, gradePay}, days);
+    if (expected.isEmpty()) {
+        QCOMPARE(line.state, PayRunLine::State::CannotPay);
+        QCOMPARE(line.finalSalary, QString());
+        return;
+    }
+    QCOMPARE(line.state, PayRunLine::State::ToPay);
+    QCOMPARE((QStringList{line.leaveKind, line.da, line.hra, line.leaveDeduction, line.providentFund,
+                          line.finalSalary}),
+             expected);
+    QCOMPARE(line.leaves, QString::number(days));
+}
+
+void TestPayRunLogic::paymentOfALine_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("leaves");
+    QTest::addColumn<QString>("deduction");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("in full") << 0 << u"0"_s << u"0"_s << u"paid"_s;
+    QTest::newRow("unpaid days") << 3 << u"3"_s << u"2805"_s << u"unpaid"_s;
+}
+
+void TestPayRunLogic::paymentOfALine()
+{
+    QFETCH(int, days);
+    QFETCH(QString, leaves);
+    QFETCH(QString, deduction);
+    QFETCH(QString, kind);
+    const PayRunLine line = corvane::lineToPay({7, u"Asha Rao"_s, u"Clerk"_s, u"20000"_s, u"2000"_s}, days);
+    const QStringList payment = paymentOf(line, {u"2027-03"_s, u"3/31/2027"_s, u"17:05:00"_s});
+    QCOMPARE(payment.size(), Schema::payments().fields.size());
+    QCOMPARE(payment, (QStringList{u"7"_s, u"Asha Rao"_s, u"Clerk"_s, u"20000"_s, u"2000"_s,
+                                   u"3300"_s, u"2750"_s, leaves, deduction, line.providentFund,
+                                   line.finalSalary, u"3/31/2027"_s, u"17:05:00"_s, u"2027-03"_s,
+                                   u"12.5"_s, u"15"_s, u"12"_s, kind}));
+}
+
+void TestPayRunLogic::payRunSkipsThePaidAndKeepsTypedDays()
+{
+    const QList<PayRunEmployee> employees{{1, u"A"_s, u"Clerk"_s, u"20000"_s, u"2000"_s},
+                                          {2, u"B"_s, u"Clerk"_s, u"20000"_s, u"2000"_s},
+                                          {3, u"C"_s, u"Clerk"_s, u"20000"_s, u"2000"_s}};
+    // Employee 2 was paid twice this month: the last payment is the one shown.
+    const QList<QStringList> paid{storedPayment(u"2"_s, u"100"_s), storedPayment(u"2"_s, u"200"_s)};
+    QList<int> steps;
+    const QList<PayRunLine> lines = payRun(employees, paid, {{3, 3}, {2, 5}},
+                                           [&](int done) { steps << done; });
+    QCOMPARE(steps, (QList<int>{1, 2, 3}));
+    QCOMPARE(lines.at(0).state, PayRunLine::State::ToPay);
+    QCOMPARE(lines.at(0).finalSalary, u"24684"_s);
+    QCOMPARE(lines.at(1).state, PayRunLine::State::Paid);
+    QCOMPARE(lines.at(1).finalSalary, u"200"_s);
+    QCOMPARE(lines.at(1).leaves, u"2"_s);
+    QCOMPARE(lines.at(2).finalSalary, u"22215.6"_s);
+
+    const PayRunTotals totals = payRunTotals(lines);
+    QCOMPARE(totals.toPay, 2);
+    QCOMPARE(totals.paid, 1);
+    QCOMPARE(totals.cannotPay, 0);
+    QCOMPARE(totals.toPayFinal, u"46899.6"_s);
+    QCOMPARE(totals.paidFinal, u"200"_s);
+}
+
+void TestPayRunLogic::months_data()
+{
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("a month") << u"2027-03"_s << u"March 2027"_s;
+    QTest::newRow("December") << u"2026-12"_s << u"December 2026"_s;
+    QTest::newRow("stored before months") << u""_s << u"month unknown"_s;
+    QTest::newRow("no such month") << u"2027-13"_s << u"month unknown"_s;
+    QTest::newRow("not a month") << u"March"_s << u"month unknown"_s;
+}
+
+void TestPayRunLogic::months()
+{
+    QFETCH(QString, month);
+    QFETCH(QString, title);
+    QCOMPARE(PayMonth::title(month), title);
+    if (PayMonth::firstDay(month).isValid())
+        QCOMPARE(PayMonth::of(PayMonth::firstDay(month).addDays(20)), month);
+}
+
+void TestPayRunLogic::sums_data()
+{
+    QTest::addColumn<QStringList>("amounts");
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("none") << QStringList() << u"0"_s;
+    QTest::newRow("tenths") << QStringList{u"24684"_s, u"22215.6"_s} << u"46899.6"_s;
+    QTest::newRow("no float drift") << QStringList{u"0.1"_s, u"0.2"_s} << u"0.3"_s;
+    QTest::newRow("past ten million, no exponent")
+        << QStringList(1000, u"24684.5"_s) << u"24684500"_s;
+    QTest::newRow("exponent form read") << QStringList{u"1.234568E+07"_s, u"1"_s} << u"12345681"_s;
+    QTest::newRow("not a number counts nothing") << QStringList{u"abc"_s, u""_s, u"1.5"_s} << u"1.5"_s;
+}
+
+void TestPayRunLogic::sums()
+{
+    QFETCH(QStringList, amounts);
+    QFETCH(QString, sum);
+    QCOMPARE(Pay::writeSum(amounts), sum);
+}
+
+void TestPayRunLogic::historyFilter_data()
+{
+    QTest::addColumn<PaymentFilter>("filter");
+    QTest::addColumn<bool>("matches");
+    // Against the payment of employee 12, Asha Rao, for March 2027.
+    QTest::newRow("nothing typed") << PaymentFilter{{}, {}, {}} << true;
+    QTest::newRow("month as stored") << PaymentFilter{u"2027-03"_s, {}, {}} << true;
+    QTest::newRow("month by name") << PaymentFilter{u"march"_s, {}, {}} << true;
+    QTest::newRow("year") << PaymentFilter{u" 2027"_s, {}, {}} << true;
+    QTest::newRow("another month") << PaymentFilter{u"April"_s, {}, {}} << false;
+    QTest::newRow("id whole") << PaymentFilter{{}, u"12"_s, {}} << true;
+    QTest::newRow("part of an id") << PaymentFilter{{}, u"1"_s, {}} << false;
+    QTest::newRow("part of the name") << PaymentFilter{{}, {}, u"sha r"_s} << true;
+    QTest::newRow("another name") << PaymentFilter{{}, {}, u"Ravi"_s} << false;
+    QTest::newRow("all three") << PaymentFilter{u"2027"_s, u"12"_s, u"asha"_s} << true;
+}
+
+void TestPayRunLogic::historyFilter()
+{
+    QFETCH(PaymentFilter, filter);
+    QFETCH(bool, matches);
+    QCOMPARE(filter.matches(u"2027-03"_s, u"March 2027"_s, u"12"_s, u"Asha Rao"_s), matches);
+}
+
+void TestPayRunLogic::payslipLinesComeFromThePaymentAlone()
+{
+    const PayRunLine line = corvane::lineToPay({7, u"Asha Rao"_s, u"Clerk"_s, u"20000"_s, u"2000"_s}, 3);
+    QStringList payment = paymentOf(line, {u"2027-03"_s, u"3/31/2027"_s, u"17:05:00"_s});
+    Payslip payslip = payslipOf(payment);
+    QCOMPARE(payslip.payMonth, u"March 2027"_s);
+    QCOMPARE(payslip.date, u"3/31/2027"_s);
+    QCOMPARE(payslip.time, u"17:05:00"_s);
+    QStringList lines;
+    for (const PayslipLine &shown : payslip.lines)
+        lines << shown.caption + u'=' + shown.value;
+    QCOMPARE(lines, (QStringList{u"Employee Id=7"_s, u"name=Asha Rao"_s, u"Designation=Clerk"_s,
+                                 u"Basic Pay=20000"_s, u"Grade Pay=2000"_s, u"HRA %=3300"_s,
+                                 u"DA %=2750"_s, u"Leaves=3"_s, u"Leave Deduction=2805"_s,
+                                 u"PF %=3029.4"_s, u"Final Pay  =>=22215.6"_s}));
+
+    payment[Schema::payments().fieldIndex(u"pay month"_s)] = QString();
+    QCOMPARE(payslipOf(payment).payMonth, u"month unknown"_s);
+    QVERIFY(payslipText(payslipOf(payment)).contains(u"Payslip for month unknown"_s));
+}
+
+void TestPayRunLogic::registerPages_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("perPage");
+    // Per page: first line, lines, whether the totals follow.
+    QTest::addColumn<QStringList>("pages");
+    QTest::newRow("no payments") << 0 << 30 << QStringList{u"0+0 totals"_s};
+    QTest::newRow("one page") << 29 << 30 << QStringList{u"0+29 totals"_s};
+    QTest::newRow("totals alone overleaf") << 30 << 30 << QStringList{u"0+30"_s, u"30+0 totals"_s};
+    QTest::newRow("three pages") << 70 << 30
+        << QStringList{u"0+30"_s, u"30+30"_s, u"60+10 totals"_s};
+}
+
+void TestPayRunLogic::registerPages()
+{
+    QFETCH(int, lines);
+    QFETCH(int, perPage);
+    QFETCH(QStringList, pages);
+    QStringList planned;
+    for (int index = 0; index < PayRegister::pageCount(lines, perPage); ++index) {
+        const PayRegister::Page page = PayRegister::page(lines, perPage, index);
+        planned << u"%1+%2%3"_s.arg(page.first).arg(page.count).arg(page.totals ? u" totals"_s : u""_s);
+    }
+    QCOMPARE(planned, pages);
+}
+
+void TestPayRunLogic::registerTotals()
+{
+    QList<QStringList> payments;
+    for (int days : {0, 3, 0})
+        payments << paymentOf(corvane::lineToPay({1, u"A"_s, u"Clerk"_s, u"20000"_s, u"2000"_s}, days),
+                              {u"2027-03"_s, {}, {}});
+    const PayRegister payRegister({}, u"March 2027"_s, payments);
+    QCOMPARE(payRegister.lineCount(), 3);
+    QCOMPARE(payRegister.text(1, 10), u"22215.6"_s);
+    QCOMPARE(payRegister.totals(),
+             (QStringList{u""_s, u"Total: 3 payments"_s, u""_s, u"60000"_s, u"6000"_s, u"8250"_s,
+                          u"9900"_s, u"3"_s, u"2805"_s, u"9761.4"_s, u"71583.6"_s}));
+}
+
+QTEST_MAIN(TestPayRunLogic)
+#include "tst_payrunlogic.moc"
