@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrinter>
 
 #include <algorithm>
 #include <cmath>
@@ -58,11 +57,6 @@ QPageLayout PagedTable::pageLayout() const
     const QPageLayout portrait = a4(QPageLayout::Portrait);
     const double portraitTwips = portrait.paintRect(QPageLayout::Inch).width() * twipsPerInch;
     return naturalWidth() > portraitTwips ? a4(QPageLayout::Landscape) : portrait;
-}
-
-void PagedTable::setPaper(QPrinter &printer) const
-{
-    printer.setPageOrientation(pageLayout().orientation());
 }
 
 // The table fills the page's width; its text keeps its size unless the page
@@ -155,25 +149,11 @@ void PagedTable::paintPage(QPainter &painter, const QRectF &area, int page) cons
     }
 }
 
-bool PagedTable::print(QPrinter &printer, const Progress &progress) const
+PagedDocument PagedTable::document() const
 {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw Failure(u"the printer %1 cannot be used"_s.arg(printer.printerName()));
-    const QRectF area(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    const int pages = pageCount(printer, area);
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0 && !printer.newPage())
-            throw Failure(u"the printer took no further page"_s);
-        paintPage(painter, area, page);
-        if (progress && !progress(page + 1, pages)) {
-            printer.abort();
-            return false;
-        }
-    }
-    if (!painter.end())
-        throw Failure(u"printing failed"_s);
-    return true;
+    return {pageLayout(),
+            [this](const QPaintDevice &device, const QRectF &area) { return pageCount(device, area); },
+            [this](QPainter &painter, const QRectF &area, int page) { paintPage(painter, area, page); }};
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing.h"
+
 #include <QList>
 #include <QPageLayout>
 #include <QRectF>
@@ -61,7 +63,8 @@ public:
 
     // A4 with 10 mm margins, in the orientation the table needs.
     QPageLayout pageLayout() const;
-    void setPaper(QPrinter &printer) const;
+    // The pages for a printer or a PDF file; the table must outlive it.
+    PagedDocument document() const;
 
     int pageCount(const QPaintDevice &device, const QRectF &area) const;
     // Every text of one page, where it is drawn.
@@ -70,10 +73,6 @@ public:
     QFont font(const QPaintDevice &device, const QRectF &area, bool heading) const;
     void paintPage(QPainter &painter, const QRectF &area, int page) const;
 
-    // Told after each page; false stops the printing.
-    using Progress = std::function<bool(int pagesDone, int pages)>;
-    // Every page on the printer (or into its PDF file); false when stopped.
-    bool print(QPrinter &printer, const Progress &progress = {}) const;
     // One page as a picture of the paper, for a viewer.
     QImage pageImage(int page, double dotsPerInch) const;
     int pageCountOnPaper() const;

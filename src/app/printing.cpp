@@ -2,11 +2,10 @@
 
 #include "failure.h"
 #include "filedialog.h"
-#include "pagedtable.h"
+#include "longwork.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QProgressDialog>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -30,43 +29,70 @@ bool DefaultPrinter::choose(QPrinter &printer, QWidget *parent)
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool printTable(const PagedTable &table, QPrinter &printer, QWidget *parent)
+void printPages(QPrinter &printer, const PagedDocument &document,
+                const std::function<void(int done, int total)> &advance)
 {
-    QProgressDialog progress(u"Printing…"_s, u"Cancel"_s, 0, 1, parent);
-    progress.setWindowTitle(u"Print"_s);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    const bool done = table.print(printer, [&progress](int pagesDone, int pages) {
-        progress.setMaximum(pages);
-        progress.setValue(pagesDone);
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-    });
-    if (!done && printer.outputFormat() == QPrinter::PdfFormat)
-        QFile::remove(printer.outputFileName());
-    return done;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Failure(u"the printer %1 cannot be used"_s.arg(printer.printerName()));
+    const QRectF area(QPointF(0, 0),
+                      printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    const int pages = document.pageCount(printer, area);
+    try {
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0 && !printer.newPage())
+                throw Failure(u"the printer took no further page"_s);
+            document.paintPage(painter, area, page);
+            if (advance)
+                advance(page + 1, pages);
+        }
+    } catch (...) {
+        printer.abort();
+        painter.end();
+        throw;
+    }
+    if (!painter.end())
+        throw Failure(u"printing failed"_s);
 }
 
-void printOnChosenPrinter(const PagedTable &table, Printer &printers, QWidget *parent)
+void printOnChosenPrinter(QWidget &parent, Printer &printers, const QString &workLabel,
+                          const PagedDocument &document)
 {
     QPrinter printer(QPrinter::HighResolution);
-    table.setPaper(printer);
-    if (printers.choose(printer, parent))
-        printTable(table, printer, parent);
+    printer.setPageLayout(document.layout);
+    if (!printers.choose(printer, &parent))
+        return;
+    LongWork work(&parent, workLabel);
+    try {
+        printPages(printer, document, [&work](int done, int total) { work.advance(done, total); });
+    } catch (const LongWork::Cancelled &) {
+        // A PDF file chosen as the printer is not left half written.
+        if (printer.outputFormat() == QPrinter::PdfFormat)
+            QFile::remove(printer.outputFileName());
+    }
 }
 
-void saveAsPdf(const PagedTable &table, FileDialog &files, QWidget *parent, const QString &caption,
-               const QString &suggestedName)
+void saveAsPdf(QWidget &parent, FileDialog &files, const QString &caption,
+               const QString &suggestedName, const QString &workLabel,
+               const PagedDocument &document)
 {
-    const std::optional<QString> path = files.saveFile(parent, caption, suggestedName,
+    const std::optional<QString> path = files.saveFile(&parent, caption, suggestedName,
                                                        u"PDF files (*.pdf)"_s);
     if (!path)
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(*path);
-    printer.setPageLayout(table.pageLayout());
-    printTable(table, printer, parent);
+    printer.setPageLayout(document.layout);
+    LongWork work(&parent, workLabel);
+    try {
+        printPages(printer, document, [&work](int done, int total) { work.advance(done, total); });
+    } catch (const LongWork::Cancelled &) {
+        QFile::remove(*path);
+    } catch (...) {
+        QFile::remove(*path);
+        throw;
+    }
 }
 
 } // namespace corvane

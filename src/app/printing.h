@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QPageLayout>
+
 #include <functional>
 
+class QPaintDevice;
+class QPainter;
 class QPrinter;
+class QRectF;
 class QString;
 class QWidget;
 
@@ -29,18 +34,29 @@ public:
     bool choose(QPrinter &printer, QWidget *parent) override;
 };
 
-class PagedTable;
+// Pages for a printer or a PDF file.
+struct PagedDocument
+{
+    QPageLayout layout;
+    // How many pages fit the paint area (in the device's pixels).
+    std::function<int(const QPaintDevice &device, const QRectF &area)> pageCount;
+    std::function<void(QPainter &painter, const QRectF &area, int page)> paintPage;
+};
 
-// Prints a table of many pages with a progress window that can stop it; a
-// PDF file stopped half-way is removed. False when stopped.
-bool printTable(const PagedTable &table, QPrinter &printer, QWidget *parent);
+// Paints every page; `advance(done, total)` runs after each page and may
+// throw to stop, which aborts the print job.
+void printPages(QPrinter &printer, const PagedDocument &document,
+                const std::function<void(int done, int total)> &advance = {});
 
 class FileDialog;
 
-// Prints the table on a printer the operator chooses.
-void printOnChosenPrinter(const PagedTable &table, Printer &printers, QWidget *parent);
-// Saves the table into a PDF file the operator names.
-void saveAsPdf(const PagedTable &table, FileDialog &files, QWidget *parent, const QString &caption,
-               const QString &suggestedName);
+// The operator's two commands for a document, each with progress and
+// Cancel. A cancel, of the dialog or of the work, returns quietly and leaves
+// no file behind; a failure throws Failure for the caller's trap.
+void printOnChosenPrinter(QWidget &parent, Printer &printer, const QString &workLabel,
+                          const PagedDocument &document);
+void saveAsPdf(QWidget &parent, FileDialog &files, const QString &caption,
+               const QString &suggestedName, const QString &workLabel,
+               const PagedDocument &document);
 
 } // namespace corvane

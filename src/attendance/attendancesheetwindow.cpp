@@ -107,7 +107,9 @@ QString AttendanceSheetWindow::printedAt() const
 void AttendanceSheetWindow::print()
 {
     trap({u"The attendance sheet could not be printed."_s, u"Print"_s}, [this] {
-        printOnChosenPrinter(mModel->sheet().pages(printedAt()), *mContext.printer, this);
+        const PagedTable pages = mModel->sheet().pages(printedAt());
+        printOnChosenPrinter(*this, *mContext.printer, u"Printing the attendance sheet…"_s,
+                             pages.document());
     });
 }
 
@@ -115,9 +117,10 @@ void AttendanceSheetWindow::saveAsPdf()
 {
     trap({u"The attendance sheet could not be saved as a PDF file."_s, u"Save as PDF"_s}, [this] {
         const AttendanceSheet &sheet = mModel->sheet();
-        corvane::saveAsPdf(sheet.pages(printedAt()), *mContext.files, this,
-                           u"Save the attendance sheet"_s,
-                           u"attendance-%1.pdf"_s.arg(sheet.month.toString(u"yyyy-MM"_s)));
+        const PagedTable pages = sheet.pages(printedAt());
+        corvane::saveAsPdf(*this, *mContext.files, u"Save the attendance sheet"_s,
+                           u"attendance-%1.pdf"_s.arg(sheet.month.toString(u"yyyy-MM"_s)),
+                           u"Saving the attendance sheet…"_s, pages.document());
     });
 }
 

@@ -110,14 +110,18 @@ void ReportWindow::showPage(int page)
 void ReportWindow::printReport()
 {
     trap({u"The report could not be printed."_s, u"Print"_s},
-         [this] { printOnChosenPrinter(*mReport, *mContext.printer, this); });
+         [this] {
+             printOnChosenPrinter(*this, *mContext.printer, u"Printing the employee report…"_s,
+                                  mReport->document());
+         });
 }
 
 void ReportWindow::saveAsPdf()
 {
     trap({u"The report could not be saved as a PDF file."_s, u"Save as PDF"_s}, [this] {
-        corvane::saveAsPdf(*mReport, *mContext.files, this, u"Save the employee report"_s,
-                           u"employees.pdf"_s);
+        corvane::saveAsPdf(*this, *mContext.files, u"Save the employee report"_s,
+                           u"employees.pdf"_s, u"Saving the employee report…"_s,
+                           mReport->document());
     });
 }
 

@@ -19,7 +19,7 @@ PagedDocument payslipsDocument(const PayslipHeader &header, const QList<QStringL
 {
     const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
                          QPageLayout::Millimeter);
-    return {a4, [count = int(payments.size())](const QRectF &) { return count; },
+    return {a4, [count = int(payments.size())](const QPaintDevice &, const QRectF &) { return count; },
             [header, payments](QPainter &painter, const QRectF &area, int page) {
                 paintPayslip(painter, area, header, payslipOf(payments.at(page)));
             }};
@@ -28,76 +28,10 @@ PagedDocument payslipsDocument(const PayslipHeader &header, const QList<QStringL
 PagedDocument registerDocument(const PayRegister &payRegister)
 {
     return {PayRegister::pageLayout(),
-            [&payRegister](const QRectF &area) { return payRegister.pageCount(area); },
+            [&payRegister](const QPaintDevice &, const QRectF &area) { return payRegister.pageCount(area); },
             [&payRegister](QPainter &painter, const QRectF &area, int page) {
                 payRegister.paintPage(painter, area, page);
             }};
-}
-
-void printPages(QPrinter &printer, const PagedDocument &document,
-                const std::function<void(int done, int total)> &advance)
-{
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw Failure(u"the printer %1 cannot be used"_s.arg(printer.printerName()));
-    const QRectF area(QPointF(0, 0),
-                      printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    const int pages = document.pageCount(area);
-    try {
-        for (int page = 0; page < pages; ++page) {
-            if (page > 0 && !printer.newPage())
-                throw Failure(u"the printer took no further page"_s);
-            document.paintPage(painter, area, page);
-            if (advance)
-                advance(page + 1, pages);
-        }
-    } catch (...) {
-        printer.abort();
-        painter.end();
-        throw;
-    }
-    if (!painter.end())
-        throw Failure(u"printing failed"_s);
-}
-
-void printOnChosenPrinter(QWidget &parent, Printer &printers, const QString &workLabel,
-                          const PagedDocument &document)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(document.layout);
-    if (!printers.choose(printer, &parent))
-        return;
-    LongWork work(&parent, workLabel);
-    try {
-        printPages(printer, document, [&work](int done, int total) { work.advance(done, total); });
-    } catch (const LongWork::Cancelled &) {
-        // A PDF file chosen as the printer is not left half written.
-        if (printer.outputFormat() == QPrinter::PdfFormat)
-            QFile::remove(printer.outputFileName());
-    }
-}
-
-void saveAsPdf(QWidget &parent, FileDialog &files, const QString &caption,
-               const QString &suggestedName, const QString &workLabel,
-               const PagedDocument &document)
-{
-    const std::optional<QString> path = files.saveFile(&parent, caption, suggestedName,
-                                                       u"PDF files (*.pdf)"_s);
-    if (!path)
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(*path);
-    printer.setPageLayout(document.layout);
-    LongWork work(&parent, workLabel);
-    try {
-        printPages(printer, document, [&work](int done, int total) { work.advance(done, total); });
-    } catch (const LongWork::Cancelled &) {
-        QFile::remove(*path);
-    } catch (...) {
-        QFile::remove(*path);
-        throw;
-    }
 }
 
 } // namespace corvane
