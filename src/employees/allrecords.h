@@ -15,6 +15,8 @@ public:
     void showGrid();
     void hideGrid();
     void showReport();
+    // "Export…" beside the grid: its rows as a CSV file.
+    void exportRows();
     // Keeps the grid over the record fields when the screen is resized.
     void placeGrid();
 

@@ -1,6 +1,7 @@
 #include "mainscreen.h"
 
 #include "allrecords.h"
+#include "backupmenu.h"
 #include "clock.h"
 #include "datacontrol.h"
 #include "dates.h"
@@ -123,6 +124,8 @@ MainScreen::MainScreen(AppContext &context)
     mControls.txtfilter->setPlaceholderText(u"Filter by id, name or designation"_s);
     mControls.txtfilter->setClearButtonEnabled(true);
     mControls.txtfilter->hide();
+    mControls.btnexport = button(central, u"btnexport"_s, u"Export…"_s, u"Export the records as CSV"_s);
+    mControls.btnexport->hide();
 
     mDates = std::make_unique<PickedDates>(mControls);
     mUnstored = std::make_unique<UnstoredChanges>(mControls, *mDates);
@@ -133,6 +136,7 @@ MainScreen::MainScreen(AppContext &context)
     mDerivedFields = std::make_unique<DerivedFields>(mControls);
     mDocuments = std::make_unique<Documents>(mControls);
     mAllRecords = std::make_unique<AllRecords>(mControls);
+    mBackupMenu = std::make_unique<BackupMenu>(mControls);
     buildMenu();
     wireButtons();
     applyLayout(this, MainLayouts::start());
@@ -344,7 +348,9 @@ void MainScreen::buildMenu()
         {u"Updatetrecord", u"Update Record"},      {u"deleterecord", u"Delete Record"},
         {u"showalldata", u"Show All Data"},        {u"printemployeedetail", u"Print Employee Detail"},
         {u"calculatesalary", u"Calculate Salary"}, {u"markattendance", u"Mark Attendance"},
-        {u"refresh", u"Refresh"},                  {u"logout", u"Logout"},
+        {u"refresh", u"Refresh"},
+        {u"backupdatabase", u"Back Up Database…"}, {u"restorebackup", u"Restore From Backup…"},
+        {u"logout", u"Logout"},
         {u"Help", u"Help"},                        {u"about", u"About"},
     };
     for (const auto &[name, text] : entries)
@@ -360,6 +366,8 @@ void MainScreen::buildMenu()
     on(u"refresh"_s, [this] { refreshRows(); });
     on(u"showalldata"_s, [this] { mAllRecords->showGrid(); });
     on(u"printemployeedetail"_s, [this] { mAllRecords->showReport(); });
+    on(u"backupdatabase"_s, [this] { mBackupMenu->backUp(); });
+    on(u"restorebackup"_s, [this] { mBackupMenu->restore(); });
     on(u"logout"_s, [this] { logOut(); });
     on(u"calculatesalary"_s, [this] { openSalaryCalculator(); });
     on(u"Help"_s, [this] {
