@@ -14,6 +14,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace corvane {
@@ -51,6 +53,9 @@ bool confirmedOnTerminal(const QString &question)
     std::fputs(qUtf8Printable(question + u" [y/N] "_s), stdout);
     std::fflush(stdout);
     const QString answer = QTextStream(stdin).readLine().trimmed().toLower();
+    // A terminal echoes the answer and its line end; a pipe does not.
+    if (!::isatty(STDIN_FILENO))
+        say({});
     return answer == u"y" || answer == u"yes";
 }
 

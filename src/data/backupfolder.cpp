@@ -73,8 +73,12 @@ BackupContents takeSafetyBackup(const DatabaseLocation &location, const QString 
                                 const QDateTime &now)
 {
     const QDir backups = madeFolder(folder);
-    const QString name = u"%1-before-restore-%2.sqlite"_s.arg(
-        baseName(location), now.toString(u"yyyy-MM-dd-HHmmss"_s));
+    const QString stem = u"%1-before-restore-%2"_s.arg(baseName(location),
+                                                       now.toString(u"yyyy-MM-dd-HHmmss"_s));
+    // Never over an earlier one: it may be the very backup being restored.
+    QString name = stem + u".sqlite"_s;
+    for (int second = 2; backups.exists(name); ++second)
+        name = u"%1-%2.sqlite"_s.arg(stem).arg(second);
     return backUpDatabase(location, backups.filePath(name));
 }
 

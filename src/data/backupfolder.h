@@ -31,6 +31,7 @@ QString baseName(const DatabaseLocation &location);
 std::optional<BackupContents> takeDailyBackup(const DatabaseLocation &location,
                                               const QString &folder, const QDate &today, int keep);
 
+// Under a name of its own, beside any earlier one.
 BackupContents takeSafetyBackup(const DatabaseLocation &location, const QString &folder,
                                 const QDateTime &now);
 

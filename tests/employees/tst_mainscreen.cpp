@@ -234,7 +234,8 @@ void TestMainScreen::startStateAndDesignationList()
     QCOMPARE(menu, (QStringList{u"newregistration"_s, u"searchemployee"_s, u"Updatetrecord"_s,
                                 u"deleterecord"_s, u"showalldata"_s, u"printemployeedetail"_s,
                                 u"calculatesalary"_s, u"markattendance"_s, u"refresh"_s,
-                                u"logout"_s, u"Help"_s, u"about"_s}));
+                                u"backupdatabase"_s, u"restorebackup"_s, u"logout"_s,
+                                u"Help"_s, u"about"_s}));
 }
 
 void TestMainScreen::registersAnEmployee()
