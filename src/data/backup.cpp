@@ -69,41 +69,104 @@ QString quoted(const QSqlDatabase &db, const QString &identifier)
     return db.driver()->escapeIdentifier(identifier, QSqlDriver::FieldName);
 }
 
-// Rows added to a table many at a time: one statement per row would cost a
-// round trip to a PostgreSQL server each.
+// Rows added to a table through one prepared statement, used again and
+// again. On PostgreSQL it adds many rows at a time, since each statement
+// costs a round trip to the server. Into SQLite it adds one row at a time
+// through SQLite's own interface: Qt's driver costs ten times as much per
+// value, and more the more values a statement has.
 class BatchInsert
 {
 public:
     BatchInsert(const QSqlDatabase &db, const QString &table, const QStringList &fields)
-        : mDb(db), mColumns(fields.size()), mRowsPerInsert(std::max<int>(1, valuesPerInsert / fields.size()))
+        : mDb(db), mColumns(fields.size()), mQuery(db)
     {
         QStringList columns;
         for (const QString &field : fields)
             columns << quoted(db, field);
         mStart = u"INSERT INTO "_s + quoted(db, table) + u" ("_s + columns.join(u", "_s) + u") VALUES "_s;
         mRowMarks = u"("_s + QStringList(mColumns, u"?"_s).join(u", "_s) + u")"_s;
+        if (db.driverName() == u"QSQLITE") {
+            sqlite3 *handle = sqliteHandle(db);
+            const QByteArray sql = statement(1).toUtf8();
+            if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &mStatement, nullptr)
+                != SQLITE_OK)
+                throw failure();
+            return;
+        }
+        mRowsPerInsert = std::max<int>(1, valuesPerInsert / fields.size());
+        if (!mQuery.prepare(statement(mRowsPerInsert)))
+            throw sqlFailure(db, mQuery.lastError());
     }
+    ~BatchInsert() { sqlite3_finalize(mStatement); }
+    BatchInsert(const BatchInsert &) = delete;
+    BatchInsert &operator=(const BatchInsert &) = delete;
 
     void add(const QVariant &value)
     {
+        if (mStatement) {
+            addToSqlite(value);
+            return;
+        }
+        mQuery.bindValue(int(mValues.size()), value);
         mValues.append(value);
-        if (mValues.size() == mRowsPerInsert * mColumns)
-            flush();
+        if (mValues.size() < mRowsPerInsert * mColumns)
+            return;
+        if (!mQuery.exec())
+            throw sqlFailure(mDb, mQuery.lastError());
+        mValues.clear();
     }
 
+    // Adds the rows of a batch not yet full.
     void flush()
     {
-        const qsizetype rows = mValues.size() / mColumns;
-        if (rows == 0)
-            return;
-        runSql(mDb, mStart + QStringList(rows, mRowMarks).join(u", "_s), mValues);
+        if (!mValues.isEmpty())
+            runSql(mDb, statement(mValues.size() / mColumns), mValues);
         mValues.clear();
     }
 
 private:
+    QString statement(qsizetype rows) const
+    {
+        return mStart + QStringList(rows, mRowMarks).join(u", "_s);
+    }
+
+    void addToSqlite(const QVariant &value)
+    {
+        const int position = ++mBound;
+        int status;
+        if (value.isNull()) {
+            status = sqlite3_bind_null(mStatement, position);
+        } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+            status = sqlite3_bind_int64(mStatement, position, value.toLongLong());
+        } else {
+            const QByteArray text = value.toString().toUtf8();
+            status = sqlite3_bind_text(mStatement, position, text.constData(), int(text.size()),
+                                       SQLITE_TRANSIENT);
+        }
+        if (status != SQLITE_OK)
+            throw failure();
+        if (mBound < mColumns)
+            return;
+        mBound = 0;
+        const int stepped = sqlite3_step(mStatement);
+        sqlite3_reset(mStatement);
+        if (stepped != SQLITE_DONE)
+            throw failure();
+    }
+
+    Failure failure() const
+    {
+        sqlite3 *handle = sqliteHandle(mDb);
+        return sqliteFailure(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)),
+                             mDb.databaseName());
+    }
+
     QSqlDatabase mDb;
     qsizetype mColumns;
-    int mRowsPerInsert;
+    QSqlQuery mQuery;
+    sqlite3_stmt *mStatement = nullptr;
+    int mBound = 0;
+    int mRowsPerInsert = 1;
     QString mStart;
     QString mRowMarks;
     QVariantList mValues;
@@ -244,27 +307,34 @@ Counts copySqliteFile(const QString &source, const QString &copy)
 }
 
 // Every Corvane table, read in one read-only snapshot of the server and
-// written into a new Corvane SQLite file.
+// written into a new Corvane SQLite file. The file is written without a
+// journal or syncs of its own: until it is complete and put in place it is
+// only a partial file, thrown away on any failure.
 Counts copyPostgres(const DatabaseLocation &source, const QString &copy)
 {
     const std::unique_ptr<Database> from = Database::open(source);
-    const std::unique_ptr<Database> to = Database::open(DatabaseLocation::parse(copy));
+    const SqliteFile to(copy, false);
+    const QSqlDatabase target = to.db();
+    const std::unique_ptr<SqlDialect> sqlite = SqlDialect::forDriver(target.driverName());
+    for (const QString &pragma : {u"PRAGMA journal_mode=OFF"_s, u"PRAGMA synchronous=OFF"_s})
+        runSql(target, pragma);
     const QSqlDatabase db = from->connection();
     Counts counts;
     runSql(db, u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_s);
+    runSql(target, u"BEGIN"_s);
     try {
-        to->inWriteTransaction([&] {
-            counts.clear();
-            for (const TableSchema *table : Schema::tables())
-                counts.append({table->name, copyRows(db, from->dialect().orderKey(), table->name,
-                                                     table->fields, to->connection())});
-        });
+        for (const TableSchema *table : Schema::tables()) {
+            runSql(target, sqlite->createTable(target, *table));
+            counts.append({table->name, copyRows(db, from->dialect().orderKey(), table->name,
+                                                 table->fields, target)});
+        }
     } catch (...) {
         QSqlQuery(db).exec(u"ROLLBACK"_s);
         throw;
     }
     runSql(db, u"COMMIT"_s);
-    runSql(to->connection(), u"PRAGMA journal_mode=DELETE"_s);
+    runSql(target, u"COMMIT"_s);
+    runSql(target, u"PRAGMA journal_mode=DELETE"_s);
     return counts;
 }
 
