@@ -70,9 +70,10 @@ void fill(const Database &database, const TableSchema &table, int count)
         columns << database.dialect().quoted(db, field);
         values << sampleValue(table, field);
     }
-    const QString numbers = sqlite ? u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                     "WHERE i < %1) "_s.arg(count)
-                                   : u"WITH n(i) AS (SELECT generate_series(1, %1)) "_s.arg(count);
+    const QString numbers
+            = sqlite ? u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                       "WHERE i < %1) "_s.arg(count)
+                     : u"WITH n(i) AS (SELECT generate_series(1, %1)) "_s.arg(count);
     database.inWriteTransaction([&] {
         runSql(db, numbers + u"INSERT INTO "_s + database.dialect().quoted(db, table.name) + u" ("_s
                        + columns.join(u", "_s) + u") SELECT "_s + values.join(u", "_s)
@@ -97,7 +98,8 @@ void report(const QString &label, double ms, double limit = 0)
 {
     QString line = u"%1 %2 ms"_s.arg(label, -52).arg(ms, 10, 'f', 1);
     if (limit > 0)
-        line += u"   under %1 ms   meets target: %2"_s.arg(limit, 0, 'f', 0).arg(ms < limit ? u"yes"_s : u"no"_s);
+        line += u"   under %1 ms   meets target: %2"_s.arg(limit, 0, 'f', 0)
+                        .arg(ms < limit ? u"yes"_s : u"no"_s);
     print(line);
 }
 
@@ -131,14 +133,18 @@ int run(const QStringList &arguments)
 
     const QString copy = scratch.filePath(u"copy.sqlite"_s);
     BackupContents contents;
-    report(u"backup, checked"_s, bestOf([&](int) { contents = backUpDatabase(database->location(), copy); }),
+    report(u"backup, checked"_s,
+           bestOf([&](int) { contents = backUpDatabase(database->location(), copy); }),
            maxBackupMs);
-    if (contents.rows(Schema::employees()) != employees || contents.rows(Schema::payments()) != payments)
+    if (contents.rows(Schema::employees()) != employees
+        || contents.rows(Schema::payments()) != payments)
         print(u"  WRONG RESULT: the backup holds %1"_s.arg(contents.summary()));
 
     const QString csv = scratch.filePath(u"employees.csv"_s);
     report(u"CSV export of the employees"_s, bestOf([&](int) {
-               writeCsvFile(csv, [&](CsvWriter &out) { writeTableCsv(*database, Schema::employees(), out); });
+               writeCsvFile(csv, [&](CsvWriter &out) {
+                   writeTableCsv(*database, Schema::employees(), out);
+               });
            }),
            maxCsvMs);
     print(u"  %1 MB written"_s.arg(QFileInfo(csv).size() / 1e6, 0, 'f', 1));
@@ -147,7 +153,8 @@ int run(const QStringList &arguments)
            bestOf([&](int) { restoreBackup(database->location(), copy); }));
 
     {
-        const auto reportDatabase = filledSqlite(scratch.filePath(u"report.sqlite"_s), reportEmployees, 0);
+        const auto reportDatabase
+                = filledSqlite(scratch.filePath(u"report.sqlite"_s), reportEmployees, 0);
         DataControl people(*reportDatabase, Schema::employees());
         const QString pdf = scratch.filePath(u"report.pdf"_s);
         report(u"report PDF of %1 employees"_s.arg(reportEmployees), bestOf([&](int) {
@@ -171,7 +178,8 @@ int run(const QStringList &arguments)
         const DatabaseLocation server = DatabaseLocation::parse(arguments.at(3));
         const auto shared = Database::open(server);
         if (DataControl(*shared, Schema::employees()).recordCount() != 0) {
-            print(u"%1 holds employees already; give an empty database"_s.arg(server.displayName()));
+            print(u"%1 holds employees already; give an empty database"_s.arg(
+                    server.displayName()));
             return 2;
         }
         fill(*shared, Schema::employees(), employees);

@@ -188,7 +188,8 @@ void registerScreens(ScreenRegistry &screens)
     });
     add(login, [](AppContext &context) { return new LoginScreen(context); });
     add(credentialSetup, [](AppContext &context) { return new CredentialSetupScreen(context); });
-    add(changeCredentials, [](AppContext &context) { return new ChangeCredentialsScreen(context); });
+    add(changeCredentials,
+        [](AppContext &context) { return new ChangeCredentialsScreen(context); });
     add(main, [](AppContext &context) { return new MainScreen(context); });
     add(salary, [](AppContext &context) { return new SalaryCalculatorScreen(context); });
     add(payslip, [](AppContext &context) { return new PayslipScreen(context); });

@@ -31,7 +31,8 @@ void DailyBackup::start(const QDate &today)
         keep = BackupFolder::defaultKeep;
     mThread.reset(QThread::create([this, today, keep] {
         try {
-            BackupFolder::takeDailyBackup(mLocation, BackupFolder::folderFor(mLocation), today, keep);
+            BackupFolder::takeDailyBackup(mLocation, BackupFolder::folderFor(mLocation), today,
+                                          keep);
         } catch (const Failure &failure) {
             mFailure = failure.explanation().isEmpty() ? failure.reason() : failure.explanation();
         } catch (const std::exception &failure) {
@@ -46,9 +47,10 @@ void DailyBackup::report()
 {
     if (!mFailure.isEmpty()) {
         std::fprintf(stderr, "corvane: the daily backup failed: %s\n", qUtf8Printable(mFailure));
-        mMessages.show(u"The daily backup of the database could not be made.\n%1\n"
-                       "Corvane works on as usual and tries again at its next start."_s.arg(mFailure),
-                       u"Backup"_s, MessageStyle::Warning);
+        mMessages.show(
+                u"The daily backup of the database could not be made.\n%1\n"
+                "Corvane works on as usual and tries again at its next start."_s.arg(mFailure),
+                u"Backup"_s, MessageStyle::Warning);
     }
     emit finished();
 }

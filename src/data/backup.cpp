@@ -83,7 +83,8 @@ public:
         QStringList columns;
         for (const QString &field : fields)
             columns << quoted(db, field);
-        mStart = u"INSERT INTO "_s + quoted(db, table) + u" ("_s + columns.join(u", "_s) + u") VALUES "_s;
+        mStart = u"INSERT INTO "_s + quoted(db, table) + u" ("_s + columns.join(u", "_s)
+                 + u") VALUES "_s;
         mRowMarks = u"("_s + QStringList(mColumns, u"?"_s).join(u", "_s) + u")"_s;
         if (db.driverName() == u"QSQLITE") {
             sqlite3 *handle = sqliteHandle(db);
@@ -157,8 +158,8 @@ private:
     Failure failure() const
     {
         sqlite3 *handle = sqliteHandle(mDb);
-        return sqliteFailure(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)),
-                             mDb.databaseName());
+        return sqliteFailure(sqlite3_extended_errcode(handle),
+                             QString::fromUtf8(sqlite3_errmsg(handle)), mDb.databaseName());
     }
 
     QSqlDatabase mDb;
@@ -235,7 +236,8 @@ void checkIntegrity(const QSqlDatabase &db, const QString &path)
             refuse(u"The file %1 is in use by another program."_s.arg(shown(path)));
         if (check.lastError().nativeErrorCode().toInt() == sqliteNotADatabase)
             refuse(u"The file %1 is not a database."_s.arg(shown(path)));
-        refuse(u"The file %1 is damaged (%2)."_s.arg(shown(path), check.lastError().databaseText()));
+        refuse(u"The file %1 is damaged (%2)."_s.arg(shown(path),
+                                                     check.lastError().databaseText()));
     }
     if (!check.next() || check.value(0).toString() != u"ok")
         refuse(u"The file %1 is damaged (%2)."_s.arg(shown(path), check.value(0).toString()));
@@ -254,7 +256,8 @@ BackupContents readContents(const QSqlDatabase &db, const QString &path)
     if (!foreign.isEmpty())
         refuse(u"The file %1 is another program's database (it holds %2), not a Corvane backup."_s
                    .arg(shown(path), foreign.join(u", "_s)));
-    for (const TableSchema *table : {&Schema::employees(), &Schema::credentials(), &Schema::payments()})
+    for (const TableSchema *table :
+         {&Schema::employees(), &Schema::credentials(), &Schema::payments()})
         if (!present.contains(table->name))
             refuse(u"The file %1 is not a Corvane database: it has no table \"%2\"."_s.arg(
                 shown(path), table->name));
@@ -267,7 +270,8 @@ BackupContents readContents(const QSqlDatabase &db, const QString &path)
     const TableSchema &payments = Schema::payments();
     if (fieldsIn(db, payments).contains(u"date of payment"_s)) {
         QSqlQuery newest = runSql(db, u"SELECT "_s + quoted(db, u"date of payment"_s) + u" FROM "_s
-                                          + quoted(db, payments.name) + u" ORDER BY rowid DESC LIMIT 1"_s);
+                                              + quoted(db, payments.name)
+                                              + u" ORDER BY rowid DESC LIMIT 1"_s);
         if (newest.next())
             contents.newestPaymentDate = newest.value(0).toString();
     }
@@ -289,7 +293,8 @@ Counts copySqliteFile(const QString &source, const QString &copy)
         for (const TableSchema *table : Schema::tables())
             counts.append({table->name, countRows(from.db(), table->name)});
         sqlite3 *destination = sqliteHandle(to.db());
-        sqlite3_backup *backup = sqlite3_backup_init(destination, "main", sqliteHandle(from.db()), "main");
+        sqlite3_backup *backup
+                = sqlite3_backup_init(destination, "main", sqliteHandle(from.db()), "main");
         if (!backup)
             throw sqliteFailure(sqlite3_errcode(destination),
                                 QString::fromUtf8(sqlite3_errmsg(destination)), copy);

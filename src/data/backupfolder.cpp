@@ -16,7 +16,8 @@ namespace {
 QDir madeFolder(const QString &folder)
 {
     if (!QDir().mkpath(folder)) {
-        const QString why = u"The folder %1 cannot be made."_s.arg(QDir::toNativeSeparators(folder));
+        const QString why
+                = u"The folder %1 cannot be made."_s.arg(QDir::toNativeSeparators(folder));
         throw Failure(why, Failure::Kind::Other, why);
     }
     return QDir(folder);

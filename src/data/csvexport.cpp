@@ -44,7 +44,8 @@ bool needsQuotes(QByteArrayView field)
 
 Failure notWritten(const QString &error)
 {
-    return Failure(error, Failure::Kind::Other, u"The file could not be written (%1)."_s.arg(error));
+    return Failure(error, Failure::Kind::Other,
+                   u"The file could not be written (%1)."_s.arg(error));
 }
 
 } // namespace

@@ -91,8 +91,10 @@ void PartialFile::putInPlace()
 {
     syncToDisk(mPath);
     // rename() replaces an earlier file of that name in one step.
-    if (std::rename(QFile::encodeName(mPath).constData(), QFile::encodeName(mTarget).constData()) != 0)
-        refuse(u"%1 could not be written (%2)."_s.arg(QDir::toNativeSeparators(mTarget), systemError()));
+    if (std::rename(QFile::encodeName(mPath).constData(), QFile::encodeName(mTarget).constData())
+        != 0)
+        refuse(u"%1 could not be written (%2)."_s.arg(QDir::toNativeSeparators(mTarget),
+                                                      systemError()));
     mPlaced = true;
     syncToDisk(QFileInfo(mTarget).absolutePath());
 }

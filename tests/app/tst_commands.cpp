@@ -93,7 +93,8 @@ Run TestCommands::corvane(const QStringList &arguments, const QByteArray &input)
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(CORVANE_BINARY),
-                  QStringList{u"--database"_s, mDatabases.location(mBackend).displayName()} + arguments);
+                  QStringList{u"--database"_s, mDatabases.location(mBackend).displayName()}
+                          + arguments);
     process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(60000))
@@ -198,9 +199,10 @@ void TestCommands::refusesWhatItCannotDo_data()
                              << u"--export-csv needs a file"_s;
     QTest::newRow("two commands") << QStringList{u"--backup"_s, u"a"_s, u"--restore"_s, u"b"_s}
                                   << u"Give one of"_s;
-    QTest::newRow("not a backup") << QStringList{u"--restore"_s, QStringLiteral(CORVANE_BINARY), u"--yes"_s}
+    QTest::newRow("not a backup") << QStringList{u"--restore"_s, QStringLiteral(CORVANE_BINARY),
+                                                 u"--yes"_s}
                                   << u"nothing was restored: The file %1 is not a database."_s.arg(
-                                         QStringLiteral(CORVANE_BINARY));
+                                             QStringLiteral(CORVANE_BINARY));
     QTest::newRow("no folder") << QStringList{u"--report-pdf"_s, u"/no/such/folder/report.pdf"_s}
                                << u"the report could not be written: The folder /no/such/folder "
                                   "does not exist."_s;

@@ -153,7 +153,8 @@ void TestBackup::backupHoldsEveryRowCommittedBeforeIt()
     std::thread writer([&, where = location()] {
         OtherConnection other(where);
         for (int id = 1; !stop; ++id) {
-            other.exec(u"INSERT INTO employeedetails (id, \"Full Name\") VALUES (%1, 'Writer %1')"_s.arg(id));
+            other.exec(u"INSERT INTO employeedetails (id, \"Full Name\") VALUES (%1, 'Writer %1')"_s
+                               .arg(id));
             committed = id;
         }
     });
@@ -168,7 +169,9 @@ void TestBackup::backupHoldsEveryRowCommittedBeforeIt()
     const auto copy = Database::open(DatabaseLocation::parse(path));
     QStringList written = column(*copy, Schema::employees(), u"id"_s).mid(300);
     QVERIFY2(written.size() >= before && written.size() <= after + 1,
-             qPrintable(u"%1 rows, %2 committed before, %3 after"_s.arg(written.size()).arg(before).arg(after)));
+             qPrintable(u"%1 rows, %2 committed before, %3 after"_s.arg(written.size())
+                                .arg(before)
+                                .arg(after)));
     for (int index = 0; index < written.size(); ++index)
         QCOMPARE(written.at(index), QString::number(index + 1));
     QCOMPARE(contents.rows(Schema::employees()), 300 + written.size());
@@ -185,8 +188,12 @@ void TestBackup::textSurvivesBackupRestoreAndCsv()
                             u"Line one\r\nline two, \"and\" more"_s};
     addRows(*mDatabase, Schema::employees(), employees(names, 1, longText));
     addRows(*mDatabase, Schema::payments(),
-            {{{u"eid"_s, u"2"_s}, {u"ename"_s, names.at(1)}, {u"date of payment"_s, u"01/03/2025"_s}},
-             {{u"eid"_s, u"3"_s}, {u"ename"_s, names.at(2)}, {u"date of payment"_s, u"31/03/2025"_s}}});
+            {{{u"eid"_s, u"2"_s},
+              {u"ename"_s, names.at(1)},
+              {u"date of payment"_s, u"01/03/2025"_s}},
+             {{u"eid"_s, u"3"_s},
+              {u"ename"_s, names.at(2)},
+              {u"date of payment"_s, u"31/03/2025"_s}}});
     const QByteArray before = everything(*mDatabase);
 
     const QString path = file(u"texts.sqlite"_s);
@@ -219,8 +226,8 @@ void TestBackup::restoreChangesNothingUnlessSound_data()
     QTest::addColumn<QString>("words");
     QTest::newRow("garbage") << u"garbage"_s << u"is not a database."_s;
     QTest::newRow("truncated") << u"truncated"_s << u"is damaged"_s;
-    QTest::newRow("another program's") << u"foreign"_s
-                                       << u"is another program's database (it holds \"customers\")"_s;
+    QTest::newRow("another program's")
+            << u"foreign"_s << u"is another program's database (it holds \"customers\")"_s;
     QTest::newRow("no employees table")
         << u"partial"_s << u"is not a Corvane database: it has no table \"employeedetails\"."_s;
     QTest::newRow("empty file") << u"empty"_s << u"it has no table"_s;

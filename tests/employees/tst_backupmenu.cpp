@@ -98,7 +98,8 @@ void TestBackupMenu::cleanup()
 QString TestBackupMenu::otherBackup(const QStringList &names)
 {
     const QString source = file(u"other.sqlite"_s);
-    addRows(*Database::open(DatabaseLocation::parse(source)), Schema::employees(), people(names, 50));
+    addRows(*Database::open(DatabaseLocation::parse(source)), Schema::employees(),
+            people(names, 50));
     const QString path = file(u"offered.sqlite"_s);
     backUpDatabase(DatabaseLocation::parse(source), path);
     return path;
@@ -204,7 +205,8 @@ void TestBackupMenu::restoreAsksThenEveryOpenScreenShowsTheBackup()
 
 void TestBackupMenu::exportWritesTheRowsTheGridLists()
 {
-    addRows(*mApp->database, Schema::employees(), people({u"=HYPERLINK(\"x\")"_s, u"Asha, junior"_s}, 3));
+    addRows(*mApp->database, Schema::employees(),
+            people({u"=HYPERLINK(\"x\")"_s, u"Asha, junior"_s}, 3));
     choose(mScreen, u"refresh"_s);
     choose(mScreen, u"showalldata"_s);
     QVERIFY(control<QWidget>(mScreen, u"btnexport"_s)->isVisible());
