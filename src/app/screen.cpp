@@ -67,11 +67,15 @@ void Screen::showReplacedData()
     for (DataControl *control : findChildren<DataControl *>()) {
         const bool newRow = control->isNewRow();
         const bool beforeFirst = !control->hasCurrentRow() && control->bof();
+        const bool onLast = control->hasCurrentRow() && !newRow
+                            && control->currentIndex() == control->recordCount() - 1;
         control->refresh();
         if (newRow)
             control->addNew();
         else if (beforeFirst)
             control->moveBeforeFirst();
+        else if (onLast && control->recordCount() > 0)
+            control->moveLast();
     }
 }
 

@@ -49,7 +49,7 @@ public:
     virtual bool mayClose() { return true; }
     // After the data was replaced underneath (a restore): every data control
     // of the screen reads its table again; one that stood before its first
-    // row, or on a new row, stands there again.
+    // row, on its last row or on a new row stands there again.
     virtual void showReplacedData();
 
 protected:

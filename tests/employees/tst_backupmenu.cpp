@@ -4,6 +4,7 @@
 #include "appfixture.h"
 #include "backup.h"
 #include "backupfolder.h"
+#include "credentials.h"
 #include "csvreader.h"
 #include "datacontrol.h"
 #include "reportwindow.h"
@@ -98,8 +99,9 @@ void TestBackupMenu::cleanup()
 QString TestBackupMenu::otherBackup(const QStringList &names)
 {
     const QString source = file(u"other.sqlite"_s);
-    addRows(*Database::open(DatabaseLocation::parse(source)), Schema::employees(),
-            people(names, 50));
+    const auto other = Database::open(DatabaseLocation::parse(source));
+    addRows(*other, Schema::employees(), people(names, 50));
+    addCredentials(*other, u"then"_s, u"Earlier1"_s);
     const QString path = file(u"offered.sqlite"_s);
     backUpDatabase(DatabaseLocation::parse(source), path);
     return path;
@@ -154,7 +156,9 @@ void TestBackupMenu::restoreRefusesAFileThatIsNotABackup()
 
 void TestBackupMenu::restoreAsksThenEveryOpenScreenShowsTheBackup()
 {
+    addCredentials(*mApp->database, u"now"_s, u"Current1"_s);
     const QString offered = otherBackup({u"Chitra Iyer"_s, u"Dev Patel"_s, u"Esha Gill"_s});
+    Screen *login = mApp->show(u"loginscreen"_s);
     choose(mScreen, u"showalldata"_s);
     Screen *attendance = mApp->show(u"markattendance1"_s);
     auto *report = qobject_cast<ReportWindow *>(mApp->show(u"DataReport1"_s));
@@ -168,7 +172,7 @@ void TestBackupMenu::restoreAsksThenEveryOpenScreenShowsTheBackup()
     QCOMPARE(mApp->messages.shown.size(), 1);
     QCOMPARE(mApp->messages.last().style, MessageStyle::YesNo);
     QCOMPARE(mApp->messages.last().text,
-             u"The backup %1 holds 3 employees, 0 payments, 0 sets of login credentials.\n\n"
+             u"The backup %1 holds 3 employees, 0 payments, 1 set of login credentials.\n\n"
              "Replace all the data in the database %2 with it? The data as it is now is backed "
              "up first, so that this can be undone."_s
                  .arg(offered, mApp->database->location().displayName()));
@@ -188,6 +192,13 @@ void TestBackupMenu::restoreAsksThenEveryOpenScreenShowsTheBackup()
     QCOMPARE(gridColumn(attendance, u"datatable2"_s, 1), restored);
     QVERIFY2(control<QLabel>(report, u"pagenumber"_s)->text().contains(u"(3 employees)"_s),
              qPrintable(control<QLabel>(report, u"pagenumber"_s)->text()));
+    // The login takes the credentials the backup holds.
+    mApp->messages.clear();
+    typeInto(login, u"txtuid"_s, u"then"_s);
+    typeInto(login, u"txtpass"_s, u"Earlier1"_s);
+    click(login, u"btnlogin"_s);
+    QVERIFY2(mApp->messages.shown.isEmpty(), qPrintable(mApp->messages.last().text));
+    QVERIFY(mScreen->isVisible());
 
     // The safety backup named in the message brings the old data back.
     const DatabaseLocation location = mApp->database->location();
