@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libqt6
 packaging=(dpkg-dev librsvg2-bin desktop-file-utils)
 case "${1:-}" in
     --package) packages+=("${packaging[@]}") ;;
-    --tests) packages+=("${packaging[@]}" postgresql poppler-utils) ;;
+    --tests) packages+=("${packaging[@]}" postgresql poppler-utils python3) ;;
 esac
 
 missing=()

@@ -1,4 +1,6 @@
 #include "clock.h"
+#include "commands.h"
+#include "dailybackup.h"
 #include "database.h"
 #include "failure.h"
 #include "filedialog.h"
@@ -25,14 +27,20 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
 }
 
-// Installation scripts set the first credentials without a display.
-int runSetCredentials(int argc, char *argv[])
+// Scripts and the terminal run these without a display: a report is drawn
+// with fonts, on no screen.
+int runWithoutDisplay(int argc, char *argv[], bool drawsPages)
 {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (drawsPages) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     nameApplication();
     try {
-        const StartupOptions options = parseCommandLine(QCoreApplication::arguments());
-        return setCredentialsFromInput(*Database::open(options.database));
+        return runCommand(parseCommandLine(QCoreApplication::arguments()));
     } catch (const Failure &failure) {
         std::fprintf(stderr, "corvane: %s\n", failure.what());
         return 1;
@@ -43,8 +51,9 @@ int runSetCredentials(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    if (wantsSetCredentials(argc, argv))
-        return runSetCredentials(argc, argv);
+    bool drawsPages = false;
+    if (runsWithoutDisplay(argc, argv, &drawsPages))
+        return runWithoutDisplay(argc, argv, drawsPages);
 
     QApplication app(argc, argv);
     nameApplication();
@@ -72,6 +81,8 @@ int main(int argc, char *argv[])
     QObject::connect(&screens, &ScreenRegistry::allUnloaded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
 
+    DailyBackup dailyBackup(database->location(), messages);
+    dailyBackup.start(clock.now().date());
     untrapped(messages, [&] { carryOverSettingsAnswers(*database); });
     untrapped(messages, [&] { screens.show(QString::fromUtf16(ScreenName::launch)); });
     return QApplication::exec();

@@ -26,14 +26,32 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
 namespace corvane {
 
+namespace {
+
+const char *const displayLessOptions[] = {"--set-credentials", "--backup", "--restore",
+                                          "--export-csv", "--report-pdf", "--help",
+                                          "--help-all", "--version", "-h", "-?", "-v"};
+
+const TableSchema *exportedTable(const QString &name)
+{
+    if (name == u"employees")
+        return &Schema::employees();
+    if (name == u"payments")
+        return &Schema::payments();
+    throw Failure(u"--export-csv exports \"employees\" or \"payments\", not \"%1\"."_s.arg(name));
+}
+
+} // namespace
+
 StartupOptions parseCommandLine(const QStringList &arguments)
 {
+    using Command = StartupOptions::Command;
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"Corvane keeps a small firm's staff register and pays its staff."_s);
@@ -50,28 +68,82 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         "security questions, read from standard input (user id on the first line, password on "
         "the second, the father's and the mother's birth date as dd-mm-yyyy on the third and "
         "fourth), then exit. Needs no display."_s);
-    parser.addOption(database);
-    parser.addOption(setCredentials);
+    const QCommandLineOption backup(
+        u"backup"_s,
+        u"Copy the database, consistently while it is in use, into one checked SQLite file, "
+        "then exit. Needs no display."_s,
+        u"FILE"_s);
+    const QCommandLineOption restore(
+        u"restore"_s,
+        u"Replace all data in the database with that of a backup file, after showing what it "
+        "holds and asking on the terminal, and after backing up the current data; then exit. "
+        "Needs no display."_s,
+        u"FILE"_s);
+    const QCommandLineOption yes(u"yes"_s, u"With --restore: do not ask."_s);
+    const QCommandLineOption exportCsv(
+        u"export-csv"_s,
+        u"Write the employees or the payments as a CSV file (- for standard output), given "
+        "after the table's name, then exit. Needs no display."_s,
+        u"employees|payments"_s);
+    const QCommandLineOption reportPdf(
+        u"report-pdf"_s,
+        u"Write the employee report as a PDF file, then exit. Needs no display."_s, u"FILE"_s);
+    parser.addOptions({database, setCredentials, backup, restore, yes, exportCsv, reportPdf});
+    parser.addPositionalArgument(u"FILE"_s, u"The file of --export-csv."_s, u"[FILE]"_s);
     parser.process(arguments);
-    if (!parser.positionalArguments().isEmpty())
-        throw Failure(u"Unexpected argument: %1 (see --help)"_s.arg(parser.positionalArguments().first()));
 
     StartupOptions options;
+    const std::pair<const QCommandLineOption *, Command> commands[] = {
+        {&setCredentials, Command::SetCredentials}, {&backup, Command::Backup},
+        {&restore, Command::Restore}, {&exportCsv, Command::ExportCsv},
+        {&reportPdf, Command::ReportPdf}};
+    for (const auto &[option, command] : commands) {
+        if (!parser.isSet(*option))
+            continue;
+        if (options.command != Command::Run)
+            throw Failure(u"Give one of --set-credentials, --backup, --restore, --export-csv and "
+                          "--report-pdf at a time."_s);
+        options.command = command;
+        if (option->valueName().isEmpty())
+            continue;
+        options.file = parser.value(*option);
+    }
+    QStringList positional = parser.positionalArguments();
+    if (options.command == Command::ExportCsv) {
+        options.table = exportedTable(options.file);
+        if (positional.isEmpty())
+            throw Failure(u"--export-csv needs a file after the table's name "
+                          "(- for standard output)."_s);
+        options.file = positional.takeFirst();
+    }
+    if (!positional.isEmpty())
+        throw Failure(u"Unexpected argument: %1 (see --help)"_s.arg(positional.first()));
+    options.yes = parser.isSet(yes);
+
     QString chosen = parser.value(database);
     if (chosen.isEmpty())
         chosen = qEnvironmentVariable("CORVANE_DATABASE");
     options.database = chosen.isEmpty() ? DatabaseLocation::standard()
                                         : DatabaseLocation::parse(chosen);
-    options.setCredentials = parser.isSet(setCredentials);
     return options;
 }
 
-bool wantsSetCredentials(int argc, char *argv[])
+bool runsWithoutDisplay(int argc, char *argv[], bool *drawsPages)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--set-credentials") == 0)
-            return true;
-    return false;
+    bool found = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        for (const char *option : displayLessOptions) {
+            const std::string_view name = option;
+            if (argument == name
+                || (name.starts_with("--") && argument.starts_with(name)
+                    && argument.substr(name.size()).starts_with('=')))
+                found = true;
+        }
+        if (drawsPages && (argument == "--report-pdf" || argument.starts_with("--report-pdf=")))
+            *drawsPages = true;
+    }
+    return found;
 }
 
 int setCredentialsFromInput(const Database &database)
@@ -120,7 +192,8 @@ void registerScreens(ScreenRegistry &screens)
     });
     add(login, [](AppContext &context) { return new LoginScreen(context); });
     add(credentialSetup, [](AppContext &context) { return new CredentialSetupScreen(context); });
-    add(changeCredentials, [](AppContext &context) { return new ChangeCredentialsScreen(context); });
+    add(changeCredentials,
+        [](AppContext &context) { return new ChangeCredentialsScreen(context); });
     add(main, [](AppContext &context) { return new MainScreen(context); });
     add(salary, [](AppContext &context) { return new SalaryCalculatorScreen(context); });
     add(payslip, [](AppContext &context) { return new PayslipScreen(context); });

@@ -8,19 +8,33 @@ namespace corvane {
 
 class ScreenRegistry;
 
+struct TableSchema;
+
 struct StartupOptions
 {
+    // What the program does: open its windows, or one of the commands that
+    // need no display.
+    enum class Command { Run, SetCredentials, Backup, Restore, ExportCsv, ReportPdf };
+
     DatabaseLocation database;
-    bool setCredentials = false;
+    Command command = Command::Run;
+    // The file a command reads or writes; "-" is standard output for a CSV export.
+    QString file;
+    // The table of a CSV export.
+    const TableSchema *table = nullptr;
+    // --restore without asking.
+    bool yes = false;
 };
 
 // Reads the command line (and CORVANE_DATABASE); --help and --version print
 // and exit. Throws Failure for options it cannot use.
 StartupOptions parseCommandLine(const QStringList &arguments);
 
-// Whether the command line asks for --set-credentials, which runs without a
-// display; looked at before the application object exists.
-bool wantsSetCredentials(int argc, char *argv[]);
+// Whether the command line asks for a command that runs without a display
+// (--help and --version among them); looked at before the application
+// object exists. drawsPages: the command draws printed pages (fonts, but no
+// screen).
+bool runsWithoutDisplay(int argc, char *argv[], bool *drawsPages = nullptr);
 
 // --set-credentials: the user id on the first line of standard input, the
 // password on the second, the answers to the two security questions on the

@@ -116,6 +116,13 @@ void LoginScreen::load()
     readCredentialsInForce();
 }
 
+// A restore brings the credentials of the backup with it.
+void LoginScreen::showReplacedData()
+{
+    Screen::showReplacedData();
+    readCredentialsInForce();
+}
+
 // Kept out of every widget and model, where an accessibility client could
 // read them before anyone logs in.
 void LoginScreen::readCredentialsInForce()

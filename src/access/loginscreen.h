@@ -22,6 +22,7 @@ public:
     explicit LoginScreen(AppContext &context);
 
     void load() override;
+    void showReplacedData() override;
 
 private:
     void buildForm();

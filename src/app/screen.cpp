@@ -1,5 +1,6 @@
 #include "screen.h"
 
+#include "datacontrol.h"
 #include "failure.h"
 #include "screenregistry.h"
 
@@ -59,6 +60,23 @@ QAction *Screen::addMenuEntry(const QString &name, const QString &caption)
     QAction *entry = menuBar()->addAction(caption);
     entry->setObjectName(name);
     return entry;
+}
+
+void Screen::showReplacedData()
+{
+    for (DataControl *control : findChildren<DataControl *>()) {
+        const bool newRow = control->isNewRow();
+        const bool beforeFirst = !control->hasCurrentRow() && control->bof();
+        const bool onLast = control->hasCurrentRow() && !newRow
+                            && control->currentIndex() == control->recordCount() - 1;
+        control->refresh();
+        if (newRow)
+            control->addNew();
+        else if (beforeFirst)
+            control->moveBeforeFirst();
+        else if (onLast && control->recordCount() > 0)
+            control->moveLast();
+    }
 }
 
 void Screen::replaceWith(const QString &screen)

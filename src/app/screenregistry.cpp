@@ -86,6 +86,13 @@ bool ScreenRegistry::mayCloseAll() const
     return true;
 }
 
+void ScreenRegistry::showReplacedData()
+{
+    for (const QPointer<Screen> &screen : std::as_const(mLoaded))
+        if (screen)
+            screen->showReplacedData();
+}
+
 // Screens left hidden with no window shown (a payslip after printing, the
 // main screen after logging out) would keep the program and the database
 // open for nobody: they go too.

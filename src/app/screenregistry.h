@@ -38,6 +38,8 @@ public:
     void unloadAll();
     // Whether every loaded screen may go (each asks about unstored work).
     bool mayCloseAll() const;
+    // Every loaded screen shows the data as the database now holds it.
+    void showReplacedData();
 
     bool isLoaded(const QString &name) const;
     Screen *loaded(const QString &name) const;

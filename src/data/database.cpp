@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 
 namespace corvane {
@@ -32,9 +34,10 @@ public:
     using Failure::Failure;
 };
 
+// Backups open databases on threads of their own, beside the program's.
 QString nextConnectionName()
 {
-    static int counter = 0;
+    static std::atomic<int> counter = 0;
     return u"corvane-%1"_s.arg(++counter);
 }
 

@@ -1,8 +1,10 @@
 #include "allrecords.h"
 
 #include "appcontext.h"
+#include "csvexport.h"
 #include "datacontrol.h"
 #include "historywindow.h"
+#include "filedialog.h"
 #include "lockablecombobox.h"
 #include "maincontrols.h"
 #include "reportwindow.h"
@@ -13,6 +15,7 @@
 #include "screenregistry.h"
 #include "unstoredchanges.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -56,6 +59,8 @@ void AllRecords::wire()
                      [this, filtered](const QString &text) { mControls.rows->setFilter(text, filtered); });
     auto *hide = mControls.screen->findChild<QPushButton *>(u"btnhidetable"_s);
     QObject::connect(hide, &QPushButton::clicked, mControls.screen, [this] { hideGrid(); });
+    QObject::connect(mControls.btnexport, &QPushButton::clicked, mControls.screen,
+                     [this] { exportRows(); });
 }
 
 void AllRecords::placeGrid()
@@ -64,9 +69,13 @@ void AllRecords::placeGrid()
     const auto *hide = mControls.screen->findChild<QPushButton *>(u"btnhidetable"_s);
     const int bottom = hide->isVisible() ? hide->mapTo(area, QPoint(0, 0)).y() - 8 : area->height();
     const int filterHeight = mControls.txtfilter->sizeHint().height();
-    mControls.txtfilter->setGeometry(0, 0, std::min(area->width(), 420), filterHeight);
+    const int filterWidth = std::min(area->width(), 420);
+    mControls.txtfilter->setGeometry(0, 0, filterWidth, filterHeight);
+    mControls.btnexport->setGeometry(filterWidth + 8, 0, mControls.btnexport->sizeHint().width(),
+                                     filterHeight);
     mControls.datatable->setGeometry(0, filterHeight + 4, area->width(), bottom - filterHeight - 4);
     mControls.txtfilter->raise();
+    mControls.btnexport->raise();
     mControls.datatable->raise();
 }
 
@@ -76,6 +85,7 @@ void AllRecords::showGrid()
          {u"Eroor detected while showing data please try again"_s, u"Error"_s}, [this] {
              mControls.designation->hide();
              mControls.txtfilter->show();
+             mControls.btnexport->show();
              mControls.datatable->show();
              mControls.datatable->resizeColumnsToContents();
              mControls.screen->findChild<QPushButton *>(u"btnhidetable"_s)->show();
@@ -90,8 +100,39 @@ void AllRecords::hideGrid()
          {u"Error detected please try again"_s, u"Error"_s, MessageStyle::Information, hide}, [&] {
              mControls.designation->show();
              mControls.txtfilter->hide();
+             mControls.btnexport->hide();
              mControls.datatable->hide();
              hide->hide();
+         });
+}
+
+// The rows as the grid lists them: narrowed by the filter, in its order.
+void AllRecords::exportRows()
+{
+    AppContext &context = *mControls.context;
+    const std::optional<QString> path = context.files->saveFile(
+        mControls.screen, u"Export the employees"_s, u"employees.csv"_s, u"CSV files (*.csv)"_s);
+    if (!path)
+        return;
+    trap(*context.messages,
+         {u"The employees could not be exported."_s, u"Export"_s, MessageStyle::Warning}, [&] {
+             const QStringList &fields = Schema::employees().fields;
+             const int lines = mControls.rows->rowCount();
+             writeCsvFile(*path, [&](CsvWriter &csv) {
+                 csv.writeRow(fields);
+                 QStringList values(fields.size());
+                 for (int line = 0; line < lines; ++line) {
+                     const int row = mControls.rows->storedRow(line);
+                     for (int field = 0; field < fields.size(); ++field)
+                         values[field] = mControls.employees->storedText(row, field);
+                     csv.writeRow(values);
+                 }
+             });
+             context.messages->show(u"%1 exported to %2."_s.arg(
+                                        lines == 1 ? u"1 employee was"_s
+                                                   : u"%1 employees were"_s.arg(lines),
+                                        QDir::toNativeSeparators(*path)),
+                                    u"Export"_s);
          });
 }
 

@@ -21,6 +21,8 @@ public:
     // The change history of every record, or of the employee shown.
     void showHistory();
     void showEmployeeHistory();
+    // "Export…" beside the grid: its rows as a CSV file.
+    void exportRows();
     // Keeps the grid over the record fields when the screen is resized.
     void placeGrid();
 

@@ -44,6 +44,7 @@ struct MainControls
     QLabel *imgbox = nullptr;
     QTableView *datatable = nullptr;
     QLineEdit *txtfilter = nullptr;
+    QPushButton *btnexport = nullptr;
     QPushButton *btnsave = nullptr;
     QPushButton *btnupdate = nullptr;
     QPushButton *btndelete = nullptr;

@@ -28,7 +28,7 @@ const QStringList moveButtons{u"btnnext"_s, u"btnprevious"_s, u"btnfirst"_s, u"b
 const QStringList attendancePair{u"lblattendance"_s, u"txtattendance"_s};
 const QStringList pickers{u"dobpiker"_s, u"dojpiker"_s};
 const QStringList storedDates{u"txtdob"_s, u"txtdoj"_s};
-const QStringList gridPair{u"datatable"_s, u"btnhidetable"_s, u"txtfilter"_s};
+const QStringList gridPair{u"datatable"_s, u"btnhidetable"_s, u"txtfilter"_s, u"btnexport"_s};
 
 class LayoutBuilder
 {

@@ -1,6 +1,7 @@
 #include "mainscreen.h"
 
 #include "allrecords.h"
+#include "backupmenu.h"
 #include "clock.h"
 #include "datacontrol.h"
 #include "dates.h"
@@ -25,6 +26,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -123,6 +126,8 @@ MainScreen::MainScreen(AppContext &context)
     mControls.txtfilter->setPlaceholderText(u"Filter by id, name or designation"_s);
     mControls.txtfilter->setClearButtonEnabled(true);
     mControls.txtfilter->hide();
+    mControls.btnexport = button(central, u"btnexport"_s, u"Export…"_s, u"Export the records as CSV"_s);
+    mControls.btnexport->hide();
 
     mDates = std::make_unique<PickedDates>(mControls);
     mUnstored = std::make_unique<UnstoredChanges>(mControls, *mDates);
@@ -133,6 +138,7 @@ MainScreen::MainScreen(AppContext &context)
     mDerivedFields = std::make_unique<DerivedFields>(mControls);
     mDocuments = std::make_unique<Documents>(mControls);
     mAllRecords = std::make_unique<AllRecords>(mControls);
+    mBackupMenu = std::make_unique<BackupMenu>(mControls);
     buildMenu();
     wireButtons();
     applyLayout(this, MainLayouts::start());
@@ -346,12 +352,31 @@ void MainScreen::buildMenu()
         {u"calculatesalary", u"Calculate Salary"}, {u"markattendance", u"Mark Attendance"},
         {u"refresh", u"Refresh"},                  {u"logout", u"Logout"},
         {u"Help", u"Help"},                        {u"about", u"About"},
-        // The office's additions, after the twelve entries of the design.
-        {u"payrun", u"Pay Run"},                   {u"payments", u"Payments"},
-        {u"history", u"History"},                  {u"employeehistory", u"History of this employee"},
     };
     for (const auto &[name, text] : entries)
         addMenuEntry(QString::fromUtf16(name), QString::fromUtf16(text));
+    // The office's additions stand in one menu after the twelve entries of
+    // the design, which would not fit the bar beside them.
+    const std::pair<const char16_t *, const char16_t *> additions[] = {
+        {u"payrun", u"Pay Run"},
+        {u"payments", u"Payments"},
+        {nullptr, nullptr},
+        {u"history", u"History"},
+        {u"employeehistory", u"History of this employee"},
+        {nullptr, nullptr},
+        {u"backupdatabase", u"Back Up Database…"},
+        {u"restorebackup", u"Restore From Backup…"},
+    };
+    QMenu *office = menuBar()->addMenu(u"&Office"_s);
+    office->setObjectName(u"officemenu"_s);
+    office->menuAction()->setObjectName(u"office"_s);
+    for (const auto &[name, text] : additions) {
+        if (!name) {
+            office->addSeparator();
+            continue;
+        }
+        office->addAction(QString::fromUtf16(text))->setObjectName(QString::fromUtf16(name));
+    }
 
     auto on = [this](const QString &entry, auto handler) {
         connect(findChild<QAction *>(entry), &QAction::triggered, this, handler);
@@ -365,6 +390,8 @@ void MainScreen::buildMenu()
     on(u"printemployeedetail"_s, [this] { mAllRecords->showReport(); });
     on(u"history"_s, [this] { mAllRecords->showHistory(); });
     on(u"employeehistory"_s, [this] { mAllRecords->showEmployeeHistory(); });
+    on(u"backupdatabase"_s, [this] { mBackupMenu->backUp(); });
+    on(u"restorebackup"_s, [this] { mBackupMenu->restore(); });
     on(u"logout"_s, [this] { logOut(); });
     on(u"calculatesalary"_s, [this] { openSalaryCalculator(); });
     on(u"Help"_s, [this] {

@@ -11,6 +11,7 @@ class QTimer;
 namespace corvane {
 
 class AllRecords;
+class BackupMenu;
 class DerivedFields;
 class Documents;
 class Navigation;
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<DerivedFields> mDerivedFields;
     std::unique_ptr<Documents> mDocuments;
     std::unique_ptr<AllRecords> mAllRecords;
+    std::unique_ptr<BackupMenu> mBackupMenu;
 };
 
 } // namespace corvane

@@ -2,12 +2,11 @@
 
 #include "clock.h"
 #include "database.h"
-#include "dates.h"
 #include "datacontrol.h"
-#include "employeereport.h"
 #include "failure.h"
 #include "filedialog.h"
 #include "printing.h"
+#include "reportpdf.h"
 #include "screen.h"
 #include "schema.h"
 #include "screennames.h"
@@ -78,16 +77,14 @@ void ReportWindow::load()
 void ReportWindow::reload()
 {
     mEmployees->refresh();
-    QList<int> fields;
-    for (const ReportColumn &column : employeeReportColumns())
-        fields << Schema::employees().fieldIndex(column.field);
-    DataControl *employees = mEmployees;
-    const QDateTime now = mContext.clock->now();
-    mReport = std::make_unique<PagedTable>(employeeReport(
-        employees->recordCount(),
-        [employees, fields](int row, int column) { return employees->storedText(row, fields.at(column)); },
-        shortDate(now.date()) + u" "_s + now.time().toString(u"HH:mm"_s)));
+    mReport = std::make_unique<PagedTable>(employeeReportOf(*mEmployees, mContext.clock->now()));
     showPage(0);
+}
+
+void ReportWindow::showReplacedData()
+{
+    if (mReport)
+        reload();
 }
 
 int ReportWindow::pageCount() const

@@ -26,6 +26,7 @@ public:
     void load() override;
     // Reads the table again and shows the first page.
     void reload();
+    void showReplacedData() override;
     int pageCount() const;
 
 private:

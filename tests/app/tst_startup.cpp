@@ -2,7 +2,9 @@
 // bar and hands over to the login screen exactly once; a database the
 // program cannot use is refused with words that say why, and left as it was.
 
+#include "backupfolder.h"
 #include "credentials.h"
+#include "dailybackup.h"
 #include "database.h"
 #include "appfixture.h"
 #include "manualclock.h"
@@ -13,6 +15,7 @@
 #include "startup.h"
 #include "testdatabases.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProgressBar>
@@ -34,6 +37,7 @@ private slots:
     void databaseOptionWinsOverTheEnvironment();
     void refusesADatabaseItCannotUse_data();
     void refusesADatabaseItCannotUse();
+    void dailyBackupIsTakenAndAFailureToldOnce();
 };
 
 void TestStartup::launchScreenHandsOverToLogin()
@@ -147,6 +151,37 @@ void TestStartup::refusesADatabaseItCannotUse()
     QVERIFY2(!said.contains(u"s3cret"_s), qPrintable(said));
     other.reset();
     QCOMPARE(contents(), before);
+}
+
+// The copy runs beside the start-up; one that cannot be made is told once
+// and stops nothing.
+void TestStartup::dailyBackupIsTakenAndAFailureToldOnce()
+{
+    TestDatabases databases;
+    auto database = databases.openFresh(u"sqlite"_s);
+    const DatabaseLocation location = database->location();
+    const QString folder = BackupFolder::folderFor(location);
+    ScriptedMessages messages;
+    auto startOn = [&](const QDate &day) {
+        DailyBackup daily(location, messages);
+        QSignalSpy done(&daily, &DailyBackup::finished);
+        daily.start(day);
+        QVERIFY(done.wait(30000));
+    };
+    startOn(QDate(2025, 3, 14));
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(QFile::exists(folder + u"/corvane-2025-03-14.sqlite"_s));
+
+    QVERIFY(QDir(folder).removeRecursively());
+    QFile blocking(folder);
+    QVERIFY(blocking.open(QIODevice::WriteOnly));
+    blocking.close();
+    startOn(QDate(2025, 3, 15));
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.last().style, MessageStyle::Warning);
+    QVERIFY2(messages.last().text.startsWith(u"The daily backup of the database could not be "
+                                             "made.\nThe folder "_s),
+             qPrintable(messages.last().text));
 }
 
 QTEST_MAIN(TestStartup)

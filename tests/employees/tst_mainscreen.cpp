@@ -231,11 +231,11 @@ void TestMainScreen::startStateAndDesignationList()
     QStringList menu;
     for (QAction *action : mScreen->findChild<QMenuBar *>()->actions())
         menu << action->objectName();
-    // The twelve entries of the design come first, in their order.
-    QCOMPARE(menu.mid(0, 12), (QStringList{u"newregistration"_s, u"searchemployee"_s, u"Updatetrecord"_s,
+    // The twelve entries of the design, in their order, then the office's menu.
+    QCOMPARE(menu, (QStringList{u"newregistration"_s, u"searchemployee"_s, u"Updatetrecord"_s,
                                 u"deleterecord"_s, u"showalldata"_s, u"printemployeedetail"_s,
                                 u"calculatesalary"_s, u"markattendance"_s, u"refresh"_s,
-                                u"logout"_s, u"Help"_s, u"about"_s}));
+                                u"logout"_s, u"Help"_s, u"about"_s, u"office"_s}));
 }
 
 void TestMainScreen::registersAnEmployee()

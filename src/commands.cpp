@@ -1,0 +1,143 @@
+#include "commands.h"
+
+#include "backupfolder.h"
+#include "csvexport.h"
+#include "datacontrol.h"
+#include "failure.h"
+#include "reportpdf.h"
+#include "schema.h"
+#include "startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+void say(const QString &text)
+{
+    std::fputs(qUtf8Printable(text + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The failure as the operator should read it.
+QString words(const Failure &failure)
+{
+    return failure.explanation().isEmpty() ? failure.reason() : failure.explanation();
+}
+
+int backUp(const StartupOptions &options)
+{
+    Database::open(options.database);
+    const BackupContents contents = backUpDatabase(options.database, options.file);
+    say(u"The database was backed up to %1. The backup holds %2."_s.arg(shown(contents.path),
+                                                                        contents.summary()));
+    return 0;
+}
+
+bool confirmedOnTerminal(const QString &question)
+{
+    std::fputs(qUtf8Printable(question + u" [y/N] "_s), stdout);
+    std::fflush(stdout);
+    const QString answer = QTextStream(stdin).readLine().trimmed().toLower();
+    // A terminal echoes the answer and its line end; a pipe does not.
+    if (!::isatty(STDIN_FILENO))
+        say({});
+    return answer == u"y" || answer == u"yes";
+}
+
+int restore(const StartupOptions &options)
+{
+    const BackupContents contents = inspectBackup(options.file);
+    const DatabaseLocation &location = options.database;
+    Database::open(location);
+    say(u"The backup %1 holds %2."_s.arg(shown(contents.path), contents.summary()));
+    if (!options.yes
+        && !confirmedOnTerminal(u"Replace all the data in the database %1 with it? The data as it "
+                                "is now is backed up first."_s.arg(location.displayName()))) {
+        say(u"Nothing was restored."_s);
+        return 1;
+    }
+    const BackupContents safety = BackupFolder::takeSafetyBackup(
+        location, BackupFolder::folderFor(location), QDateTime::currentDateTime());
+    restoreBackup(location, options.file);
+    say(u"The backup was restored: the database now holds %1. The data as it was before is kept "
+        "in %2; restore that file to undo this."_s.arg(contents.summary(), shown(safety.path)));
+    return 0;
+}
+
+int exportCsv(const StartupOptions &options)
+{
+    const std::unique_ptr<Database> database = Database::open(options.database);
+    if (options.file != u"-") {
+        writeCsvFile(options.file,
+                     [&](CsvWriter &csv) { writeTableCsv(*database, *options.table, csv); });
+        return 0;
+    }
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        throw Failure(out.errorString());
+    CsvWriter csv(out);
+    writeTableCsv(*database, *options.table, csv);
+    csv.finish();
+    return 0;
+}
+
+int reportPdf(const StartupOptions &options)
+{
+    const std::unique_ptr<Database> database = Database::open(options.database);
+    DataControl employees(*database, Schema::employees());
+    employees.setReadOnly(true);
+    saveReportPdf(employeeReportOf(employees, QDateTime::currentDateTime()), options.file);
+    return 0;
+}
+
+} // namespace
+
+int runCommand(const StartupOptions &options)
+{
+    using Command = StartupOptions::Command;
+    struct Run
+    {
+        Command command;
+        int (*run)(const StartupOptions &);
+        const char *failed;
+    };
+    const Run runs[] = {
+        {Command::SetCredentials,
+         [](const StartupOptions &options) {
+             return setCredentialsFromInput(*Database::open(options.database));
+         },
+         "the credentials could not be stored"},
+        {Command::Backup, backUp, "the database could not be backed up"},
+        {Command::Restore, restore, "nothing was restored"},
+        {Command::ExportCsv, exportCsv, "nothing was exported"},
+        {Command::ReportPdf, reportPdf, "the report could not be written"},
+    };
+    for (const Run &run : runs) {
+        if (run.command != options.command)
+            continue;
+        try {
+            return run.run(options);
+        } catch (const Failure &failure) {
+            std::fprintf(stderr, "corvane: %s: %s\n", run.failed, qUtf8Printable(words(failure)));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace corvane

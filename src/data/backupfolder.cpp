@@ -1,0 +1,86 @@
+#include "backupfolder.h"
+
+#include "failure.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane::BackupFolder {
+
+namespace {
+
+QDir madeFolder(const QString &folder)
+{
+    if (!QDir().mkpath(folder)) {
+        const QString why
+                = u"The folder %1 cannot be made."_s.arg(QDir::toNativeSeparators(folder));
+        throw Failure(why, Failure::Kind::Other, why);
+    }
+    return QDir(folder);
+}
+
+// Older daily copies than the newest `keep`; the date in the name orders them.
+void removeOldDailyCopies(QDir folder, const QString &base, int keep)
+{
+    const QRegularExpression daily(u"^"_s + QRegularExpression::escape(base)
+                                   + u"-\\d{4}-\\d{2}-\\d{2}\\.sqlite$"_s);
+    QStringList copies;
+    for (const QString &name : folder.entryList(QDir::Files))
+        if (daily.match(name).hasMatch())
+            copies << name;
+    copies.sort();
+    for (qsizetype index = 0; index + keep < copies.size(); ++index)
+        folder.remove(copies.at(index));
+}
+
+} // namespace
+
+QString folderFor(const DatabaseLocation &location)
+{
+    const QString beside = location.kind == DatabaseLocation::Kind::Sqlite
+                               ? QFileInfo(location.path).absolutePath()
+                               : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir(beside).filePath(u"backups"_s);
+}
+
+QString baseName(const DatabaseLocation &location)
+{
+    if (location.kind == DatabaseLocation::Kind::Sqlite)
+        return QFileInfo(location.path).completeBaseName();
+    QString name = location.url.path().mid(1) + u'@' + location.url.host();
+    if (location.url.port(5432) != 5432)
+        name += u'-' + QString::number(location.url.port());
+    return name.replace(QRegularExpression(u"[^\\w@.-]"_s), u"_"_s);
+}
+
+std::optional<BackupContents> takeDailyBackup(const DatabaseLocation &location,
+                                              const QString &folder, const QDate &today, int keep)
+{
+    const QDir backups = madeFolder(folder);
+    const QString base = baseName(location);
+    const QString name = u"%1-%2.sqlite"_s.arg(base, today.toString(u"yyyy-MM-dd"_s));
+    if (backups.exists(name))
+        return std::nullopt;
+    BackupContents contents = backUpDatabase(location, backups.filePath(name));
+    removeOldDailyCopies(backups, base, std::max(1, keep));
+    return contents;
+}
+
+BackupContents takeSafetyBackup(const DatabaseLocation &location, const QString &folder,
+                                const QDateTime &now)
+{
+    const QDir backups = madeFolder(folder);
+    const QString stem = u"%1-before-restore-%2"_s.arg(baseName(location),
+                                                       now.toString(u"yyyy-MM-dd-HHmmss"_s));
+    // Never over an earlier one: it may be the very backup being restored.
+    QString name = stem + u".sqlite"_s;
+    for (int second = 2; backups.exists(name); ++second)
+        name = u"%1-%2.sqlite"_s.arg(stem).arg(second);
+    return backUpDatabase(location, backups.filePath(name));
+}
+
+} // namespace corvane::BackupFolder

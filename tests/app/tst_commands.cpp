@@ -1,0 +1,223 @@
+// The commands for scripts and the terminal, as the program runs them on a
+// machine without any display: --backup, --restore, --export-csv,
+// --report-pdf, --help and --version.
+
+#include "appfixture.h"
+#include "backup.h"
+#include "csvreader.h"
+#include "datacontrol.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+using namespace corvane::testing;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data();
+    void init();
+    void cleanup();
+
+    void helpAndVersionNeedNoDisplay();
+    void backUpAndRestoreFromTheTerminal();
+    void exportsCsvToAFileOrStandardOutput();
+    void writesTheReportAsPdf();
+    void refusesWhatItCannotDo_data();
+    void refusesWhatItCannotDo();
+
+private:
+    Run corvane(const QStringList &arguments, const QByteArray &input = {});
+    QStringList names() const;
+
+    TestDatabases mDatabases;
+    std::unique_ptr<Database> mDatabase;
+    std::unique_ptr<QTemporaryDir> mFiles;
+    QString mBackend;
+};
+
+void TestCommands::initTestCase_data()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &backend : TestDatabases::backends())
+        QTest::newRow(qPrintable(backend)) << backend;
+}
+
+void TestCommands::init()
+{
+    QFETCH_GLOBAL(QString, backend);
+    CORVANE_REQUIRE_BACKEND(backend);
+    mBackend = backend;
+    mDatabase = mDatabases.openFresh(backend);
+    mFiles = std::make_unique<QTemporaryDir>();
+    addRows(*mDatabase, Schema::employees(),
+            {{{u"id"_s, u"1"_s}, {u"Full Name"_s, u"Asha Rao"_s}, {u"Designation"_s, u"Clerk"_s}},
+             {{u"id"_s, u"2"_s}, {u"Full Name"_s, u"=cmd|' /C calc'!A0"_s}}});
+}
+
+void TestCommands::cleanup()
+{
+    mDatabase.reset();
+    mFiles.reset();
+}
+
+// No display, no platform chosen, and the per-user folders in the test's own.
+Run TestCommands::corvane(const QStringList &arguments, const QByteArray &input)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(u"XDG_DATA_HOME"_s, mFiles->filePath(u"data"_s));
+    environment.insert(u"XDG_CONFIG_HOME"_s, mFiles->filePath(u"config"_s));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(CORVANE_BINARY),
+                  QStringList{u"--database"_s, mDatabases.location(mBackend).displayName()}
+                          + arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QStringList TestCommands::names() const
+{
+    QStringList values;
+    for (DataControl rows(*mDatabase, Schema::employees()); !rows.eof(); rows.moveNext())
+        values << rows.value(u"Full Name"_s);
+    return values;
+}
+
+void TestCommands::helpAndVersionNeedNoDisplay()
+{
+    const Run help = corvane({u"--help"_s});
+    QCOMPARE(help.exitCode, 0);
+    for (const char *option : {"--backup <FILE>", "--restore <FILE>", "--yes",
+                               "--export-csv <employees|payments>", "--report-pdf <FILE>"})
+        QVERIFY2(help.out.contains(option), option);
+    const Run version = corvane({u"--version"_s});
+    QCOMPARE(version.exitCode, 0);
+    QVERIFY(version.out.startsWith("Corvane "));
+}
+
+void TestCommands::backUpAndRestoreFromTheTerminal()
+{
+    const QString backup = mFiles->filePath(u"friday.sqlite"_s);
+    Run run = corvane({u"--backup"_s, backup});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out),
+             u"The database was backed up to %1. The backup holds 2 employees, 0 payments, "
+             "0 sets of login credentials.\n"_s.arg(backup));
+
+    addRows(*mDatabase, Schema::employees(), {{{u"id"_s, u"3"_s}, {u"Full Name"_s, u"Later"_s}}});
+    const QStringList later = names();
+    for (const QByteArray &answer : {QByteArray("n\n"), QByteArray()}) {
+        run = corvane({u"--restore"_s, backup}, answer);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains("holds 2 employees") && run.out.contains("[y/N]"), run.out);
+        QCOMPARE(names(), later);
+    }
+
+    run = corvane({u"--restore"_s, backup}, "yes\n");
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(names(), (QStringList{u"Asha Rao"_s, u"=cmd|' /C calc'!A0"_s}));
+    const QString said = QString::fromUtf8(run.out);
+    const qsizetype kept = said.indexOf(u"kept in "_s);
+    QVERIFY2(kept > 0, qPrintable(said));
+    const QString safety = said.mid(kept + 8).section(u';', 0, 0);
+
+    // The safety copy undoes it, without a question.
+    run = corvane({u"--restore"_s, safety, u"--yes"_s});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(names(), later);
+}
+
+void TestCommands::exportsCsvToAFileOrStandardOutput()
+{
+    Run run = corvane({u"--export-csv"_s, u"employees"_s, u"-"_s});
+    QCOMPARE(run.exitCode, 0);
+    std::optional<QList<QStringList>> rows = readCsv(run.out);
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), 3);
+    QCOMPARE(rows->at(0), Schema::employees().fields);
+    QCOMPARE(rows->at(2).at(1), u"'=cmd|' /C calc'!A0"_s);
+
+    addRows(*mDatabase, Schema::payments(),
+            {{{u"eid"_s, u"1"_s}, {u"ename"_s, u"Asha Rao"_s}, {u"final salary"_s, u"-120"_s}}});
+    const QString path = mFiles->filePath(u"payments.csv"_s);
+    run = corvane({u"--export-csv"_s, u"payments"_s, path});
+    QCOMPARE(run.exitCode, 0);
+    rows = readCsv(contentsOf(path));
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), 2);
+    QCOMPARE(rows->at(0), Schema::payments().fields);
+    QCOMPARE(rows->at(1).at(Schema::payments().fieldIndex(u"final salary"_s)), u"'-120"_s);
+}
+
+void TestCommands::writesTheReportAsPdf()
+{
+    const QString path = mFiles->filePath(u"report.pdf"_s);
+    const Run run = corvane({u"--report-pdf"_s, path});
+    QCOMPARE(run.exitCode, 0);
+    QProcess pdftotext;
+    pdftotext.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
+    QVERIFY(pdftotext.waitForFinished(60000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(text.contains(u"Asha Rao"_s) && text.contains(u"2 employees"_s), qPrintable(text));
+}
+
+void TestCommands::refusesWhatItCannotDo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("unknown table") << QStringList{u"--export-csv"_s, u"uidpasstable"_s, u"-"_s}
+                                   << u"--export-csv exports \"employees\" or \"payments\""_s;
+    QTest::newRow("no file") << QStringList{u"--export-csv"_s, u"employees"_s}
+                             << u"--export-csv needs a file"_s;
+    QTest::newRow("two commands") << QStringList{u"--backup"_s, u"a"_s, u"--restore"_s, u"b"_s}
+                                  << u"Give one of"_s;
+    QTest::newRow("not a backup") << QStringList{u"--restore"_s, QStringLiteral(CORVANE_BINARY),
+                                                 u"--yes"_s}
+                                  << u"nothing was restored: The file %1 is not a database."_s.arg(
+                                             QStringLiteral(CORVANE_BINARY));
+    QTest::newRow("no folder") << QStringList{u"--report-pdf"_s, u"/no/such/folder/report.pdf"_s}
+                               << u"the report could not be written: The folder /no/such/folder "
+                                  "does not exist."_s;
+}
+
+void TestCommands::refusesWhatItCannotDo()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, words);
+    const Run run = corvane(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(words), qPrintable(run.err));
+    QCOMPARE(names(), (QStringList{u"Asha Rao"_s, u"=cmd|' /C calc'!A0"_s}));
+}
+
+QTEST_MAIN(TestCommands)
+
+#include "tst_commands.moc"

@@ -1,0 +1,390 @@
+// Backups, restores and CSV on real files and the real PostgreSQL server:
+// a backup is one moment of the database, survives every text, and is
+// checked; a restore takes only a sound Corvane backup and changes all or
+// nothing; the daily copies are kept to their number.
+
+#include "appfixture.h"
+#include "backup.h"
+#include "backupfolder.h"
+#include "csvexport.h"
+#include "csvreader.h"
+#include "datacontrol.h"
+#include "failure.h"
+#include "schema.h"
+#include "smalldisk.h"
+#include "testdatabases.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+using namespace corvane::testing;
+
+namespace {
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray csvOf(const Database &database, const TableSchema &table)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CsvWriter csv(buffer);
+    writeTableCsv(database, table, csv);
+    csv.finish();
+    return buffer.data();
+}
+
+// Every table as text, to tell whether anything changed.
+QByteArray everything(const Database &database)
+{
+    QByteArray all;
+    for (const TableSchema *table : Schema::tables())
+        all += csvOf(database, *table);
+    return all;
+}
+
+QStringList column(const Database &database, const TableSchema &table, const QString &field)
+{
+    QStringList values;
+    for (DataControl rows(database, table); !rows.eof(); rows.moveNext())
+        values << rows.value(field);
+    return values;
+}
+
+QList<Fields> employees(const QStringList &names, int firstId = 1, const QString &address = {})
+{
+    QList<Fields> rows;
+    for (int index = 0; index < names.size(); ++index)
+        rows.append({{u"id"_s, QString::number(firstId + index)},
+                     {u"Full Name"_s, names.at(index)},
+                     {u"Address"_s, address}});
+    return rows;
+}
+
+QString whyRefused(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const Failure &failure) {
+        return failure.explanation().isEmpty() ? failure.reason() : failure.explanation();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase_data();
+    void init();
+    void cleanup();
+
+    void backupHoldsEveryRowCommittedBeforeIt();
+    void textSurvivesBackupRestoreAndCsv();
+    void restoreChangesNothingUnlessSound_data();
+    void restoreChangesNothingUnlessSound();
+    void safetyBackupBringsTheOldDataBack();
+    void failedBackupLeavesNothingUnderTheName();
+    void dailyCopyKeepsTheNewest();
+    void csvIsWhatSpreadsheetsRead();
+
+private:
+    DatabaseLocation location() const { return mDatabases.location(mBackend); }
+    QString file(const QString &name) const { return mFiles->filePath(name); }
+
+    TestDatabases mDatabases;
+    std::unique_ptr<Database> mDatabase;
+    std::unique_ptr<QTemporaryDir> mFiles;
+    QString mBackend;
+};
+
+void TestBackup::initTestCase_data()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &backend : TestDatabases::backends())
+        QTest::newRow(qPrintable(backend)) << backend;
+}
+
+void TestBackup::init()
+{
+    QFETCH_GLOBAL(QString, backend);
+    CORVANE_REQUIRE_BACKEND(backend);
+    mBackend = backend;
+    mDatabase = mDatabases.openFresh(backend);
+    mFiles = std::make_unique<QTemporaryDir>();
+}
+
+void TestBackup::cleanup()
+{
+    mDatabase.reset();
+    mFiles.reset();
+}
+
+// Another workstation adds employees, each in a transaction of its own,
+// all through the backup: the copy holds every one committed before it
+// began, and the ones after it either whole or not at all.
+void TestBackup::backupHoldsEveryRowCommittedBeforeIt()
+{
+    addRows(*mDatabase, Schema::employees(), employees(QStringList(300, u"Seed"_s), 100000,
+                                                       QString(2000, u'a')));
+    std::atomic<int> committed = 0;
+    std::atomic<bool> stop = false;
+    std::thread writer([&, where = location()] {
+        OtherConnection other(where);
+        for (int id = 1; !stop; ++id) {
+            other.exec(u"INSERT INTO employeedetails (id, \"Full Name\") VALUES (%1, 'Writer %1')"_s
+                               .arg(id));
+            committed = id;
+        }
+    });
+    QTRY_VERIFY(committed >= 20);
+    const int before = committed;
+    const QString path = file(u"while-writing.sqlite"_s);
+    const BackupContents contents = backUpDatabase(location(), path);
+    const int after = committed;
+    stop = true;
+    writer.join();
+
+    const auto copy = Database::open(DatabaseLocation::parse(path));
+    QStringList written = column(*copy, Schema::employees(), u"id"_s).mid(300);
+    QVERIFY2(written.size() >= before && written.size() <= after + 1,
+             qPrintable(u"%1 rows, %2 committed before, %3 after"_s.arg(written.size())
+                                .arg(before)
+                                .arg(after)));
+    for (int index = 0; index < written.size(); ++index)
+        QCOMPARE(written.at(index), QString::number(index + 1));
+    QCOMPARE(contents.rows(Schema::employees()), 300 + written.size());
+    QCOMPARE(contents.path, QFileInfo(path).absoluteFilePath());
+}
+
+void TestBackup::textSurvivesBackupRestoreAndCsv()
+{
+    QString longText;
+    while (longText.size() < 10000)
+        longText += u"ಕನ್ನಡ नमस्ते 王小明 \"quoted\", "_s;
+    longText.truncate(10000);
+    const QStringList names{u"Anaïs Ødegård-Łukasz"_s, u"अनीता देशमुख"_s, u"王小明 🙂"_s,
+                            u"Line one\r\nline two, \"and\" more"_s};
+    addRows(*mDatabase, Schema::employees(), employees(names, 1, longText));
+    addRows(*mDatabase, Schema::payments(),
+            {{{u"eid"_s, u"2"_s},
+              {u"ename"_s, names.at(1)},
+              {u"date of payment"_s, u"01/03/2025"_s}},
+             {{u"eid"_s, u"3"_s},
+              {u"ename"_s, names.at(2)},
+              {u"date of payment"_s, u"31/03/2025"_s}}});
+    const QByteArray before = everything(*mDatabase);
+
+    const QString path = file(u"texts.sqlite"_s);
+    const BackupContents contents = backUpDatabase(location(), path);
+    QCOMPARE(contents.summary(), u"4 employees, 2 payments (the newest paid on 31/03/2025), "
+                                 "0 sets of login credentials"_s);
+    // One SQLite file that Corvane opens as its database, whatever the engine.
+    QCOMPARE(everything(*Database::open(DatabaseLocation::parse(path))), before);
+
+    mDatabase = mDatabases.openFresh(mBackend);
+    restoreBackup(location(), path);
+    QCOMPARE(column(*mDatabase, Schema::employees(), u"Full Name"_s), names);
+    QCOMPARE(column(*mDatabase, Schema::employees(), u"Address"_s), QStringList(4, longText));
+    QCOMPARE(everything(*mDatabase), before);
+
+    const std::optional<QList<QStringList>> rows = readCsv(csvOf(*mDatabase, Schema::employees()));
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), 5);
+    const int name = Schema::employees().fieldIndex(u"Full Name"_s);
+    const int address = Schema::employees().fieldIndex(u"Address"_s);
+    for (int index = 0; index < names.size(); ++index) {
+        QCOMPARE(rows->at(index + 1).at(name), names.at(index));
+        QCOMPARE(rows->at(index + 1).at(address), longText);
+    }
+}
+
+void TestBackup::restoreChangesNothingUnlessSound_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("garbage") << u"garbage"_s << u"is not a database."_s;
+    QTest::newRow("truncated") << u"truncated"_s << u"is damaged"_s;
+    QTest::newRow("another program's")
+            << u"foreign"_s << u"is another program's database (it holds \"customers\")"_s;
+    QTest::newRow("no employees table")
+        << u"partial"_s << u"is not a Corvane database: it has no table \"employeedetails\"."_s;
+    QTest::newRow("empty file") << u"empty"_s << u"it has no table"_s;
+    QTest::newRow("missing") << u"missing"_s << u"does not exist."_s;
+    // Sound to look at, yet its rows break the id rule half-way: the
+    // transaction takes back what it had done.
+    QTest::newRow("one id twice") << u"twice"_s << u"unique"_s;
+}
+
+void TestBackup::restoreChangesNothingUnlessSound()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, words);
+    addRows(*mDatabase, Schema::employees(), employees({u"Kept"_s, u"Also kept"_s}));
+    const QString path = file(u"offered.sqlite"_s);
+    if (kind == u"garbage") {
+        QByteArray noise(8192, '\0');
+        for (int index = 0; index < noise.size(); ++index)
+            noise[index] = char(index * 7919 % 251);
+        writeFile(path, noise);
+    } else if (kind == u"truncated") {
+        const QString whole = file(u"whole.sqlite"_s);
+        backUpDatabase(location(), whole);
+        const QByteArray bytes = contentsOf(whole);
+        writeFile(path, bytes.left(bytes.size() / 2));
+    } else if (kind == u"foreign" || kind == u"partial" || kind == u"twice") {
+        OtherConnection other(DatabaseLocation::parse(path));
+        const QStringList statements =
+            kind == u"foreign" ? QStringList{u"CREATE TABLE customers (name TEXT)"_s}
+            : kind == u"partial"
+                ? QStringList{u"CREATE TABLE uidpasstable (uid TEXT, password TEXT)"_s,
+                              u"CREATE TABLE Payements_record (eid TEXT)"_s}
+                : QStringList{u"CREATE TABLE uidpasstable (uid TEXT, password TEXT)"_s,
+                              u"CREATE TABLE Payements_record (eid TEXT)"_s,
+                              u"CREATE TABLE employeedetails (id INTEGER, \"Full Name\" TEXT)"_s,
+                              u"INSERT INTO employeedetails VALUES (7, 'One'), (7, 'Other')"_s};
+        for (const QString &statement : statements)
+            other.exec(statement);
+    } else if (kind == u"empty") {
+        writeFile(path, {});
+    }
+    const QString live = mDatabases.sqlitePath();
+    const QByteArray bytes = contentsOf(live) + contentsOf(live + u"-wal"_s);
+    const QByteArray rows = everything(*mDatabase);
+
+    const QString why = whyRefused([&] { restoreBackup(location(), path); });
+    QVERIFY2(why.contains(words, Qt::CaseInsensitive), qPrintable(why));
+    QCOMPARE(everything(*mDatabase), rows);
+    if (mBackend == u"sqlite" && kind != u"twice")
+        QCOMPARE(contentsOf(live) + contentsOf(live + u"-wal"_s), bytes);
+}
+
+void TestBackup::safetyBackupBringsTheOldDataBack()
+{
+    addRows(*mDatabase, Schema::employees(), employees({u"Before One"_s, u"Before Two"_s}));
+    addRows(*mDatabase, Schema::payments(), {{{u"eid"_s, u"1"_s}, {u"final salary"_s, u"1200"_s}}});
+    const QByteArray before = everything(*mDatabase);
+
+    const QString other = file(u"other.sqlite"_s);
+    addRows(*Database::open(DatabaseLocation::parse(other)), Schema::employees(),
+            employees({u"Restored"_s}, 9));
+    const QString offered = file(u"offered.sqlite"_s);
+    backUpDatabase(DatabaseLocation::parse(other), offered);
+
+    const BackupContents safety = BackupFolder::takeSafetyBackup(
+        location(), file(u"backups"_s), QDateTime(QDate(2025, 3, 14), QTime(9, 30, 12)));
+    QCOMPARE(QFileInfo(safety.path).fileName(),
+             BackupFolder::baseName(location()) + u"-before-restore-2025-03-14-093012.sqlite"_s);
+    restoreBackup(location(), offered);
+    QCOMPARE(column(*mDatabase, Schema::employees(), u"Full Name"_s), QStringList{u"Restored"_s});
+    QCOMPARE(column(*mDatabase, Schema::payments(), u"final salary"_s), QStringList());
+
+    restoreBackup(location(), safety.path);
+    QCOMPARE(everything(*mDatabase), before);
+}
+
+// The disk fills half-way through: an earlier backup under that name stays
+// as it was, and nothing else is left behind.
+void TestBackup::failedBackupLeavesNothingUnderTheName()
+{
+    SmallDisk disk;
+    if (!disk.mounted())
+        QSKIP("a small disk of its own needs root");
+    addRows(*mDatabase, Schema::employees(), employees(QStringList(150, u"Big"_s), 1,
+                                                       QString(10000, u'b')));
+    const QString target = disk.filePath(u"backup.sqlite"_s);
+    writeFile(target, "an earlier backup");
+
+    const QString why = whyRefused([&] { backUpDatabase(location(), target); });
+    QVERIFY2(!why.isEmpty(), "the backup did not fail");
+    QCOMPARE(contentsOf(target), QByteArray("an earlier backup"));
+    QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"backup.sqlite"_s});
+
+    if (mBackend == u"sqlite") {
+        const QByteArray live = contentsOf(mDatabases.sqlitePath());
+        QVERIFY(whyRefused([&] { backUpDatabase(location(), mDatabases.sqlitePath()); })
+                    .contains(u"cannot be written over the database itself"_s));
+        QCOMPARE(contentsOf(mDatabases.sqlitePath()), live);
+    }
+}
+
+void TestBackup::dailyCopyKeepsTheNewest()
+{
+    const QString folder = file(u"backups"_s);
+    const QString base = BackupFolder::baseName(location());
+    QDir().mkpath(folder);
+    // Not daily copies of this database: they stay.
+    const QStringList others{base + u"-before-restore-2025-01-01-080000.sqlite"_s,
+                             u"elsewhere-2025-01-01.sqlite"_s};
+    for (const QString &name : others)
+        writeFile(QDir(folder).filePath(name), "kept");
+
+    const QDate first(2025, 1, 1);
+    for (int day = 0; day < 16; ++day)
+        QVERIFY(BackupFolder::takeDailyBackup(location(), folder, first.addDays(day), 14));
+    // A later start on the same day copies nothing more.
+    QVERIFY(!BackupFolder::takeDailyBackup(location(), folder, first.addDays(15), 14));
+
+    QStringList expected = others;
+    for (int day = 2; day < 16; ++day)
+        expected << u"%1-%2.sqlite"_s.arg(base, first.addDays(day).toString(u"yyyy-MM-dd"_s));
+    QCOMPARE(inspectBackup(QDir(folder).filePath(expected.last())).rows(Schema::employees()), 0);
+    expected.sort();
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+}
+
+void TestBackup::csvIsWhatSpreadsheetsRead()
+{
+    const QStringList formulas{u"=1+2"_s, u"+44 20 7946"_s, u"-5"_s, u"@SUM(A1)"_s,
+                               u"\tindented"_s, u"\rreturn"_s};
+    const QStringList plain{u"Comma, inside"_s, u"Quote \" inside"_s, u"Line\nbreak"_s,
+                            u" spaced "_s, u"a=b"_s, u""_s};
+    QList<Fields> rows;
+    for (int index = 0; index < formulas.size(); ++index)
+        rows.append({{u"id"_s, QString::number(index + 1)},
+                     {u"Full Name"_s, formulas.at(index)},
+                     {u"Address"_s, plain.at(index)}});
+    addRows(*mDatabase, Schema::employees(), rows);
+
+    const QByteArray bytes = csvOf(*mDatabase, Schema::employees());
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF" "id,Full Name,Gender,"));
+    QVERIFY(bytes.contains(",Marksheet\r\n1,'=1+2,"));
+    QVERIFY(bytes.endsWith("\r\n"));
+    const std::optional<QList<QStringList>> read = readCsv(bytes);
+    QVERIFY(read);
+    QCOMPARE(read->size(), formulas.size() + 1);
+    QCOMPARE(read->first(), Schema::employees().fields);
+    const int name = Schema::employees().fieldIndex(u"Full Name"_s);
+    const int address = Schema::employees().fieldIndex(u"Address"_s);
+    for (int index = 0; index < formulas.size(); ++index) {
+        QCOMPARE(read->at(index + 1).size(), Schema::employees().fields.size());
+        QCOMPARE(read->at(index + 1).at(name), u"'"_s + formulas.at(index));
+        QCOMPARE(read->at(index + 1).at(address), plain.at(index));
+    }
+}
+
+QTEST_MAIN(TestBackup)
+
+#include "tst_backup.moc"
