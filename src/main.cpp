@@ -1,3 +1,4 @@
+#include "busycursor.h"
 #include "clock.h"
 #include "database.h"
 #include "failure.h"
@@ -62,6 +63,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    BusyCursor busyCursor;
     SystemClock clock;
     DefaultPrinter printer;
     PlatformFileDialog files;

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "failure.h"
+#include "sharedtables.h"
 #include "sqlrun.h"
 
 #include <QRegularExpression>
@@ -37,7 +38,8 @@ private:
 
 
 DataControl::DataControl(const Database &database, const TableSchema &table, QObject *parent)
-    : QObject(parent), mDatabase(database), mTable(table)
+    : QObject(parent), mDatabase(database), mTable(table),
+      mShared(database.sharedTables().table(table))
 {
     refresh();
 }
@@ -52,18 +54,17 @@ int DataControl::fieldIndex(const QString &field) const
     return index;
 }
 
+// Nothing stored since the last read: the rows are those already held, and
+// grids need not be drawn again.
 void DataControl::refresh()
 {
-    Snapshot rows;
-    mDatabase.read([&] {
-        rows = Snapshot(mTable.fieldIndex(mTable.wholeNumberField));
-        mDatabase.dialect().readAll(mDatabase.connection(), mTable,
-                                    [&rows](PackedRow &&row) { rows.append(std::move(row)); });
-    });
+    Snapshot rows = mShared->current();
+    const bool same = rows.sameRowsAs(mRows);
     mRows = std::move(rows);
     mNewRow = false;
     mDeletedGap = false;
-    emit rowsReset();
+    if (!same)
+        emit rowsReset();
     setPosition(0);
 }
 
@@ -230,7 +231,9 @@ void DataControl::insertNewRow()
     const QString sql = u"INSERT INTO "_s + dialect.quoted(db, mTable.name) + u" ("_s
                         + columns.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s;
     PackedRow stored;
-    mDatabase.inWriteTransaction([&] { stored = readRow(dialect.insert(db, sql, values)); });
+    const WriteMarks transaction = mDatabase.inWriteTransaction(
+        [&] { stored = readRow(dialect.insert(db, sql, values)); });
+    mDatabase.sharedTables().written(transaction, mTable, stored.key(), stored, 1);
     mRows.append(std::move(stored));
     mNewRow = false;
     emit rowInserted(recordCount() - 1);
@@ -243,7 +246,7 @@ void DataControl::storeChangedRow()
 {
     const QSqlDatabase db = mDatabase.connection();
     const SqlDialect &dialect = mDatabase.dialect();
-    const PackedRow &read = mRows.at(mPosition);
+    const RowView read = mRows.at(mPosition);
     QStringList assignments, unchanged;
     QVariantList newValues, readValues;
     for (int field = 0; field < mTable.fields.size(); ++field) {
@@ -261,11 +264,12 @@ void DataControl::storeChangedRow()
                         + u" = ? AND "_s + unchanged.join(u" AND "_s);
     bool refused = false;
     std::optional<PackedRow> stored;
-    mDatabase.inWriteTransaction([&] {
+    const WriteMarks transaction = mDatabase.inWriteTransaction([&] {
         const QSqlQuery update = runSql(db, sql, newValues + QVariantList{key} + readValues);
         refused = update.numRowsAffected() != 1;
         stored = findRow(key);
     });
+    mDatabase.sharedTables().written(transaction, mTable, key, stored, refused ? 0 : 1);
     if (refused)
         dropRefusedEdit(std::move(stored));
     mRows.replace(mPosition, std::move(*stored));
@@ -342,7 +346,10 @@ void DataControl::remove()
     const QString sql = u"DELETE FROM "_s + mDatabase.dialect().quoted(db, mTable.name)
                         + u" WHERE "_s + mDatabase.dialect().orderKey() + u" = ?"_s;
     const qint64 key = mRows.at(mPosition).key();
-    mDatabase.inWriteTransaction([&] { runSql(db, sql, {key}); });
+    qint64 deleted = 0;
+    const WriteMarks transaction = mDatabase.inWriteTransaction(
+        [&] { deleted = runSql(db, sql, {key}).numRowsAffected(); });
+    mDatabase.sharedTables().written(transaction, mTable, key, std::nullopt, deleted);
     mRows.removeAt(mPosition);
     emit rowRemoved(mPosition);
     mDeletedGap = true;

@@ -8,15 +8,19 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 namespace corvane {
 
 class Database;
+class SharedTable;
 
 // A data control over one whole table: a snapshot of its rows in the order
 // they were added, a cursor that may stand before the first or past the last
-// row, widgets bound to fields, and a pending new row.
+// row, widgets bound to fields, and a pending new row. Controls on the same
+// table share the rows they read (see SharedTables); what one changes stays
+// its own until the others refresh.
 //
 // Rows stored through another control are seen only after refresh(). A
 // changed row is stored when the cursor leaves it; a new row that was never
@@ -121,6 +125,7 @@ private:
 
     const Database &mDatabase;
     const TableSchema &mTable;
+    std::shared_ptr<SharedTable> mShared;
     Snapshot mRows;
     // -1: before the first row; recordCount(): past the last row.
     int mPosition = -1;

@@ -41,10 +41,16 @@ const TableSchema &accessGuard()
     return table;
 }
 
+const TableSchema &changeMarks()
+{
+    static const TableSchema table{u"changemark"_s, {u"lastwrite"_s}, {}};
+    return table;
+}
+
 std::span<const TableSchema *const> tables()
 {
     static const TableSchema *const all[] = {&employees(), &credentials(), &payments(),
-                                             &accessGuard()};
+                                             &accessGuard(), &changeMarks()};
     return all;
 }
 

@@ -27,6 +27,10 @@ const TableSchema &payments();
 // What guards the login beside the credentials: the hash of the security
 // answers and the failed tries in a row. One row.
 const TableSchema &accessGuard();
+// On PostgreSQL, the transaction id of the latest store of the program, by
+// which every workstation tells that something changed since it last read.
+// One row; SQLite needs none.
+const TableSchema &changeMarks();
 std::span<const TableSchema *const> tables();
 
 // Name of the hidden insertion-order key column in tables this program creates.
