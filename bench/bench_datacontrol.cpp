@@ -579,7 +579,9 @@ void measureControl(const Database &database, const QString &path, OtherWriter &
           u"the control holds %1 rows, not %2"_s.arg(control.recordCount()).arg(count));
 
     // The floor is timed in turn with the refresh it is compared with, so that
-    // whatever else the machine does weighs on both alike.
+    // whatever else the machine does weighs on both alike. Qt's driver opens
+    // its connections without SQLite's mutex; with it, every column read
+    // would take and release a lock and the floor would lie above the least.
     const SqliteHandle floor = openDirect(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
     const QByteArray sql = selectAllSql(Schema::employees()).toUtf8();
     quint64 touched = 0;

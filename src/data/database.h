@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "sqldialect.h"
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 #include <QUrl>

@@ -61,7 +61,7 @@ bool SharedTable::take(qint64 key, const std::optional<PackedRow> &row)
     else if (!latest.put(*row))
         return false;
     if (latest.changedRows() > mostChangedRows(latest.size()))
-        latest = latest.packed(mTable.fieldIndex(mTable.wholeNumberField));
+        latest = latest.packed();
     return true;
 }
 

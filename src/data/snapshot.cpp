@@ -153,12 +153,12 @@ int Snapshot::findWhole(int field, qint64 number, int from) const
     return -1;
 }
 
-Snapshot Snapshot::packed(int indexedField) const
+Snapshot Snapshot::packed() const
 {
     if (changedRows() == 0 || !mBase)
         return *this;
     const int fieldCount = mBase->fieldCount();
-    StoredRows::Builder rows(fieldCount, indexedField, size());
+    StoredRows::Builder rows(fieldCount, mBase->indexedField(), size());
     for (int row = 0; row < size(); ++row) {
         const RowView view = at(row);
         for (int field = 0; field < fieldCount; ++field) {

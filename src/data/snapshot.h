@@ -44,8 +44,8 @@ public:
     bool sameRowsAs(const Snapshot &other) const { return mVersion == other.mVersion; }
     // How many rows differ from the full read beneath.
     int changedRows() const { return int(mGone.size() + mOwn.size() + mAdded.size()); }
-    // The same rows packed into a full read of their own.
-    Snapshot packed(int indexedField) const;
+    // The same rows packed into blocks of their own, as a full read would.
+    Snapshot packed() const;
 
 private:
     int baseRows() const { return mBase ? mBase->size() : 0; }

@@ -59,6 +59,7 @@ public:
 
     int size() const { return int(mRows.size()); }
     int fieldCount() const { return mFieldCount; }
+    int indexedField() const { return mIndexedField; }
     RowView row(int index) const { return RowView(mRows[index], mFieldCount, mKeys[index]); }
     // The index of the row with this key, or -1.
     int indexOfKey(qint64 key) const;
