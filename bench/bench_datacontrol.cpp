@@ -48,6 +48,9 @@ constexpr int defaultEmployees = 100000;
 // Best of several runs: the first run pays for cold caches and the odd
 // scheduler hiccup, neither of which says anything about the code.
 constexpr int runs = 5;
+// The refresh and the floor it is compared with take longer and are timed
+// in turn: more rounds let both minima settle on a busy machine.
+constexpr int floorRounds = 11;
 
 constexpr double maxRefreshToFloor = 1.3;
 constexpr double maxUnchangedRefreshMs = 1.0;
@@ -587,7 +590,7 @@ void measureControl(const Database &database, const QString &path, OtherWriter &
     quint64 touched = 0;
     qint64 seen = 0;
     figures.refreshChangedMs = figures.stepAndTouchMs = std::numeric_limits<double>::infinity();
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < floorRounds; ++run) {
         other.touch(2, run + 10);
         figures.refreshChangedMs = std::min(figures.refreshChangedMs,
                                             timedMs([&] { control.refresh(); }));
@@ -597,7 +600,7 @@ void measureControl(const Database &database, const QString &path, OtherWriter &
     }
     check(seen == count && touched > 0, u"the step-and-touch read saw %1 rows"_s.arg(seen));
     check(control.recordCount() == count && lookUpEmployee(control, u"2"_s)
-              && control.value(u"Attendance"_s) == QString::number(runs - 1 + 10),
+              && control.value(u"Attendance"_s) == QString::number(floorRounds - 1 + 10),
           u"refresh() did not see the other program's change"_s);
 
     figures.refreshUnchangedMs = bestOf([](int) {}, [&](int) { control.refresh(); });
@@ -730,7 +733,8 @@ int run(const QStringList &arguments)
 
     const std::unique_ptr<Database> database = Database::open(DatabaseLocation::parse(path));
 
-    print(u"Corvane data control benchmark: employees %1, best of %2 runs"_s.arg(count).arg(runs));
+    print(u"Corvane data control benchmark: employees %1, best of %2 runs (%3 for the refresh "
+          "and its floor)"_s.arg(count).arg(runs).arg(floorRounds));
     print(u"database %1 (SQLite %2, Qt %3)"_s.arg(path, QString::fromUtf8(sqlite3_libversion()),
                                                  QString::fromUtf8(qVersion())));
     {

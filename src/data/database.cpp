@@ -410,8 +410,11 @@ bool Database::connectionAlive() const
     return db.isOpen() && QSqlQuery(db).exec(u"SELECT 1"_s);
 }
 
+// A connection's change marks mean nothing to the next one: the shared rows
+// are read again.
 void Database::reconnect() const
 {
+    mSharedTables->forgetAll();
     QSqlDatabase db = connection();
     db.close();
     if (!db.open())
