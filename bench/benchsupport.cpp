@@ -217,7 +217,7 @@ QString verdict(double value, double limit, bool strict, const QString &unit)
 void report(const QString &label, const QString &figure, const QString &target,
             const QString &verdictText)
 {
-    print(u"%1 %2   %3 %4"_s.arg(label, -40)
+    print(u"%1 %2   %3 %4"_s.arg(label, -52)
               .arg(figure, 11)
               .arg(target, -16)
               .arg(verdictText)

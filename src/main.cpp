@@ -1,3 +1,4 @@
+#include "busycursor.h"
 #include "clock.h"
 #include "commands.h"
 #include "dailybackup.h"
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    BusyCursor busyCursor;
     SystemClock clock;
     DefaultPrinter printer;
     PlatformFileDialog files;

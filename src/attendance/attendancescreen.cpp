@@ -197,7 +197,7 @@ void AttendanceScreen::markPresent()
         }
         mCount->setText(raisedCount(mCount->text()));
         mEmployees->addToNextStore(
-            [&database, id, day = mDay] { AttendanceMarks::mark(database, id, day); });
+            [&database, id, day = mDay] { return AttendanceMarks::mark(database, id, day); });
         mMarkAttendance->setFocus();
         mPresent->hide();
     });

@@ -35,11 +35,11 @@ bool isMarked(const Database &database, const QString &employeeId, const QDate &
     return marked;
 }
 
-void mark(const Database &database, const QString &employeeId, const QDate &date)
+qint64 mark(const Database &database, const QString &employeeId, const QDate &date)
 {
-    runSql(database.connection(),
+    return runSql(database.connection(),
            u"INSERT INTO "_s + table(database) + u" (\"eid\", \"date\") VALUES (?, ?)"_s,
-           {employeeId, dayText(date)});
+           {employeeId, dayText(date)}).numRowsAffected();
 }
 
 QHash<QString, QSet<int>> daysInMonth(const Database &database, int year, int month)

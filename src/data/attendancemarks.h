@@ -15,7 +15,8 @@ namespace AttendanceMarks {
 
 bool isMarked(const Database &database, const QString &employeeId, const QDate &date);
 // Inside the caller's write transaction (that of the raised count).
-void mark(const Database &database, const QString &employeeId, const QDate &date);
+// Returns the rows written.
+qint64 mark(const Database &database, const QString &employeeId, const QDate &date);
 // The days of one month on which each employee (by id) was marked present.
 QHash<QString, QSet<int>> daysInMonth(const Database &database, int year, int month);
 

@@ -264,7 +264,7 @@ BackupContents readContents(const QSqlDatabase &db, const QString &path)
 
     BackupContents contents;
     contents.path = QFileInfo(path).absoluteFilePath();
-    for (const TableSchema *table : Schema::tables())
+    for (const TableSchema *table : Schema::dataTables())
         if (present.contains(table->name))
             contents.tables.append({table->name, countRows(db, table->name)});
     const TableSchema &payments = Schema::payments();
@@ -290,7 +290,7 @@ Counts copySqliteFile(const QString &source, const QString &copy)
         SqliteFile from(source, true);
         SqliteFile to(copy, false);
         runSql(from.db(), u"BEGIN"_s);
-        for (const TableSchema *table : Schema::tables())
+        for (const TableSchema *table : Schema::dataTables())
             counts.append({table->name, countRows(from.db(), table->name)});
         sqlite3 *destination = sqliteHandle(to.db());
         sqlite3_backup *backup
@@ -328,7 +328,7 @@ Counts copyPostgres(const DatabaseLocation &source, const QString &copy)
     runSql(db, u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_s);
     runSql(target, u"BEGIN"_s);
     try {
-        for (const TableSchema *table : Schema::tables()) {
+        for (const TableSchema *table : Schema::dataTables()) {
             runSql(target, sqlite->createTable(target, *table));
             counts.append({table->name, copyRows(db, from->dialect().orderKey(), table->name,
                                                  table->fields, target)});
@@ -419,7 +419,7 @@ void restoreBackup(const DatabaseLocation &database, const QString &backupPath)
     const std::unique_ptr<Database> target = Database::open(database);
     target->inWriteTransaction([&] {
         const QSqlDatabase db = target->connection();
-        for (const TableSchema *table : Schema::tables()) {
+        for (const TableSchema *table : Schema::dataTables()) {
             runSql(db, u"DELETE FROM "_s + quoted(db, table->name));
             const QStringList fields = fieldsIn(backup.db(), *table);
             if (!fields.isEmpty())

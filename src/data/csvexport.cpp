@@ -1,5 +1,7 @@
 #include "csvexport.h"
 
+#include "storedrows.h"
+
 #include "database.h"
 #include "failure.h"
 #include "packedrow.h"
@@ -91,7 +93,7 @@ void CsvWriter::writeRow(const QStringList &fields)
     endRow();
 }
 
-void CsvWriter::writeRow(const PackedRow &row)
+void CsvWriter::writeRow(RowView row)
 {
     for (int field = 0; field < row.fieldCount(); ++field)
         addField(row.utf8(field), field == 0);
@@ -127,11 +129,12 @@ qint64 writeTableCsv(const Database &database, const TableSchema &table, CsvWrit
 {
     csv.writeRow(table.fields);
     qint64 rows = 0;
+    StoredRows::Builder read(int(table.fields.size()), -1);
     // Not repeated after a reconnect, which would write the rows twice.
-    database.dialect().readAll(database.connection(), table, [&](PackedRow &&row) {
-        csv.writeRow(row);
-        ++rows;
-    });
+    database.dialect().readAll(database.connection(), table, read);
+    const std::shared_ptr<const StoredRows> stored = read.finish();
+    for (; rows < stored->size(); ++rows)
+        csv.writeRow(stored->row(int(rows)));
     return rows;
 }
 

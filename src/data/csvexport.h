@@ -1,5 +1,7 @@
 #pragma once
 
+#include "packedrow.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QStringList>
@@ -11,7 +13,6 @@ class QIODevice;
 namespace corvane {
 
 class Database;
-class PackedRow;
 struct TableSchema;
 
 // Writes rows as CSV that spreadsheet programs read right (RFC 4180): UTF-8
@@ -25,7 +26,7 @@ public:
     explicit CsvWriter(QIODevice &out);
 
     void writeRow(const QStringList &fields);
-    void writeRow(const PackedRow &row);
+    void writeRow(RowView row);
     // Writes what is still buffered; throws Failure when the device fails.
     void finish();
 

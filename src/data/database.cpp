@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "failure.h"
+#include "sharedtables.h"
 #include "sqlrun.h"
 
 #include <QDir>
@@ -122,7 +123,8 @@ std::unique_ptr<Database> Database::open(const DatabaseLocation &location)
 }
 
 Database::Database(DatabaseLocation location, QString connectionName)
-    : mLocation(std::move(location)), mConnectionName(std::move(connectionName))
+    : mLocation(std::move(location)), mConnectionName(std::move(connectionName)),
+      mSharedTables(std::make_unique<SharedTables>(*this))
 {}
 
 Database::~Database()
@@ -314,12 +316,13 @@ QList<Database::SchemaStep> Database::missingSchema() const
 }
 
 // Adds whatever is missing, all in one transaction. A complete database is
-// only read: no write lock is taken at start-up.
+// only read: no write lock is taken at start-up. The change mark may not
+// exist yet, and nothing has been read that it would guard.
 void Database::ensureSchema()
 {
     if (missingSchema().isEmpty())
         return;
-    inWriteTransaction([&] {
+    writeTransaction([&] {
         for (const SchemaStep &step : missingSchema()) {
             try {
                 runSql(connection(), step.sql);
@@ -329,11 +332,17 @@ void Database::ensureSchema()
                 refuse(u"%1 is missing and cannot be added (%2)."_s.arg(step.adds, failure.reason()));
             }
         }
-    });
+    }, false);
 }
 
-void Database::inWriteTransaction(const std::function<void()> &body) const
+WriteMarks Database::inWriteTransaction(const std::function<void()> &body) const
 {
+    return writeTransaction(body, true);
+}
+
+WriteMarks Database::writeTransaction(const std::function<void()> &body, bool marked) const
+{
+    WriteMarks marks;
     bool committing = false;
     reconnectingOnce(
         [&] {
@@ -341,7 +350,16 @@ void Database::inWriteTransaction(const std::function<void()> &body) const
             committing = false;
             runSql(db, mDialect->beginWrite());
             try {
+                qint64 rowsBefore = 0;
+                if (marked) {
+                    marks.before = mDialect->beginChange(db);
+                    rowsBefore = mDialect->rowsChanged(db);
+                }
                 body();
+                if (marked) {
+                    marks.rowsChanged = mDialect->rowsChanged(db) - rowsBefore;
+                    marks.after = mDialect->endChange(db);
+                }
                 committing = true;
                 runSql(db, u"COMMIT"_s);
             } catch (...) {
@@ -351,6 +369,7 @@ void Database::inWriteTransaction(const std::function<void()> &body) const
         },
         // A transaction cut off before its COMMIT was rolled back by the server.
         [&] { return !committing; });
+    return marks;
 }
 
 void Database::read(const std::function<void()> &work) const
@@ -394,8 +413,11 @@ bool Database::connectionAlive() const
     return db.isOpen() && QSqlQuery(db).exec(u"SELECT 1"_s);
 }
 
+// A connection's change marks mean nothing to the next one: the shared rows
+// are read again.
 void Database::reconnect() const
 {
+    mSharedTables->forgetAll();
     QSqlDatabase db = connection();
     db.close();
     if (!db.open())

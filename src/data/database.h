@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "sqldialect.h"
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 #include <QUrl>
@@ -11,6 +12,17 @@
 #include <memory>
 
 namespace corvane {
+
+class SharedTables;
+
+// The database's change mark before and after a write transaction, and how
+// many rows the transaction inserted, updated or deleted.
+struct WriteMarks
+{
+    QByteArray before;
+    QByteArray after;
+    qint64 rowsChanged = 0;
+};
 
 // Where the data lives: an SQLite file, or a PostgreSQL database named by a
 // postgresql://user@host:port/dbname address.
@@ -46,10 +58,14 @@ public:
     const DatabaseLocation &location() const { return mLocation; }
 
     // Runs the body as one write transaction: committed whole, or rolled back
-    // and the failure passed on.
-    void inWriteTransaction(const std::function<void()> &body) const;
+    // and the failure passed on. Every write of the program goes through here,
+    // so that other connections see that something changed.
+    WriteMarks inWriteTransaction(const std::function<void()> &body) const;
     // Runs work that only reads.
     void read(const std::function<void()> &work) const;
+
+    // The tables as this connection last read them, shared by its data controls.
+    SharedTables &sharedTables() const { return *mSharedTables; }
 
 private:
     struct SchemaStep
@@ -66,6 +82,7 @@ private:
     void openPostgres();
     QList<SchemaStep> missingSchema() const;
     void ensureSchema();
+    WriteMarks writeTransaction(const std::function<void()> &body, bool marked) const;
     void removeConnection();
     [[noreturn]] void refuse(const QString &fault) const;
     [[noreturn]] void rethrowAsRefusal(const Failure &failure) const;
@@ -79,6 +96,7 @@ private:
     DatabaseLocation mLocation;
     QString mConnectionName;
     std::unique_ptr<SqlDialect> mDialect;
+    std::unique_ptr<SharedTables> mSharedTables;
 };
 
 } // namespace corvane

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "failure.h"
+#include "sharedtables.h"
 #include "sqlrun.h"
 
 #include <QRegularExpression>
@@ -37,7 +38,8 @@ private:
 
 
 DataControl::DataControl(const Database &database, const TableSchema &table, QObject *parent)
-    : QObject(parent), mDatabase(database), mTable(table)
+    : QObject(parent), mDatabase(database), mTable(table),
+      mShared(database.sharedTables().table(table))
 {
     refresh();
 }
@@ -52,18 +54,17 @@ int DataControl::fieldIndex(const QString &field) const
     return index;
 }
 
+// Nothing stored since the last read: the rows are those already held, and
+// grids need not be drawn again.
 void DataControl::refresh()
 {
-    Snapshot rows;
-    mDatabase.read([&] {
-        rows = Snapshot(mTable.fieldIndex(mTable.wholeNumberField));
-        mDatabase.dialect().readAll(mDatabase.connection(), mTable,
-                                    [&rows](PackedRow &&row) { rows.append(std::move(row)); });
-    });
+    Snapshot rows = mShared->current();
+    const bool same = rows.sameRowsAs(mRows);
     mRows = std::move(rows);
     mNewRow = false;
     mDeletedGap = false;
-    emit rowsReset();
+    if (!same)
+        emit rowsReset();
     setPosition(0);
 }
 
@@ -206,19 +207,22 @@ void DataControl::cancelUpdate()
     showCurrentRow();
 }
 
-void DataControl::addToNextStore(std::function<void()> work)
+void DataControl::addToNextStore(std::function<qint64()> work)
 {
     mNextStoreWork.append(std::move(work));
 }
 
-void DataControl::noteStore(ChangeAction action, const PackedRow *before,
-                            const PackedRow *after, qint64 key)
+// Inside a store's transaction, after the row is written: the work added
+// for this store, then the history. Returns the rows they wrote.
+qint64 DataControl::noteStore(ChangeAction action, std::optional<RowView> before,
+                              std::optional<RowView> after)
 {
+    qint64 written = 0;
     if (after)
-        for (const std::function<void()> &work : std::as_const(mNextStoreWork))
-            work();
+        for (const std::function<qint64()> &work : std::as_const(mNextStoreWork))
+            written += work();
     if (!ChangeHistory::isKeptFor(mTable))
-        return;
+        return written;
     QList<FieldChange> changes;
     QStringList values;
     for (int field = 0; field < mTable.fields.size(); ++field) {
@@ -228,8 +232,10 @@ void DataControl::noteStore(ChangeAction action, const PackedRow *before,
         if (old != now)
             changes.append({mTable.fields.at(field), old, now});
     }
+    const qint64 key = after ? after->key() : before->key();
     ChangeHistory::record(mDatabase, mTable,
                           {{ChangeHistory::recordOf(mTable, values, key), action, changes}});
+    return written + changes.size();
 }
 
 void DataControl::checkWholeNumber() const
@@ -256,11 +262,12 @@ void DataControl::insertNewRow()
     const QString sql = u"INSERT INTO "_s + dialect.quoted(db, mTable.name) + u" ("_s
                         + columns.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s;
     PackedRow stored;
-    mDatabase.inWriteTransaction([&] {
-        const qint64 key = dialect.insert(db, sql, values);
-        stored = readRow(key);
-        noteStore(ChangeAction::Added, nullptr, &stored, key);
+    qint64 elsewhere = 0;
+    const WriteMarks transaction = mDatabase.inWriteTransaction([&] {
+        stored = readRow(dialect.insert(db, sql, values));
+        elsewhere = noteStore(ChangeAction::Added, std::nullopt, stored.view());
     });
+    mDatabase.sharedTables().written(transaction, mTable, stored.key(), stored, 1, elsewhere);
     mRows.append(std::move(stored));
     mNewRow = false;
     emit rowInserted(recordCount() - 1);
@@ -273,7 +280,7 @@ void DataControl::storeChangedRow()
 {
     const QSqlDatabase db = mDatabase.connection();
     const SqlDialect &dialect = mDatabase.dialect();
-    const PackedRow &read = mRows.at(mPosition);
+    const RowView read = mRows.at(mPosition);
     QStringList assignments, unchanged;
     QVariantList newValues, readValues;
     for (int field = 0; field < mTable.fields.size(); ++field) {
@@ -290,14 +297,16 @@ void DataControl::storeChangedRow()
                         + assignments.join(u", "_s) + u" WHERE "_s + dialect.orderKey()
                         + u" = ? AND "_s + unchanged.join(u" AND "_s);
     bool refused = false;
+    qint64 elsewhere = 0;
     std::optional<PackedRow> stored;
-    mDatabase.inWriteTransaction([&] {
+    const WriteMarks transaction = mDatabase.inWriteTransaction([&] {
         const QSqlQuery update = runSql(db, sql, newValues + QVariantList{key} + readValues);
         refused = update.numRowsAffected() != 1;
         stored = findRow(key);
         if (!refused && stored)
-            noteStore(ChangeAction::Changed, &read, &*stored, key);
+            elsewhere = noteStore(ChangeAction::Changed, read, stored->view());
     });
+    mDatabase.sharedTables().written(transaction, mTable, key, stored, refused ? 0 : 1, elsewhere);
     if (refused)
         dropRefusedEdit(std::move(stored));
     mRows.replace(mPosition, std::move(*stored));
@@ -374,10 +383,14 @@ void DataControl::remove()
     const QString sql = u"DELETE FROM "_s + mDatabase.dialect().quoted(db, mTable.name)
                         + u" WHERE "_s + mDatabase.dialect().orderKey() + u" = ?"_s;
     const qint64 key = mRows.at(mPosition).key();
-    mDatabase.inWriteTransaction([&] {
-        if (runSql(db, sql, {key}).numRowsAffected() == 1)
-            noteStore(ChangeAction::Deleted, &mRows.at(mPosition), nullptr, key);
+    qint64 deleted = 0;
+    qint64 elsewhere = 0;
+    const WriteMarks transaction = mDatabase.inWriteTransaction([&] {
+        deleted = runSql(db, sql, {key}).numRowsAffected();
+        if (deleted == 1)
+            elsewhere = noteStore(ChangeAction::Deleted, mRows.at(mPosition), std::nullopt);
     });
+    mDatabase.sharedTables().written(transaction, mTable, key, std::nullopt, deleted, elsewhere);
     mRows.removeAt(mPosition);
     emit rowRemoved(mPosition);
     mDeletedGap = true;

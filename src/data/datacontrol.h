@@ -10,16 +10,19 @@
 #include <QPointer>
 
 #include <functional>
-
+#include <memory>
 #include <optional>
 
 namespace corvane {
 
 class Database;
+class SharedTable;
 
 // A data control over one whole table: a snapshot of its rows in the order
 // they were added, a cursor that may stand before the first or past the last
-// row, widgets bound to fields, and a pending new row.
+// row, widgets bound to fields, and a pending new row. Controls on the same
+// table share the rows they read (see SharedTables); what one changes stays
+// its own until the others refresh.
 //
 // Rows stored through another control are seen only after refresh(). A
 // changed row is stored when the cursor leaves it; a new row that was never
@@ -60,7 +63,8 @@ public:
     // Work that belongs to the next store of the current row (a record kept
     // beside it): it runs in that store's own transaction, so both are
     // stored or neither, and it goes when the row's changes are dropped.
-    void addToNextStore(std::function<void()> work);
+    // The work returns the number of rows it wrote.
+    void addToNextStore(std::function<qint64()> work);
     // Drops the unstored changes of the current row: a stored row shows its
     // stored values again; a new row is dropped and no row is current.
     void cancelUpdate();
@@ -125,11 +129,12 @@ private:
     void storeChangedRow();
     void checkWholeNumber() const;
     // Inside a store's transaction: the work added for it, and the history.
-    void noteStore(ChangeAction action, const PackedRow *before, const PackedRow *after, qint64 key);
+    qint64 noteStore(ChangeAction action, std::optional<RowView> before, std::optional<RowView> after);
     void checkWritable() const;
 
     const Database &mDatabase;
     const TableSchema &mTable;
+    std::shared_ptr<SharedTable> mShared;
     Snapshot mRows;
     // -1: before the first row; recordCount(): past the last row.
     int mPosition = -1;
@@ -140,7 +145,7 @@ private:
     QStringList mEdit;
     QList<bool> mFieldChanged;
     QList<Binding> mBindings;
-    QList<std::function<void()>> mNextStoreWork;
+    QList<std::function<qint64()>> mNextStoreWork;
     bool mShowing = false;
     bool mReadOnly = false;
 };

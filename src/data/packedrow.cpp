@@ -7,13 +7,31 @@ namespace corvane {
 namespace {
 using Offset = quint32;
 
-Offset offsetAt(const QByteArray &data, int index)
+Offset offsetAt(const char *packed, int index)
 {
     Offset value;
-    std::memcpy(&value, data.constData() + index * sizeof(Offset), sizeof(Offset));
+    std::memcpy(&value, packed + index * sizeof(Offset), sizeof(Offset));
     return value;
 }
 } // namespace
+
+QByteArrayView RowView::utf8(int field) const
+{
+    Q_ASSERT(field >= 0 && field < mFieldCount);
+    const qsizetype header = mFieldCount * sizeof(Offset);
+    const Offset begin = field == 0 ? 0 : offsetAt(mPacked, field - 1);
+    const Offset end = offsetAt(mPacked, field);
+    return QByteArrayView(mPacked + header + begin, end - begin);
+}
+
+QStringList RowView::texts() const
+{
+    QStringList result;
+    result.reserve(mFieldCount);
+    for (int field = 0; field < mFieldCount; ++field)
+        result.append(text(field));
+    return result;
+}
 
 PackedRow::Builder::Builder(int fieldCount)
     : mFieldCount(fieldCount)
@@ -46,24 +64,6 @@ PackedRow PackedRow::Builder::finish(qint64 key)
     mData.squeeze();
     row.mData = std::move(mData);
     return row;
-}
-
-QByteArrayView PackedRow::utf8(int field) const
-{
-    Q_ASSERT(field >= 0 && field < mFieldCount);
-    const qsizetype header = mFieldCount * sizeof(Offset);
-    const Offset begin = field == 0 ? 0 : offsetAt(mData, field - 1);
-    const Offset end = offsetAt(mData, field);
-    return QByteArrayView(mData.constData() + header + begin, end - begin);
-}
-
-QStringList PackedRow::texts() const
-{
-    QStringList result;
-    result.reserve(mFieldCount);
-    for (int field = 0; field < mFieldCount; ++field)
-        result.append(text(field));
-    return result;
 }
 
 } // namespace corvane

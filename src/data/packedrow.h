@@ -7,10 +7,31 @@
 
 namespace corvane {
 
-// One row of a snapshot, kept as a single UTF-8 buffer: the end offsets of
-// the fields followed by their bytes. A hundred thousand employees of 21
-// fields each fit in a few tens of megabytes this way, where a QString per
-// value would take several times that.
+// One row laid out as the end offsets of its fields (32 bits each) followed
+// by their UTF-8 bytes. A view does not own the bytes: it is valid while the
+// snapshot or the PackedRow it came from lives.
+class RowView
+{
+public:
+    RowView() = default;
+    RowView(const char *packed, int fieldCount, qint64 key)
+        : mPacked(packed), mFieldCount(fieldCount), mKey(key)
+    {}
+
+    qint64 key() const { return mKey; }
+    int fieldCount() const { return mFieldCount; }
+    QByteArrayView utf8(int field) const;
+    QString text(int field) const { return QString::fromUtf8(utf8(field)); }
+    QStringList texts() const;
+
+private:
+    const char *mPacked = nullptr;
+    int mFieldCount = 0;
+    qint64 mKey = 0;
+};
+
+// One row in a buffer of its own, laid out as a RowView reads it: a row read
+// back after a store, which a data control keeps beside the shared rows.
 class PackedRow
 {
 public:
@@ -31,11 +52,12 @@ public:
         QByteArray mData;
     };
 
+    RowView view() const { return RowView(mData.constData(), mFieldCount, mKey); }
     qint64 key() const { return mKey; }
     int fieldCount() const { return mFieldCount; }
-    QByteArrayView utf8(int field) const;
-    QString text(int field) const { return QString::fromUtf8(utf8(field)); }
-    QStringList texts() const;
+    QByteArrayView utf8(int field) const { return view().utf8(field); }
+    QString text(int field) const { return view().text(field); }
+    QStringList texts() const { return view().texts(); }
 
 private:
     qint64 mKey = 0;

@@ -1,5 +1,6 @@
 #include "rowsmodel.h"
 
+#include "busynotice.h"
 #include "datacontrol.h"
 
 #include <algorithm>
@@ -120,6 +121,7 @@ void RowsModel::arrangeLines()
     if (!mControl)
         return;
     const int rows = mControl->recordCount();
+    const BusyNotice busy(rows);
     for (int row = 0; row < rows; ++row) {
         bool shown = mFilter.isEmpty();
         for (int field : std::as_const(mFilterFields))

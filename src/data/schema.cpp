@@ -62,11 +62,25 @@ const TableSchema &changeHistory()
     return table;
 }
 
+const TableSchema &changeMarks()
+{
+    static const TableSchema table{u"changemark"_s, {u"lastwrite"_s}, {}};
+    return table;
+}
+
 std::span<const TableSchema *const> tables()
 {
     static const TableSchema *const all[] = {&employees(), &credentials(), &payments(),
-                                             &accessGuard(), &attendanceMarks(), &changeHistory()};
+                                             &accessGuard(), &attendanceMarks(), &changeHistory(),
+                                             &changeMarks()};
     return all;
+}
+
+std::span<const TableSchema *const> dataTables()
+{
+    static const TableSchema *const data[] = {&employees(), &credentials(), &payments(),
+                                              &accessGuard(), &attendanceMarks(), &changeHistory()};
+    return data;
 }
 
 } // namespace corvane::Schema

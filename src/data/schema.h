@@ -34,7 +34,14 @@ const TableSchema &attendanceMarks();
 // Every stored change of an employee, a payment or the credentials, one row
 // per field, written in the transaction of the change itself.
 const TableSchema &changeHistory();
+// On PostgreSQL, the transaction id of the latest store of the program, by
+// which every workstation tells that something changed since it last read.
+// One row; SQLite needs none.
+const TableSchema &changeMarks();
 std::span<const TableSchema *const> tables();
+// The tables that hold the office's data: every table but the change mark,
+// which belongs to the database it is in and is never copied or restored.
+std::span<const TableSchema *const> dataTables();
 
 // Name of the hidden insertion-order key column in tables this program creates.
 inline constexpr char16_t orderKeyColumn[] = u"corvane_seq";

@@ -64,29 +64,60 @@ public:
     // Reads straight through SQLite's C API on the connection's own handle:
     // going through QSqlQuery and QVariant costs about ten times as much.
     void readAll(const QSqlDatabase &db, const TableSchema &table,
-                 const std::function<void(PackedRow &&)> &sink) const override
+                 StoredRows::Builder &rows) const override
     {
         sqlite3 *handle = sqliteHandle(db);
         const QByteArray sql = selectAllSql(db, table).toUtf8();
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr)
-            != SQLITE_OK)
-            throw sqliteFailure(sqlite3_errcode(handle),
-                                QString::fromUtf8(sqlite3_errmsg(handle)), db.databaseName());
+        sqlite3_stmt *statement = prepare(db, sql);
         const int fieldCount = int(table.fields.size());
         int status;
         while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
-            PackedRow::Builder row(fieldCount);
             for (int column = 1; column <= fieldCount; ++column) {
                 const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-                row.add(text ? text : "", sqlite3_column_bytes(statement, column));
+                rows.add(text, sqlite3_column_bytes(statement, column));
             }
-            sink(row.finish(sqlite3_column_int64(statement, 0)));
+            rows.finishRow(sqlite3_column_int64(statement, 0));
         }
         const QString error = QString::fromUtf8(sqlite3_errmsg(handle));
         sqlite3_finalize(statement);
         if (status != SQLITE_DONE)
             throw sqliteFailure(status, error, db.databaseName());
+    }
+
+    // PRAGMA data_version moves when another connection commits, the count
+    // of changed rows when this one stores anything.
+    QByteArray changeMark(const QSqlDatabase &db) const override
+    {
+        sqlite3_stmt *statement = prepare(db, "PRAGMA data_version");
+        const int status = sqlite3_step(statement);
+        const qint64 version = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        if (status != SQLITE_ROW)
+            throw sqliteFailure(status, QString::fromUtf8(sqlite3_errmsg(sqliteHandle(db))),
+                                db.databaseName());
+        const qint64 parts[] = {version, rowsChanged(db)};
+        return QByteArray(reinterpret_cast<const char *>(parts), sizeof parts);
+    }
+
+    // BEGIN IMMEDIATE already holds every other writer off.
+    QByteArray beginChange(const QSqlDatabase &db) const override { return changeMark(db); }
+    QByteArray endChange(const QSqlDatabase &db) const override { return changeMark(db); }
+
+    qint64 rowsChanged(const QSqlDatabase &db) const override
+    {
+        return sqlite3_total_changes64(sqliteHandle(db));
+    }
+
+private:
+    static sqlite3_stmt *prepare(const QSqlDatabase &db, const QByteArray &sql)
+    {
+        sqlite3 *handle = sqliteHandle(db);
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr)
+            != SQLITE_OK)
+            throw sqliteFailure(sqlite3_errcode(handle),
+                                QString::fromUtf8(sqlite3_errmsg(handle)), db.databaseName());
+        return statement;
     }
 };
 
@@ -146,6 +177,62 @@ public:
             throw Failure(u"the new row's key was not returned"_s);
         return query.value(0).toLongLong();
     }
+
+    // PostgreSQL has no data_version: every write transaction of the program
+    // leaves its own transaction id in the changemark table, holding the row
+    // from its start so that stores follow one another.
+    QByteArray changeMark(const QSqlDatabase &db) const override
+    {
+        return markIn(runSql(db, selectMarkSql(db)));
+    }
+
+    QByteArray beginChange(const QSqlDatabase &db) const override
+    {
+        return markIn(runSql(db, selectMarkSql(db) + u" FOR UPDATE"_s));
+    }
+
+    QByteArray endChange(const QSqlDatabase &db) const override
+    {
+        const TableSchema &marks = Schema::changeMarks();
+        const QString table = quoted(db, marks.name);
+        const QString field = quoted(db, marks.fields.first());
+        const QSqlQuery update = runSql(db, u"UPDATE "_s + table + u" SET "_s + field
+                                                + u" = txid_current()::text"_s);
+        if (update.numRowsAffected() == 0)
+            runSql(db, u"INSERT INTO "_s + table + u" ("_s + field
+                           + u") VALUES (txid_current()::text)"_s);
+        return changeMark(db);
+    }
+
+    // The statistics of the current transaction, which the server keeps
+    // counting until it ends.
+    qint64 rowsChanged(const QSqlDatabase &db) const override
+    {
+        QSqlQuery query = runSql(db,
+                                 u"SELECT COALESCE(SUM(n_tup_ins + n_tup_upd + n_tup_del), 0) "
+                                 "FROM pg_stat_xact_user_tables "
+                                 "WHERE schemaname = current_schema() AND relname <> ?"_s,
+                                 {Schema::changeMarks().name});
+        return query.next() ? query.value(0).toLongLong() : 0;
+    }
+
+private:
+    QString selectMarkSql(const QSqlDatabase &db) const
+    {
+        const TableSchema &marks = Schema::changeMarks();
+        return u"SELECT "_s + quoted(db, marks.fields.first()) + u" FROM "_s
+               + quoted(db, marks.name) + u" ORDER BY "_s + orderKey();
+    }
+
+    // Normally one row; two workstations that both found none may each have
+    // added one, and then every write changes both.
+    static QByteArray markIn(QSqlQuery query)
+    {
+        QByteArray mark;
+        while (query.next())
+            mark += query.value(0).toString().toLatin1() + ';';
+        return mark;
+    }
 };
 
 } // namespace
@@ -197,15 +284,14 @@ QString SqlDialect::selectAllSql(const QSqlDatabase &db, const TableSchema &tabl
 }
 
 void SqlDialect::readAll(const QSqlDatabase &db, const TableSchema &table,
-                         const std::function<void(PackedRow &&)> &sink) const
+                         StoredRows::Builder &rows) const
 {
     QSqlQuery query = runSql(db, selectAllSql(db, table));
     const int fieldCount = int(table.fields.size());
     while (query.next()) {
-        PackedRow::Builder row(fieldCount);
         for (int column = 1; column <= fieldCount; ++column)
-            row.add(query.value(column).toString());
-        sink(row.finish(query.value(0).toLongLong()));
+            rows.add(query.value(column).toString());
+        rows.finishRow(query.value(0).toLongLong());
     }
 }
 

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "packedrow.h"
 #include "schema.h"
+#include "storedrows.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 namespace corvane {
 
 // What differs between SQLite and PostgreSQL: how rows keep the order in
 // which they were added, how a table is created, how a write transaction
-// begins and how a whole table is read quickly.
+// begins, how a whole table is read quickly and how a connection tells that
+// something was stored since it last looked.
 class SqlDialect
 {
 public:
@@ -42,7 +42,19 @@ public:
                           const QVariantList &values) const = 0;
     // Reads every row of the table in insertion order.
     virtual void readAll(const QSqlDatabase &db, const TableSchema &table,
-                         const std::function<void(PackedRow &&)> &sink) const;
+                         StoredRows::Builder &rows) const;
+
+    // A mark that moves whenever anything is stored in the database, through
+    // this connection or any other; empty when it cannot be told.
+    virtual QByteArray changeMark(const QSqlDatabase &db) const = 0;
+    // First thing in a write transaction: the mark before it. Nobody else
+    // stores anything until the transaction ends.
+    virtual QByteArray beginChange(const QSqlDatabase &db) const = 0;
+    // Last thing in a write transaction: moves the mark past it; the new mark.
+    virtual QByteArray endChange(const QSqlDatabase &db) const = 0;
+    // Rows inserted, updated or deleted through this connection so far: the
+    // difference across a transaction is how many rows it changed.
+    virtual qint64 rowsChanged(const QSqlDatabase &db) const = 0;
 
 protected:
     QString selectAllSql(const QSqlDatabase &db, const TableSchema &table) const;

@@ -1,6 +1,8 @@
-// The screen registry, the error trap, the message box convention and the
-// clock label.
+// The screen registry, the error trap, the message box convention, the
+// clock label and the busy cursor.
 
+#include "busycursor.h"
+#include "busynotice.h"
 #include "clock.h"
 #include "failure.h"
 #include "manualclock.h"
@@ -8,6 +10,7 @@
 #include "screenregistry.h"
 #include "scriptedmessages.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,6 +63,7 @@ private slots:
     void trapSkipsTheRestAndShowsItsMessage();
     void messageWithoutTitleCarriesTheApplicationTitle();
     void clockLabelFollowsTheClockAfterMidnight();
+    void longDataWorkShowsTheWaitCursor();
 
 private:
     ScriptedMessages mMessages;
@@ -221,6 +225,27 @@ void TestScreens::clockLabelFollowsTheClockAfterMidnight()
     QTRY_COMPARE_WITH_TIMEOUT(clock.label->text(), u"00:00:00"_s, 3000);
     mClock.set(QDateTime(QDate(2027, 1, 1), QTime(13, 5, 9)));
     QTRY_COMPARE_WITH_TIMEOUT(clock.label->text(), u"13:05:09"_s, 3000);
+}
+
+// While the data layer reads a large table, nested reads included, the
+// wait cursor stands over every window; afterwards the cursor is as before.
+void TestScreens::longDataWorkShowsTheWaitCursor()
+{
+    const BusyCursor busyCursor;
+    {
+        const BusyNotice read;
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            const BusyNotice sort(100000);
+            const BusyNotice few(3);
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        QVERIFY(QGuiApplication::overrideCursor());
+    }
+    QVERIFY(!QGuiApplication::overrideCursor());
+    const BusyNotice few(3);
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestScreens)

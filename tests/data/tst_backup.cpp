@@ -56,7 +56,7 @@ QByteArray csvOf(const Database &database, const TableSchema &table)
 QByteArray everything(const Database &database)
 {
     QByteArray all;
-    for (const TableSchema *table : Schema::tables())
+    for (const TableSchema *table : Schema::dataTables())
         all += csvOf(database, *table);
     return all;
 }

@@ -1,11 +1,15 @@
 // The data control against a real SQLite file and a real PostgreSQL server:
 // every test runs once per backend.
 
+#include "busynotice.h"
+#include "database.h"
 #include "datacontrol.h"
 #include "employeelookup.h"
 #include "failure.h"
 #include "rowsmodel.h"
 #include "schema.h"
+#include "sharedtables.h"
+#include "sqlrun.h"
 #include "testdatabases.h"
 
 #include <QLineEdit>
@@ -14,6 +18,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
+using corvane::testing::OtherConnection;
 using corvane::testing::TestDatabases;
 
 class TestDataControl : public QObject
@@ -39,6 +44,12 @@ private slots:
     void aStoreRefusedByAnotherUserSaysWhy();
     void longIdsAreFoundExactly();
     void refreshDropsUnstoredChanges();
+    void anotherConnectionsStoreIsSeen_data();
+    void anotherConnectionsStoreIsSeen();
+    void sharedRowsFollowEveryStore();
+    void aWriteNoControlDescribesIsSeen();
+    void twoControlsOnOneTableStayIndependent();
+    void onlyReadingTheTableSaysItIsBusy();
     void unstoredNewRowIsDropped_data();
     void unstoredNewRowIsDropped();
     void displayOnlyClearIsNeverStored();
@@ -50,6 +61,9 @@ private slots:
 private:
     std::unique_ptr<DataControl> employees(QObject *parent = nullptr);
     void addEmployee(DataControl &control, const QString &id, const QString &name);
+    // A control on employees 1 to count, named "Person 1" and so on.
+    std::unique_ptr<DataControl> people(int count);
+    static QStringList names(DataControl &control);
 
     TestDatabases mDatabases;
     std::unique_ptr<Database> mDatabase;
@@ -97,11 +111,26 @@ void TestDataControl::addEmployee(DataControl &control, const QString &id, const
     control.update();
 }
 
-void TestDataControl::movesAtBothEnds()
+std::unique_ptr<DataControl> TestDataControl::people(int count)
 {
     auto control = employees();
-    for (int id = 1; id <= 3; ++id)
+    for (int id = 1; id <= count; ++id)
         addEmployee(*control, QString::number(id), u"Person %1"_s.arg(id));
+    return control;
+}
+
+// Every name in table order; the control ends past the last row.
+QStringList TestDataControl::names(DataControl &control)
+{
+    QStringList all;
+    for (control.moveFirst(); !control.eof(); control.moveNext())
+        all << control.value(u"Full Name"_s);
+    return all;
+}
+
+void TestDataControl::movesAtBothEnds()
+{
+    auto control = people(3);
     control->refresh();
     control->bind(mId, u"id"_s);
     QSignalSpy moved(control.get(), &DataControl::currentRowChanged);
@@ -302,9 +331,7 @@ void TestDataControl::aStoreRefusedByAnotherUserSaysWhy()
 {
     QFETCH_GLOBAL(QString, backend);
     QFETCH(bool, deleted);
-    auto control = employees();
-    for (int id = 1; id <= 3; ++id)
-        addEmployee(*control, QString::number(id), u"Person %1"_s.arg(id));
+    auto control = people(3);
     control->moveFirst();
     control->moveNext();
     control->bind(mId, u"id"_s);
@@ -375,6 +402,191 @@ void TestDataControl::refreshDropsUnstoredChanges()
     QCOMPARE(mName->text(), u"One"_s);
     QVERIFY(!control->isChanged());
     QCOMPARE(employees()->value(u"Full Name"_s), u"One"_s);
+
+    // Nothing was stored since the last read: the refresh takes the rows it
+    // already has, and still drops what was typed and the row begun.
+    mName->setText(u"Not stored either"_s);
+    control->refresh();
+    QCOMPARE(mName->text(), u"One"_s);
+    control->addNew();
+    mName->setText(u"Begun"_s);
+    control->refresh();
+    QCOMPARE(control->recordCount(), 1);
+    QCOMPARE(mName->text(), u"One"_s);
+    QCOMPARE(employees()->recordCount(), 1);
+}
+
+void TestDataControl::anotherConnectionsStoreIsSeen_data()
+{
+    QTest::addColumn<bool>("bySql");
+    QTest::newRow("another workstation") << false;
+    QTest::newRow("another program") << true;
+}
+
+// Another workstation (or, on SQLite, another program) changes, deletes and
+// adds employees: the next search sees all of it, and every control on the
+// table sees it at its next refresh.
+void TestDataControl::anotherConnectionsStoreIsSeen()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(bool, bySql);
+    if (bySql && backend == u"postgresql")
+        QSKIP("On PostgreSQL the program's own stores mark the database as changed");
+    auto control = people(3);
+    auto sibling = employees();
+    QVERIFY(lookUpEmployee(*control, u"2"_s));
+
+    if (bySql) {
+        OtherConnection other(mDatabases.location(backend));
+        other.exec(u"UPDATE employeedetails SET \"Full Name\" = 'Theirs' WHERE id = 2"_s);
+        other.exec(u"DELETE FROM employeedetails WHERE id = 3"_s);
+        other.exec(u"INSERT INTO employeedetails (id, \"Full Name\") VALUES (4, 'Four')"_s);
+    } else {
+        auto workstation = mDatabases.reopen(backend);
+        DataControl other(*workstation, Schema::employees());
+        QVERIFY(lookUpEmployee(other, u"2"_s));
+        other.setValue(u"Full Name"_s, u"Theirs"_s);
+        other.update();
+        QVERIFY(lookUpEmployee(other, u"3"_s));
+        other.remove();
+        addEmployee(other, u"4"_s, u"Four"_s);
+    }
+
+    QVERIFY(lookUpEmployee(*control, u"2"_s));
+    QCOMPARE(control->value(u"Full Name"_s), u"Theirs"_s);
+    QVERIFY(!lookUpEmployee(*control, u"3"_s));
+    QVERIFY(lookUpEmployee(*control, u"4"_s));
+    QCOMPARE(control->value(u"Full Name"_s), u"Four"_s);
+    const QStringList now{u"Person 1"_s, u"Theirs"_s, u"Four"_s};
+    QCOMPARE(names(*sibling), (QStringList{u"Person 1"_s, u"Person 2"_s, u"Person 3"_s}));
+    sibling->refresh();
+    QCOMPARE(names(*sibling), now);
+    QCOMPARE(names(*employees()), now);
+}
+
+// Stores through this connection reach the rows the controls share; a store
+// made after another workstation's must not hide that one.
+void TestDataControl::sharedRowsFollowEveryStore()
+{
+    QFETCH_GLOBAL(QString, backend);
+    auto mine = people(5);
+    auto reader = employees();
+    const QStringList before = names(*reader);
+    QCOMPARE(before.size(), 5);
+
+    auto workstation = mDatabases.reopen(backend);
+    DataControl theirs(*workstation, Schema::employees());
+    QVERIFY(lookUpEmployee(theirs, u"5"_s));
+    theirs.setValue(u"Full Name"_s, u"Their five"_s);
+    theirs.update();
+
+    mine->moveFirst();
+    mine->setValue(u"Full Name"_s, u"My one"_s);
+    mine->update();
+    mine->moveNext();
+    mine->moveNext();
+    mine->remove();
+    addEmployee(*mine, u"6"_s, u"Person 6"_s);
+
+    QCOMPARE(names(*reader), before);
+    reader->refresh();
+    const QStringList now{u"My one"_s, u"Person 2"_s, u"Person 4"_s, u"Their five"_s,
+                          u"Person 6"_s};
+    QCOMPARE(names(*reader), now);
+    QCOMPARE(names(*employees()), now);
+    // Once nothing else is stored, the shared rows keep following this
+    // connection's stores.
+    reader->moveFirst();
+    reader->setValue(u"Full Name"_s, u"Read one"_s);
+    reader->update();
+    mine->refresh();
+    QCOMPARE(names(*mine).first(), u"Read one"_s);
+}
+
+// A write transaction that no data control describes, as a pay run or a
+// restore makes, or one that changed more rows than its store describes:
+// every control reads the table again at its next refresh.
+void TestDataControl::aWriteNoControlDescribesIsSeen()
+{
+    auto control = employees();
+    addEmployee(*control, u"1"_s, u"One"_s);
+    addEmployee(*control, u"2"_s, u"Two"_s);
+    auto other = employees();
+    mDatabase->inWriteTransaction([&] {
+        runSql(mDatabase->connection(),
+               u"UPDATE employeedetails SET \"Full Name\" = ? WHERE id = ?"_s,
+               {u"Renamed"_s, 2});
+    });
+    QCOMPARE(names(*other), (QStringList{u"One"_s, u"Two"_s}));
+    other->refresh();
+    QCOMPARE(names(*other), (QStringList{u"One"_s, u"Renamed"_s}));
+    QVERIFY(lookUpEmployee(*control, u"2"_s));
+    QCOMPARE(control->value(u"Full Name"_s), u"Renamed"_s);
+
+    // The shared rows are current; the store says it changed row 1 (its key
+    // is 1 in a new table), but its transaction changed row 2 as well.
+    other->refresh();
+    PackedRow::Builder one(int(Schema::employees().fields.size()));
+    for (const QString &field : Schema::employees().fields)
+        one.add(field == u"Full Name" ? u"Both one"_s : other->value(field));
+    const QString update = u"UPDATE employeedetails SET \"Full Name\" = ? WHERE id = ?"_s;
+    const WriteMarks marks = mDatabase->inWriteTransaction([&] {
+        runSql(mDatabase->connection(), update, {u"Both one"_s, 1});
+        runSql(mDatabase->connection(), update, {u"Both two"_s, 2});
+    });
+    mDatabase->sharedTables().written(marks, Schema::employees(), 1, one.finish(1), 1);
+    other->refresh();
+    QCOMPARE(names(*other), (QStringList{u"Both one"_s, u"Both two"_s}));
+}
+
+// One control's pending row and unstored edits are its own: the other
+// controls on the table see neither, whatever they do, and the stores of
+// the others leave them as they are.
+void TestDataControl::twoControlsOnOneTableStayIndependent()
+{
+    auto first = employees();
+    auto second = employees();
+    addEmployee(*first, u"1"_s, u"One"_s);
+    addEmployee(*first, u"2"_s, u"Two"_s);
+    second->refresh();
+    first->moveFirst();
+    first->bind(mName, u"Full Name"_s);
+    mName->setText(u"Typed, not stored"_s);
+    second->addNew();
+    second->setValue(u"id"_s, u"3"_s);
+    second->setValue(u"Full Name"_s, u"Pending"_s);
+
+    QCOMPARE(first->recordCount(), 2);
+    QCOMPARE(second->recordCount(), 2);
+    QCOMPARE(second->value(u"Full Name"_s), u"Pending"_s);
+    auto third = employees();
+    QCOMPARE(names(*third), (QStringList{u"One"_s, u"Two"_s}));
+    QVERIFY(!lookUpEmployee(*third, u"3"_s));
+
+    second->update();
+    third->refresh();
+    QCOMPARE(names(*third), (QStringList{u"One"_s, u"Two"_s, u"Pending"_s}));
+    QCOMPARE(first->recordCount(), 2);
+    QCOMPARE(mName->text(), u"Typed, not stored"_s);
+    QVERIFY(first->isChanged());
+    first->refresh();
+    QCOMPARE(mName->text(), u"One"_s);
+    QCOMPARE(first->recordCount(), 3);
+}
+
+// The first read of a table may be long, so the application is told; a
+// refresh with nothing stored since reads nothing and says nothing.
+void TestDataControl::onlyReadingTheTableSaysItIsBusy()
+{
+    QList<bool> told;
+    BusyNotice::setHandler([&told](bool busy) { told << busy; });
+    const auto forget = qScopeGuard([] { BusyNotice::setHandler({}); });
+    auto control = employees();
+    QCOMPARE(told, (QList<bool>{true, false}));
+    told.clear();
+    control->refresh();
+    auto other = employees();
+    QVERIFY(told.isEmpty());
 }
 
 void TestDataControl::unstoredNewRowIsDropped_data()

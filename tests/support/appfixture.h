@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bothengines.h"
+#include "busycursor.h"
 #include "database.h"
 #include "schema.h"
 #include "manualclock.h"
@@ -30,6 +31,8 @@ struct AppFixture
     Screen *show(const QString &screen);
     Screen *loaded(const QString &screen) const { return screens->loaded(screen); }
 
+    // As the executable shows it, while the data layer reads a large table.
+    BusyCursor busyCursor;
     TestDatabases databases;
     std::unique_ptr<Database> database;
     ScriptedMessages messages;
