@@ -1,5 +1,6 @@
 #include "csvexport.h"
 
+#include "datacontrol.h"
 #include "storedrows.h"
 
 #include "database.h"
@@ -123,6 +124,22 @@ void writeCsvFile(const QString &path, const std::function<void(CsvWriter &)> &r
             throw notWritten(file.errorString());
     }
     partial.putInPlace();
+}
+
+void writeListedRowsCsv(const QString &path, const DataControl &control, int lines,
+                        const std::function<int(int line)> &storedRow)
+{
+    const QStringList &fields = control.table().fields;
+    writeCsvFile(path, [&](CsvWriter &csv) {
+        csv.writeRow(fields);
+        QStringList values(fields.size());
+        for (int line = 0; line < lines; ++line) {
+            const int row = storedRow(line);
+            for (int field = 0; field < fields.size(); ++field)
+                values[field] = control.storedText(row, field);
+            csv.writeRow(values);
+        }
+    });
 }
 
 qint64 writeTableCsv(const Database &database, const TableSchema &table, CsvWriter &csv)

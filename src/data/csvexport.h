@@ -42,6 +42,14 @@ private:
 // under its name only once it is complete. Throws Failure.
 void writeCsvFile(const QString &path, const std::function<void(CsvWriter &)> &rows);
 
+class DataControl;
+
+// The rows of a control that a grid lists, in the grid's order, into a CSV
+// file: a header of the table's field names as stored, then the stored values
+// of the row on each line.
+void writeListedRowsCsv(const QString &path, const DataControl &control, int lines,
+                        const std::function<int(int line)> &storedRow);
+
 // A header line of the table's field names as stored, then every row in the
 // order they were added. Returns the number of rows written.
 qint64 writeTableCsv(const Database &database, const TableSchema &table, CsvWriter &csv);

@@ -36,6 +36,8 @@ public:
     void setFilter(const Filter &filter);
     // The text of a shown line's column, as the grid shows it.
     QString text(int line, int column) const;
+    // The history control's row shown on a line.
+    int storedRow(int line) const { return mLines.value(line, -1); }
 
 private:
     void arrangeLines();

@@ -116,18 +116,9 @@ void AllRecords::exportRows()
         return;
     trap(*context.messages,
          {u"The employees could not be exported."_s, u"Export"_s, MessageStyle::Warning}, [&] {
-             const QStringList &fields = Schema::employees().fields;
              const int lines = mControls.rows->rowCount();
-             writeCsvFile(*path, [&](CsvWriter &csv) {
-                 csv.writeRow(fields);
-                 QStringList values(fields.size());
-                 for (int line = 0; line < lines; ++line) {
-                     const int row = mControls.rows->storedRow(line);
-                     for (int field = 0; field < fields.size(); ++field)
-                         values[field] = mControls.employees->storedText(row, field);
-                     csv.writeRow(values);
-                 }
-             });
+             writeListedRowsCsv(*path, *mControls.employees, lines,
+                                [this](int line) { return mControls.rows->storedRow(line); });
              context.messages->show(u"%1 exported to %2."_s.arg(
                                         lines == 1 ? u"1 employee was"_s
                                                    : u"%1 employees were"_s.arg(lines),

@@ -1,11 +1,14 @@
 #include "historywindow.h"
 
+#include "csvexport.h"
 #include "datacontrol.h"
+#include "filedialog.h"
 #include "historymodel.h"
 #include "schema.h"
 #include "screennames.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -129,8 +132,22 @@ void HistoryWindow::applyFilter()
     mCount->setText(shown == 1 ? u"1 change shown"_s : u"%1 changes shown"_s.arg(shown));
 }
 
+// What the window lists, newest first, with the times as stored (UTC).
 void HistoryWindow::exportCsv()
 {
+    const std::optional<QString> path = mContext.files->saveFile(
+        this, u"Export the history"_s, u"history.csv"_s, u"CSV files (*.csv)"_s);
+    if (!path)
+        return;
+    trap({u"The history could not be exported."_s, u"Export"_s, MessageStyle::Warning}, [&] {
+        const int lines = mModel->rowCount();
+        writeListedRowsCsv(*path, *mHistory, lines,
+                           [this](int line) { return mModel->storedRow(line); });
+        mContext.messages->show(u"%1 exported to %2."_s.arg(
+                                    lines == 1 ? u"1 change was"_s : u"%1 changes were"_s.arg(lines),
+                                    QDir::toNativeSeparators(*path)),
+                                u"Export"_s);
+    });
 }
 
 } // namespace corvane

@@ -6,6 +6,9 @@
 #include "historywindow.h"
 
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLocale>
 #include <QTableView>
@@ -26,6 +29,7 @@ private slots:
     void showsEveryChangeNewestFirst();
     void narrowsAsTheOperatorTypes();
     void historyOfTheEmployeeShown();
+    void exportsWhatIsListed();
 
 private:
     void registerAndChange();
@@ -135,6 +139,31 @@ void TestHistory::historyOfTheEmployeeShown()
     mApp->messages.clear();
     choose(mMain, u"employeehistory"_s);
     QVERIFY(mApp->messages.last().text.startsWith(u"No stored employee is shown"_s));
+}
+
+void TestHistory::exportsWhatIsListed()
+{
+    typeInto(mMain, u"txtname"_s, u"=1+1"_s); // employee 1 is shown in the update layout
+    click(mMain, u"btnupdate"_s);
+    choose(mMain, u"history"_s);
+    typeInto(history(), u"txthistoryfield"_s, u"full name"_s);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"history.csv"_s);
+    mApp->files.answers.enqueue(path);
+    click(history(), u"btnexportcsv"_s);
+    QCOMPARE(mApp->messages.last().text,
+             u"3 changes were exported to %1."_s.arg(QDir::toNativeSeparators(path)));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray csv = file.readAll();
+    QVERIFY(csv.startsWith("\xEF\xBB\xBFtime,user,workstation,table,record,action,field,old value,new value\r\n"));
+    const QList<QByteArray> lines = csv.trimmed().split('\n');
+    QCOMPARE(lines.size(), 4);
+    // Newest first; a cell a spreadsheet would run as a formula is neutralised.
+    QVERIFY2(lines.at(1).contains(",1,changed,Full Name,Asha,'=1+1\r"), lines.at(1));
+    QVERIFY(lines.at(2).contains(",2,added,Full Name,,Ravi\r"));
+    QVERIFY(lines.at(3).contains(",1,added,Full Name,,Asha"));
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestHistory)
