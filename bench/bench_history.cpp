@@ -8,6 +8,7 @@
 #include "datacontrol.h"
 #include "historymodel.h"
 #include "schema.h"
+#include "sharedtables.h"
 #include "sqlrun.h"
 
 #include <QCoreApplication>
@@ -76,7 +77,11 @@ int main(int argc, char **argv)
 
     DataControl history(*database, Schema::changeHistory());
     history.setReadOnly(true);
-    report("open: read the whole history", bestMs([&] { history.refresh(); }), maxReadMs);
+    report("open: read the whole history", bestMs([&] {
+               database->sharedTables().forgetAll();
+               history.refresh();
+           }),
+           maxReadMs);
     HistoryModel model(&history);
     const QDate day(2024, 6, 1);
     const std::pair<const char *, HistoryModel::Filter> filters[] = {

@@ -89,21 +89,35 @@ void HistoryModel::arrangeLines()
     const int time = fieldIndex(u"time");
     const QString from = mFilter.from.isValid() ? utcText(mFilter.from) : QString();
     const QString before = mFilter.to.isValid() ? utcText(mFilter.to.addDays(1)) : QString();
-    for (int row = mHistory->recordCount() - 1; row >= 0; --row) {
+    auto shown = [&](int row) {
         if (!mFilter.record.isEmpty() && mHistory->storedText(row, record) != mFilter.record)
-            continue;
+            return false;
         if (!mFilter.user.isEmpty()
             && !mHistory->storedText(row, user).contains(mFilter.user, Qt::CaseInsensitive))
-            continue;
+            return false;
         if (!mFilter.field.isEmpty()
             && !mHistory->storedText(row, field).contains(mFilter.field, Qt::CaseInsensitive))
-            continue;
-        if (!from.isEmpty() || !before.isEmpty()) {
-            const QString at = mHistory->storedText(row, time);
-            if ((!from.isEmpty() && at < from) || (!before.isEmpty() && at >= before))
-                continue;
-        }
-        mLines.append(row);
+            return false;
+        if (from.isEmpty() && before.isEmpty())
+            return true;
+        const QString at = mHistory->storedText(row, time);
+        return !(!from.isEmpty() && at < from) && !(!before.isEmpty() && at >= before);
+    };
+    // Changes newest first; the fields of one change in the table's order.
+    auto sameChange = [&](int a, int b) {
+        for (int column : {time, record, fieldIndex(u"action"), fieldIndex(u"table")})
+            if (mHistory->storedText(a, column) != mHistory->storedText(b, column))
+                return false;
+        return true;
+    };
+    for (int last = mHistory->recordCount() - 1; last >= 0;) {
+        int first = last;
+        while (first > 0 && sameChange(first - 1, last))
+            --first;
+        for (int row = first; row <= last; ++row)
+            if (shown(row))
+                mLines.append(row);
+        last = first - 1;
     }
 }
 

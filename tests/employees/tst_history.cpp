@@ -89,6 +89,9 @@ void TestHistory::showsEveryChangeNewestFirst()
     QCOMPARE(history()->windowTitle(), u"Corvane / History"_s);
     const QStringList fields = column(u"Field"_s);
     QCOMPARE(fields.first(), u"Salary (Basic Pay)"_s);
+    // Then Ravi's registration, its fields in the table's order.
+    QCOMPARE(fields.at(1), u"id"_s);
+    QCOMPARE(fields.at(2), u"Full Name"_s);
     QCOMPARE(column(u"New value"_s).first(), u"25000"_s);
     QCOMPARE(column(u"Action"_s).first(), u"changed"_s);
     QCOMPARE(column(u"Action"_s).last(), u"added"_s);
