@@ -77,12 +77,12 @@ int main(int argc, char **argv)
 
     DataControl history(*database, Schema::changeHistory());
     history.setReadOnly(true);
-    report("open: read the whole history", bestMs([&] {
+    HistoryModel model(&history);
+    report("open: read the history and list it", bestMs([&] {
                database->sharedTables().forgetAll();
                history.refresh();
            }),
            maxReadMs);
-    HistoryModel model(&history);
     const QDate day(2024, 6, 1);
     const std::pair<const char *, HistoryModel::Filter> filters[] = {
         {"filter: employee id", {u"42"_s, {}, {}, {}, {}}},

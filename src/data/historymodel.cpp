@@ -28,7 +28,11 @@ QString utcText(const QDate &localDay)
 HistoryModel::HistoryModel(DataControl *history, QObject *parent)
     : QAbstractTableModel(parent), mHistory(history)
 {
-    connect(history, &DataControl::rowsReset, this, [this] { setFilter(mFilter); });
+    connect(history, &DataControl::rowsReset, this, [this] {
+        findChanges();
+        setFilter(mFilter);
+    });
+    findChanges();
     arrangeLines();
 }
 
@@ -78,6 +82,26 @@ void HistoryModel::setFilter(const Filter &filter)
     endResetModel();
 }
 
+// Where each change begins: its rows share the time, the table, the record
+// and the action. Found once per read, not on every keystroke of a filter.
+void HistoryModel::findChanges()
+{
+    mChangeStarts.clear();
+    if (!mHistory)
+        return;
+    const QList<int> same{fieldIndex(u"time"), fieldIndex(u"table"), fieldIndex(u"record"),
+                          fieldIndex(u"action")};
+    auto sameChange = [&](int a, int b) {
+        for (int column : same)
+            if (mHistory->storedText(a, column) != mHistory->storedText(b, column))
+                return false;
+        return true;
+    };
+    for (int row = 0; row < mHistory->recordCount(); ++row)
+        if (row == 0 || !sameChange(row - 1, row))
+            mChangeStarts.append(row);
+}
+
 void HistoryModel::arrangeLines()
 {
     mLines.clear();
@@ -104,20 +128,12 @@ void HistoryModel::arrangeLines()
         return !(!from.isEmpty() && at < from) && !(!before.isEmpty() && at >= before);
     };
     // Changes newest first; the fields of one change in the table's order.
-    auto sameChange = [&](int a, int b) {
-        for (int column : {time, record, fieldIndex(u"action"), fieldIndex(u"table")})
-            if (mHistory->storedText(a, column) != mHistory->storedText(b, column))
-                return false;
-        return true;
-    };
-    for (int last = mHistory->recordCount() - 1; last >= 0;) {
-        int first = last;
-        while (first > 0 && sameChange(first - 1, last))
-            --first;
-        for (int row = first; row <= last; ++row)
+    int end = mHistory->recordCount();
+    for (auto first = mChangeStarts.crbegin(); first != mChangeStarts.crend(); ++first) {
+        for (int row = *first; row < end; ++row)
             if (shown(row))
                 mLines.append(row);
-        last = first - 1;
+        end = *first;
     }
 }
 

@@ -40,11 +40,14 @@ public:
     int storedRow(int line) const { return mLines.value(line, -1); }
 
 private:
+    void findChanges();
     void arrangeLines();
 
     QPointer<DataControl> mHistory;
     Filter mFilter;
     QList<int> mLines;
+    // The first row of each change, oldest first.
+    QList<int> mChangeStarts;
 };
 
 } // namespace corvane
