@@ -1,5 +1,6 @@
 #include "pagedtable.h"
 
+#include "dates.h"
 #include "failure.h"
 
 #include <QFontMetricsF>
@@ -105,7 +106,10 @@ QList<PlacedText> PagedTable::layoutPage(const QPaintDevice &device, const QRect
     const double half = area.width() / 2;
     texts.append({QRectF(area.left(), area.top(), half, layout.lineHeight * 1.4),
                   headingMetrics.elidedText(mContent.title, Qt::ElideRight, half), Qt::AlignLeft, true});
-    place(half, 0, half, mContent.printedAt, Qt::AlignRight);
+    place(half, 0, half,
+          u"Printed "_s + shortDate(mContent.printedAt.date()) + u" "_s
+              + mContent.printedAt.time().toString(u"HH:mm"_s),
+          Qt::AlignRight);
 
     const double unit = layout.pixelsPerTwip;
     const double captionTop = titleLines * layout.lineHeight;

@@ -2,6 +2,7 @@
 
 #include "printing.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPageLayout>
 #include <QRectF>
@@ -38,7 +39,8 @@ struct PlacedText
 };
 
 // A table laid out in printed pages, as an office files it: a title and the
-// time of printing at the top of every page, then the column captions, one
+// time of printing ("Printed" with the short date and hh:mm) at the top of
+// every page, then the column captions, one
 // line per row under a rule, "Page x of y" at the foot of every page, and a
 // closing line (a count, totals) after the last row. Text wider than its
 // column is cut short with "…", so nothing ever runs into the next column.
@@ -52,7 +54,7 @@ public:
     struct Content
     {
         QString title;
-        QString printedAt;
+        QDateTime printedAt;
         QList<TableColumn> columns;
         int rowCount = 0;
         CellText cellText;

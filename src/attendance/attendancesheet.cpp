@@ -35,12 +35,12 @@ QString AttendanceSheet::text(int row, int column) const
     return employee.days.contains(column - 1) ? u"P"_s : QString();
 }
 
-PagedTable AttendanceSheet::pages(const QString &printedAt) const
+PagedTable AttendanceSheet::pages(const QDateTime &printedAt) const
 {
     constexpr int idWidth = 700, nameWidth = 2400, dayWidth = 330, totalWidth = 600;
     PagedTable::Content content;
     content.title = u"Attendance Sheet, "_s + month.toString(u"MMMM yyyy"_s);
-    content.printedAt = u"Printed "_s + printedAt;
+    content.printedAt = printedAt;
     int left = 0;
     for (int column = 0; column < columnCount(); ++column) {
         const int width = column == 0 ? idWidth

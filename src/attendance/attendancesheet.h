@@ -30,7 +30,7 @@ struct AttendanceSheet
     QString caption(int column) const;
 
     // The sheet as printed pages, landscape, with its title and totals.
-    PagedTable pages(const QString &printedAt) const;
+    PagedTable pages(const QDateTime &printedAt) const;
 };
 
 // The sheet for a grid.

@@ -4,7 +4,6 @@
 #include "attendancesheet.h"
 #include "clock.h"
 #include "datacontrol.h"
-#include "dates.h"
 #include "printing.h"
 #include "schema.h"
 #include "screennames.h"
@@ -98,16 +97,10 @@ void AttendanceSheetWindow::reload()
     mGrid->setColumnWidth(1, 220);
 }
 
-QString AttendanceSheetWindow::printedAt() const
-{
-    const QDateTime now = mContext.clock->now();
-    return shortDate(now.date()) + u" "_s + now.time().toString(u"HH:mm"_s);
-}
-
 void AttendanceSheetWindow::print()
 {
     trap({u"The attendance sheet could not be printed."_s, u"Print"_s}, [this] {
-        const PagedTable pages = mModel->sheet().pages(printedAt());
+        const PagedTable pages = mModel->sheet().pages(mContext.clock->now());
         printOnChosenPrinter(*this, *mContext.printer, u"Printing the attendance sheet…"_s,
                              pages.document());
     });
@@ -117,7 +110,7 @@ void AttendanceSheetWindow::saveAsPdf()
 {
     trap({u"The attendance sheet could not be saved as a PDF file."_s, u"Save as PDF"_s}, [this] {
         const AttendanceSheet &sheet = mModel->sheet();
-        const PagedTable pages = sheet.pages(printedAt());
+        const PagedTable pages = sheet.pages(mContext.clock->now());
         corvane::saveAsPdf(*this, *mContext.files, u"Save the attendance sheet"_s,
                            u"attendance-%1.pdf"_s.arg(sheet.month.toString(u"yyyy-MM"_s)),
                            u"Saving the attendance sheet…"_s, pages.document());

@@ -26,7 +26,6 @@ public:
     void reload();
 
 private:
-    QString printedAt() const;
     void print();
     void saveAsPdf();
 

@@ -20,11 +20,11 @@ std::span<const ReportColumn> employeeReportColumns()
     return all;
 }
 
-PagedTable employeeReport(int rowCount, PagedTable::CellText cellText, const QString &printedAt)
+PagedTable employeeReport(int rowCount, PagedTable::CellText cellText, const QDateTime &printedAt)
 {
     PagedTable::Content content;
     content.title = u"Employee Report"_s;
-    content.printedAt = u"Printed "_s + printedAt;
+    content.printedAt = printedAt;
     for (const ReportColumn &column : employeeReportColumns())
         content.columns.append({column.caption, column.labelLeft, column.labelWidth, column.boxLeft,
                                 column.boxWidth});

@@ -21,6 +21,6 @@ struct ReportColumn
 
 std::span<const ReportColumn> employeeReportColumns();
 
-PagedTable employeeReport(int rowCount, PagedTable::CellText cellText, const QString &printedAt);
+PagedTable employeeReport(int rowCount, PagedTable::CellText cellText, const QDateTime &printedAt);
 
 } // namespace corvane

@@ -1,7 +1,6 @@
 #include "reportpdf.h"
 
 #include "datacontrol.h"
-#include "dates.h"
 #include "employeereport.h"
 #include "partialfile.h"
 #include "schema.h"
@@ -21,7 +20,7 @@ PagedTable employeeReportOf(const DataControl &employees, const QDateTime &print
     return employeeReport(
         employees.recordCount(),
         [rows, fields](int row, int column) { return rows->storedText(row, fields.at(column)); },
-        shortDate(printedAt.date()) + u" "_s + printedAt.time().toString(u"HH:mm"_s));
+        printedAt);
 }
 
 void saveReportPdf(const PagedTable &report, const QString &path)

@@ -292,7 +292,7 @@ void TestAllRecords::reportTextStaysInsideItsColumn()
     const QString longText = u"Venkata Narasimha Raju Srinivasa Ramanujan Iyengar 0123456789"_s;
     const PagedTable report = employeeReport(
         30, [&](int row, int column) { return column == 2 ? QString::number(row) : longText; },
-        u"5/1/2026 14:03"_s);
+        QDateTime(QDate(2026, 5, 1), QTime(14, 3)));
     for (double dotsPerInch : {96.0, 300.0}) {
         const QPageLayout paper = report.pageLayout();
         QImage device = report.pageImage(0, dotsPerInch);
