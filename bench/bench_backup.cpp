@@ -9,6 +9,7 @@
 
 #include "backup.h"
 #include "backupfolder.h"
+#include "benchsupport.h"
 #include "csvexport.h"
 #include "database.h"
 #include "datacontrol.h"
@@ -24,11 +25,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
+using bench::print;
 
 namespace {
 
@@ -40,12 +40,6 @@ constexpr int runs = 3;
 constexpr double maxBackupMs = 2000;
 constexpr double maxCsvMs = 1000;
 constexpr double maxReportMs = 3000;
-
-void print(const QString &line)
-{
-    std::fputs(qUtf8Printable(line + u'\n'), stdout);
-    std::fflush(stdout);
-}
 
 // Values about as long as real ones: a name, an address and the five
 // document paths are long, the rest short. Each ends in the row's number.
@@ -84,14 +78,7 @@ void fill(const Database &database, const TableSchema &table, int count)
 template<typename Body>
 double bestOf(Body body)
 {
-    double best = std::numeric_limits<double>::infinity();
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        body(run);
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
-    }
-    return best;
+    return bench::bestOf(runs, [](int) {}, body);
 }
 
 void report(const QString &label, double ms, double limit = 0)

@@ -4,6 +4,7 @@
 //
 // Usage: bench_history [history rows=100000]
 
+#include "benchsupport.h"
 #include "database.h"
 #include "datacontrol.h"
 #include "historymodel.h"
@@ -13,11 +14,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -48,20 +47,13 @@ void fill(const Database &database, int rows)
 
 double bestMs(const std::function<void()> &work)
 {
-    double best = 1e9;
-    for (int run = 0; run < 5; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
+    return bench::bestOf(5, [](int) {}, [&](int) { work(); });
 }
 
-void report(const char *what, double ms, double target)
+void report(const QString &what, double ms, double target)
 {
-    std::printf("%-44s %9.1f ms   target %7.1f ms   %s\n", what, ms, target,
-                ms <= target ? "met" : "MISSED");
+    bench::report(what, bench::ms(ms), u"under %1"_s.arg(bench::ms(target)),
+                  bench::verdict(ms, target, false, u" ms"_s));
 }
 
 } // namespace
@@ -73,23 +65,23 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     auto database = Database::open(DatabaseLocation::parse(folder.filePath(u"history.sqlite"_s)));
     fill(*database, rows);
-    std::printf("%d history rows\n", rows);
+    bench::print(u"%1 history rows"_s.arg(rows));
 
     DataControl history(*database, Schema::changeHistory());
     history.setReadOnly(true);
     HistoryModel model(&history);
-    report("open: read the history and list it", bestMs([&] {
+    report(u"open: read the history and list it"_s, bestMs([&] {
                database->sharedTables().forgetAll();
                history.refresh();
            }),
            maxReadMs);
     const QDate day(2024, 6, 1);
-    const std::pair<const char *, HistoryModel::Filter> filters[] = {
-        {"filter: employee id", {u"42"_s, {}, {}, {}, {}}},
-        {"filter: user, as typed", {{}, u"head"_s, {}, {}, {}}},
-        {"filter: field, as typed", {{}, {}, u"salary"_s, {}, {}}},
-        {"filter: a month of dates", {{}, {}, {}, day, day.addMonths(1)}},
-        {"filter: none (every row, newest first)", {}},
+    const std::pair<QString, HistoryModel::Filter> filters[] = {
+        {u"filter: employee id"_s, {u"42"_s, {}, {}, {}, {}}},
+        {u"filter: user, as typed"_s, {{}, u"head"_s, {}, {}, {}}},
+        {u"filter: field, as typed"_s, {{}, {}, u"salary"_s, {}, {}}},
+        {u"filter: a month of dates"_s, {{}, {}, {}, day, day.addMonths(1)}},
+        {u"filter: none (every row, newest first)"_s, {}},
     };
     for (const auto &[what, filter] : filters)
         report(what, bestMs([&] { model.setFilter(filter); }), maxFilterMs);
