@@ -6,6 +6,7 @@
 #include "backup.h"
 #include "csvreader.h"
 #include "datacontrol.h"
+#include "files.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,12 +23,6 @@ struct Run
     QByteArray out;
     QString err;
 };
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

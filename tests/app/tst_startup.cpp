@@ -2,11 +2,12 @@
 // bar and hands over to the login screen exactly once; a database the
 // program cannot use is refused with words that say why, and left as it was.
 
+#include "appfixture.h"
 #include "backupfolder.h"
 #include "credentials.h"
 #include "dailybackup.h"
 #include "database.h"
-#include "appfixture.h"
+#include "files.h"
 #include "manualclock.h"
 #include "screen.h"
 #include "screennames.h"
@@ -126,10 +127,7 @@ void TestStartup::refusesADatabaseItCannotUse()
         OtherConnection(DatabaseLocation::parse(path)).exec(u"CREATE TABLE customers (name TEXT)"_s);
     else if (database == u"corvane.sqlite")
         Database::open(DatabaseLocation::parse(path));
-    auto contents = [&path] {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
+    auto contents = [&path] { return contentsOf(path); };
     // Read before the lock is taken: closing any descriptor of the file would
     // release this process's locks on it.
     const QByteArray before = contents();

@@ -10,6 +10,7 @@
 #include "csvreader.h"
 #include "datacontrol.h"
 #include "failure.h"
+#include "files.h"
 #include "schema.h"
 #include "smalldisk.h"
 #include "testdatabases.h"
@@ -28,12 +29,6 @@ using namespace corvane;
 using namespace corvane::testing;
 
 namespace {
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {

@@ -4,6 +4,7 @@
 #include "database.h"
 #include "datacontrol.h"
 #include "failure.h"
+#include "files.h"
 #include "schema.h"
 #include "smalldisk.h"
 #include "sqlrun.h"
@@ -28,17 +29,12 @@
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
+using corvane::testing::contentsOf;
 using corvane::testing::OtherConnection;
 using corvane::testing::SmallDisk;
 using corvane::testing::TestDatabases;
 
 namespace {
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Runs SQL on a file through SQLite itself, as another program would.
 void sqliteExec(const QString &path, const char *sql)

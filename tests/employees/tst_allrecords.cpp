@@ -229,12 +229,7 @@ void TestAllRecords::gridFiltersAndSorts()
     choose(mScreen, u"showalldata"_s);
     auto *grid = control<QTableView>(mScreen, u"datatable"_s);
     QVERIFY(control<QWidget>(mScreen, u"txtfilter"_s)->isVisible());
-    auto column = [grid](int field) {
-        QStringList texts;
-        for (int row = 0; row < grid->model()->rowCount(); ++row)
-            texts << grid->model()->index(row, field).data().toString();
-        return texts;
-    };
+    auto column = [this](int field) { return gridColumn(mScreen, u"datatable"_s, field); };
     QCOMPARE(column(0), (QStringList{u"10"_s, u"9"_s, u"100"_s}));
 
     // Ids sort as numbers; a second click reverses the order.

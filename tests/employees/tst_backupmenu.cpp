@@ -7,6 +7,7 @@
 #include "credentials.h"
 #include "csvreader.h"
 #include "datacontrol.h"
+#include "files.h"
 #include "reportwindow.h"
 
 #include <QDir>
@@ -29,21 +30,6 @@ QList<Fields> people(const QStringList &names, int firstId = 1)
         rows.append({{u"id"_s, QString::number(firstId + index)}, {u"Full Name"_s, names.at(index)},
                      {u"Designation"_s, u"Clerk"_s}});
     return rows;
-}
-
-QStringList gridColumn(const QObject *screen, const QString &grid, int column)
-{
-    const QAbstractItemModel *rows = control<QTableView>(screen, grid)->model();
-    QStringList values;
-    for (int row = 0; row < rows->rowCount(); ++row)
-        values << rows->index(row, column).data().toString();
-    return values;
-}
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

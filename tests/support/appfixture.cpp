@@ -3,6 +3,8 @@
 #include "datacontrol.h"
 #include "startup.h"
 
+#include <QTableView>
+
 namespace corvane::testing {
 
 AppFixture::AppFixture(const QString &backend)
@@ -62,6 +64,15 @@ QStringList storedRow(const Database &database, const QString &id)
 QString stored(const Database &database, const QString &id, const QString &field)
 {
     return storedRow(database, id).value(Schema::employees().fieldIndex(field));
+}
+
+QStringList gridColumn(const QObject *screen, const QString &grid, int column)
+{
+    const QAbstractItemModel *rows = control<QTableView>(screen, grid)->model();
+    QStringList values;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        values << rows->index(row, column).data().toString();
+    return values;
 }
 
 void click(const QObject *screen, const QString &button)

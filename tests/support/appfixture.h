@@ -73,5 +73,7 @@ void click(const QObject *screen, const QString &button);
 void typeInto(const QObject *screen, const QString &box, const QString &text);
 void choose(const QObject *screen, const QString &menuEntry);
 QString textOf(const QObject *screen, const QString &box);
+// The texts a grid shows in one column, top to bottom.
+QStringList gridColumn(const QObject *screen, const QString &grid, int column);
 
 } // namespace corvane::testing
