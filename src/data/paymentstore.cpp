@@ -90,8 +90,9 @@ qint64 lastKey(const Database &database)
 
 // Nobody else writes payments meanwhile (the table is locked against
 // writers), so the keys after the last one before are these rows', in order.
-void recordHistory(const Database &database, const QList<QStringList> &rows, qint64 lastKeyBefore)
+qint64 recordHistory(const Database &database, const QList<QStringList> &rows, qint64 lastKeyBefore)
 {
+    qint64 key = lastKeyBefore;
     QSqlQuery keys = runSql(database.connection(),
                             u"SELECT "_s + database.dialect().orderKey() + fromPayments(database)
                                 + u" WHERE "_s + database.dialect().orderKey() + u" > ? ORDER BY "_s
@@ -101,10 +102,35 @@ void recordHistory(const Database &database, const QList<QStringList> &rows, qin
     for (const QStringList &payment : rows) {
         if (!keys.next())
             throw Failure(u"the stored payments could not be read back"_s);
-        changes.append({keys.value(0).toString(), ChangeAction::Added,
+        key = keys.value(0).toLongLong();
+        changes.append({QString::number(key), ChangeAction::Added,
                         ChangeHistory::addedFields(payments(), payment)});
     }
     ChangeHistory::record(database, payments(), changes);
+    return key;
+}
+
+// Inserts the rows in few statements, with their history; returns the key
+// of the last.
+qint64 insertAll(const Database &database, const QList<QStringList> &rows,
+                 const std::function<void(int stored)> &stored)
+{
+    const qint64 lastKeyBefore = lastKey(database);
+    const int total = int(rows.size());
+    QSqlQuery full = total >= rowsPerStatement ? prepareInsert(database, rowsPerStatement)
+                                               : QSqlQuery(database.connection());
+    for (int done = 0; done < total;) {
+        const int count = std::min(rowsPerStatement, total - done);
+        if (count == rowsPerStatement) {
+            insert(full, rows, done, count);
+        } else {
+            QSqlQuery rest = prepareInsert(database, count);
+            insert(rest, rows, done, count);
+        }
+        done += count;
+        stored(done);
+    }
+    return recordHistory(database, rows, lastKeyBefore);
 }
 
 } // namespace
@@ -171,22 +197,57 @@ void store(const Database &database, const QString &payMonth, const QList<QStrin
         if (!clashes.isEmpty())
             throw AlreadyPaid(clashes);
 
-        const qint64 lastKeyBefore = lastKey(database);
-        const int total = int(rows.size());
-        QSqlQuery full = total >= rowsPerStatement ? prepareInsert(database, rowsPerStatement)
-                                                   : QSqlQuery(db);
-        for (int done = 0; done < total;) {
-            const int count = std::min(rowsPerStatement, total - done);
-            if (count == rowsPerStatement) {
-                insert(full, rows, done, count);
-            } else {
-                QSqlQuery rest = prepareInsert(database, count);
-                insert(rest, rows, done, count);
-            }
-            done += count;
-            stored(done);
-        }
-        recordHistory(database, rows, lastKeyBefore);
+        insertAll(database, rows, stored);
+    });
+}
+
+qint64 storeOne(const Database &database, const QStringList &payment)
+{
+    checkForMonth({payment}, payment.value(payments().fieldIndex(u"pay month"_s)));
+    qint64 key = 0;
+    database.inWriteTransaction([&] {
+        for (const QString &sql : database.dialect().lockAgainstWriters(database.connection(), payments()))
+            runSql(database.connection(), sql);
+        key = insertAll(database, {payment}, [](int) {});
+    });
+    return key;
+}
+
+void rewrite(const Database &database, qint64 key, const QStringList &before,
+             const QStringList &after)
+{
+    const QSqlDatabase db = database.connection();
+    QStringList assignments, unchanged;
+    QVariantList newValues, readValues;
+    QList<FieldChange> changes;
+    // An empty field is stored as an empty text, never as NULL.
+    auto text = [](const QStringList &row, int field) {
+        const QString value = row.value(field);
+        return QVariant(value.isNull() ? u""_s : value);
+    };
+    for (int field = 0; field < payments().fields.size(); ++field) {
+        const QString column = quoted(database, payments().fields.at(field));
+        unchanged << u"COALESCE(CAST("_s + column + u" AS TEXT), '') = ?"_s;
+        readValues << text(before, field);
+        if (before.value(field) == after.value(field))
+            continue;
+        assignments << column + u" = ?"_s;
+        newValues << text(after, field);
+        changes.append({payments().fields.at(field), before.value(field), after.value(field)});
+    }
+    if (changes.isEmpty())
+        return;
+    database.inWriteTransaction([&] {
+        const QSqlQuery update = runSql(db, u"UPDATE "_s + quoted(database, payments().name)
+                                                + u" SET "_s + assignments.join(u", "_s)
+                                                + u" WHERE "_s + database.dialect().orderKey()
+                                                + u" = ? AND "_s + unchanged.join(u" AND "_s),
+                                        newValues + QVariantList{key} + readValues);
+        if (update.numRowsAffected() != 1)
+            throw Failure(u"payment %1 was changed meanwhile"_s.arg(key), Failure::Kind::Changed,
+                          u"Another user changed this payment meanwhile; nothing was stored."_s);
+        ChangeHistory::record(database, payments(),
+                              {{QString::number(key), ChangeAction::Changed, changes}});
     });
 }
 

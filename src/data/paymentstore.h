@@ -45,6 +45,15 @@ private:
 void store(const Database &database, const QString &payMonth, const QList<QStringList> &payments,
            const std::function<void(int stored)> &stored);
 
+// Stores one payment, whoever else was paid for its month (the operator
+// said so); returns its key.
+qint64 storeOne(const Database &database, const QStringList &payment);
+// Writes a payment stored before over with a corrected one, the fields that
+// differ only. Throws Failure (Changed or Deleted) when the stored row no
+// longer reads as `before`: another user changed it meanwhile.
+void rewrite(const Database &database, qint64 key, const QStringList &before,
+             const QStringList &after);
+
 } // namespace PaymentStore
 
 } // namespace corvane

@@ -3,117 +3,112 @@
 #include "failure.h"
 
 #include <cmath>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace corvane::Pay {
 
-namespace {
-
-// r(...): rounds to single precision; an overflow is a failure.
-float rounded(double value)
-{
-    const float result = float(value);
-    if (!std::isfinite(result))
-        throw Failure(u"the amount is out of range"_s);
-    return result;
-}
-
-double readNumber(const QString &text, const QLocale &locale)
-{
-    bool ok = false;
-    const double value = locale.toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        throw Failure(u"\"%1\" is not a number"_s.arg(text));
-    return value;
-}
-
-} // namespace
-
-float readAmount(const QString &text, const QLocale &locale)
-{
-    return rounded(readNumber(text, locale));
-}
-
 int readLeaveDays(const QString &text, const QLocale &locale)
 {
-    const double days = std::nearbyint(readNumber(text, locale));
-    if (days < 0 || days > 30)
+    bool ok = false;
+    const double typed = locale.toDouble(text, &ok);
+    if (!ok || !std::isfinite(typed))
+        throw Failure(u"\"%1\" is not a number of days"_s.arg(text));
+    const double days = std::nearbyint(typed);
+    if (days < 0 || days > daysInMonth)
         throw Failure(u"%1 leave days cannot be deducted from a month"_s.arg(days));
     return int(days);
 }
 
-QString writeAmount(float amount, const QLocale &locale)
+Money dearnessAllowance(Money basicPay, Money gradePay, const Rates &rates)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7G", amount == 0 ? 0.0 : double(amount));
-    QString result = QString::fromLatin1(text);
-    result.replace(u'.', locale.decimalPoint());
-    return result;
+    return (basicPay + gradePay).percent(rates.da);
 }
 
-float dearnessAllowance(float basicPay, float gradePay)
+Money houseRentAllowance(Money basicPay, Money gradePay, const Rates &rates)
 {
-    return rounded(rounded((double(basicPay) + gradePay) * 125) / 1000);
+    return (basicPay + gradePay).percent(rates.hra);
 }
 
-float houseRentAllowance(float basicPay, float gradePay)
+Money totalAmount(Money basicPay, Money gradePay, Money hra, Money da)
 {
-    return rounded(rounded((double(basicPay) + gradePay) * 15) / 100);
+    return basicPay + gradePay + hra + da;
 }
 
-float totalAmount(float basicPay, float gradePay, float hra, float da)
+LeaveDeduction deductLeave(Money total, int days)
 {
-    return rounded(double(basicPay) + gradePay + hra + da);
+    Money deduction = total.dividedBy(daysInMonth).times(days);
+    // The per-day pay rounded up, thirty of them would pass the total.
+    if (total >= Money() && deduction > total)
+        deduction = total;
+    return {total - deduction, deduction};
 }
 
-LeaveDeduction deductLeave(float total, int days)
+Money providentFund(Money total, const Rates &rates)
 {
-    const float perDay = rounded(double(total) / 30);
-    const float deduction = rounded(double(days) * perDay);
-    return {rounded(double(total) - deduction), deduction};
+    return total.percent(rates.pf);
 }
 
-float providentFund(float total)
+Money finalSalary(Money total, Money providentFund)
 {
-    return rounded(rounded(double(total) * 12) / 100);
+    return total - providentFund;
 }
 
-float finalSalary(float total, float providentFund)
+QString leaveKindText(LeaveKind kind)
 {
-    return rounded(double(total) - providentFund);
+    switch (kind) {
+    case LeaveKind::Paid: return u"paid"_s;
+    case LeaveKind::Unpaid: return u"unpaid"_s;
+    case LeaveKind::Unrecorded: break;
+    }
+    return {};
+}
+
+Breakdown workOut(Money basicPay, Money gradePay, LeaveKind leaveKind, int unpaidDays,
+                  const Rates &rates)
+{
+    Breakdown pay;
+    pay.basicPay = basicPay;
+    pay.gradePay = gradePay;
+    pay.da = dearnessAllowance(basicPay, gradePay, rates);
+    pay.hra = houseRentAllowance(basicPay, gradePay, rates);
+    pay.undeductedTotal = totalAmount(basicPay, gradePay, pay.hra, pay.da);
+    pay.leaveKind = leaveKind;
+    pay.total = pay.undeductedTotal;
+    if (leaveKind == LeaveKind::Unpaid) {
+        const LeaveDeduction leave = deductLeave(pay.undeductedTotal, unpaidDays);
+        pay.leaveDays = unpaidDays;
+        pay.leaveDeduction = leave.deduction;
+        pay.total = leave.total;
+    }
+    pay.providentFund = providentFund(pay.total, rates);
+    pay.finalSalary = finalSalary(pay.total, pay.providentFund);
+    return pay;
+}
+
+Money sumOf(const QStringList &amounts, const QLocale &locale)
+{
+    Money sum;
+    for (const QString &amount : amounts)
+        sum += Money::readStored(amount, locale).value_or(Money());
+    return sum;
 }
 
 QString writeSum(const QStringList &amounts, const QLocale &locale)
 {
-    double sum = 0;
-    for (const QString &amount : amounts) {
-        bool ok = false;
-        const double value = locale.toDouble(amount, &ok);
-        if (ok && std::isfinite(value))
-            sum += value;
-    }
-    QLocale plain = locale;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString text = plain.toString(sum, 'f', 2);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(plain.decimalPoint()))
-        text.chop(plain.decimalPoint().size());
-    return text == u"-0"_s ? u"0"_s : text;
+    return sumOf(amounts, locale).text(locale);
 }
 
 Amount firstAmountOutOfStep(const ShownPayment &shown, const QLocale &locale)
 {
-    const float basicPay = readAmount(shown.basicPay, locale);
-    const float gradePay = readAmount(shown.gradePay, locale);
-    auto read = [&locale](const QString &text) { return readAmount(text, locale); };
+    const Money basicPay = Money::read(shown.basicPay, locale);
+    const Money gradePay = Money::read(shown.gradePay, locale);
+    auto read = [&locale](const QString &text) { return Money::read(text, locale); };
     // Whether the text is what the amount worked out from the texts above it
     // is written as; an amount that cannot be worked out is not.
     auto shows = [&locale](const QString &text, const auto &workedOut) {
         try {
-            return text == writeAmount(workedOut(), locale);
+            return text == workedOut().text(locale);
         } catch (const Failure &) {
             return false;
         }

@@ -1,52 +1,79 @@
 #pragma once
 
+#include "money.h"
+
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 
 namespace corvane::Pay {
 
-// A month's pay in single-precision amounts. Intermediate results are
-// computed in double precision and rounded to single precision exactly
-// where the pay rules round; anything that is not a finite amount throws
+// A month's pay, every amount exact to the paisa: each component worked out
+// from the amounts it needs and rounded once, sums and differences exact, so
+// that a payment always adds up. Anything that is not an amount throws
 // Failure.
 
-// Reads an amount written in the locale's number format; empty or
-// non-numeric text throws.
-float readAmount(const QString &text, const QLocale &locale = QLocale());
+// The rates a month's pay is worked out with, as payments record them.
+struct Rates
+{
+    Rate da = Rate::percent(12, 500'000);
+    Rate hra = Rate::percent(15);
+    Rate pf = Rate::percent(12);
+};
+
+// A month counts as 30 days, whatever the month.
+inline constexpr int daysInMonth = 30;
+
 // Reads unpaid leave days: halves round to the even neighbour (2.5 counts as
 // 2); only 0 to 30 days are accepted, since more would make the pay negative
 // and fewer would raise it.
 int readLeaveDays(const QString &text, const QLocale &locale = QLocale());
-// The shortest text of at most seven significant digits, without grouping
-// or trailing zeros, in exponent form from 10^7 upward (1.234568E+07).
-QString writeAmount(float amount, const QLocale &locale = QLocale());
 
-float dearnessAllowance(float basicPay, float gradePay);
-float houseRentAllowance(float basicPay, float gradePay);
-float totalAmount(float basicPay, float gradePay, float hra, float da);
+Money dearnessAllowance(Money basicPay, Money gradePay, const Rates &rates = {});
+Money houseRentAllowance(Money basicPay, Money gradePay, const Rates &rates = {});
+Money totalAmount(Money basicPay, Money gradePay, Money hra, Money da);
 
 struct LeaveDeduction
 {
-    float total;
-    float deduction;
+    Money total;
+    Money deduction;
 };
-// A month counts as 30 days: the per-day rate of the total, times the days.
-LeaveDeduction deductLeave(float total, int days);
+// The per-day pay (the total over 30 days, to the paisa) times the days; a
+// whole month takes no more than the total.
+LeaveDeduction deductLeave(Money total, int days);
 
-float providentFund(float total);
-float finalSalary(float total, float providentFund);
+Money providentFund(Money total, const Rates &rates = {});
+Money finalSalary(Money total, Money providentFund);
 
-// The rates the functions above apply, in percent, as a payment records them.
-inline constexpr char16_t daRatePercent[] = u"12.5";
-inline constexpr char16_t hraRatePercent[] = u"15";
-inline constexpr char16_t pfRatePercent[] = u"12";
+// How the leave of the month is paid: not said (neither option chosen on the
+// calculator), paid in full, or unpaid days deducted.
+enum class LeaveKind { Unrecorded, Paid, Unpaid };
+QString leaveKindText(LeaveKind kind);
 
-// The sum of amounts as written (texts that are not a number count as
-// nothing), for totals: to the paisa, without grouping or trailing zeros.
-// Totals of a large staff pass 10^7, where writeAmount() would switch to
-// exponent form.
+// A month's pay worked out in full, as the calculator's buttons pressed in
+// order work it out.
+struct Breakdown
+{
+    Money basicPay;
+    Money gradePay;
+    Money da;
+    Money hra;
+    Money undeductedTotal;
+    LeaveKind leaveKind = LeaveKind::Unrecorded;
+    int leaveDays = 0;
+    Money leaveDeduction;
+    // After the leave deduction: what PF is worked out from.
+    Money total;
+    Money providentFund;
+    Money finalSalary;
+};
+Breakdown workOut(Money basicPay, Money gradePay, LeaveKind leaveKind, int unpaidDays,
+                  const Rates &rates = {});
+
+// The sum of amounts as stored (texts that are not a number count as
+// nothing), written as amounts are.
 QString writeSum(const QStringList &amounts, const QLocale &locale = QLocale());
+Money sumOf(const QStringList &amounts, const QLocale &locale = QLocale());
 
 // A payment's amounts as the calculator shows them.
 struct ShownPayment

@@ -44,14 +44,14 @@ PayButtons::PayButtons(QWidget &screen, Messages &messages)
                          [this, failureText, steps] { run(failureText, steps); });
 }
 
-float PayButtons::amountIn(const char *box) const
+Money PayButtons::amountIn(const char *box) const
 {
-    return Pay::readAmount(boxNamed(mScreen, box)->text());
+    return Money::read(boxNamed(mScreen, box)->text());
 }
 
-void PayButtons::write(const char *box, float amount) const
+void PayButtons::write(const char *box, Money amount) const
 {
-    boxNamed(mScreen, box)->setText(Pay::writeAmount(amount));
+    boxNamed(mScreen, box)->setText(amount.text());
 }
 
 void PayButtons::run(const char *failureText, void (PayButtons::*steps)())
@@ -61,24 +61,24 @@ void PayButtons::run(const char *failureText, void (PayButtons::*steps)())
 
 void PayButtons::dearnessAllowance()
 {
-    const float basicPay = amountIn("txtbp1");
-    const float gradePay = amountIn("txtgp1");
+    const Money basicPay = amountIn("txtbp1");
+    const Money gradePay = amountIn("txtgp1");
     write("txtda", Pay::dearnessAllowance(basicPay, gradePay));
 }
 
 void PayButtons::houseRentAllowance()
 {
-    const float basicPay = amountIn("txtbp1");
-    const float gradePay = amountIn("txtgp1");
+    const Money basicPay = amountIn("txtbp1");
+    const Money gradePay = amountIn("txtgp1");
     write("txthra", Pay::houseRentAllowance(basicPay, gradePay));
 }
 
-float PayButtons::undeductedTotal() const
+Money PayButtons::undeductedTotal() const
 {
-    const float basicPay = amountIn("txtbp1");
-    const float gradePay = amountIn("txtgp1");
-    const float hra = amountIn("txthra");
-    const float da = amountIn("txtda");
+    const Money basicPay = amountIn("txtbp1");
+    const Money gradePay = amountIn("txtgp1");
+    const Money hra = amountIn("txthra");
+    const Money da = amountIn("txtda");
     return Pay::totalAmount(basicPay, gradePay, hra, da);
 }
 
@@ -101,7 +101,7 @@ void PayButtons::leaveDeduction()
     if (!mScreen.findChild<QRadioButton *>(u"opt1"_s)->isChecked())
         return;
     boxNamed(mScreen, "txtleave")->setReadOnly(true);
-    const float undeducted = undeductedTotal();
+    const Money undeducted = undeductedTotal();
     const int days = Pay::readLeaveDays(boxNamed(mScreen, "txtleave")->text());
     const Pay::LeaveDeduction result = Pay::deductLeave(undeducted, days);
     write("txttotalamount", result.total);
@@ -115,8 +115,8 @@ void PayButtons::providentFund()
 
 void PayButtons::finalSalary()
 {
-    const float pf = amountIn("txtpf");
-    const float total = amountIn("txttotalamount");
+    const Money pf = amountIn("txtpf");
+    const Money total = amountIn("txttotalamount");
     write("txtfinalsalary", Pay::finalSalary(total, pf));
 }
 

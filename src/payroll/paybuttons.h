@@ -1,5 +1,7 @@
 #pragma once
 
+#include "money.h"
+
 class QWidget;
 
 namespace corvane {
@@ -20,9 +22,9 @@ public:
     void takeBackLeaveDeduction();
 
 private:
-    float undeductedTotal() const;
-    float amountIn(const char *box) const;
-    void write(const char *box, float amount) const;
+    Money undeductedTotal() const;
+    Money amountIn(const char *box) const;
+    void write(const char *box, Money amount) const;
     void run(const char *failureText, void (PayButtons::*steps)());
 
     void dearnessAllowance();

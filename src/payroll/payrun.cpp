@@ -2,7 +2,6 @@
 
 #include "datacontrol.h"
 #include "failure.h"
-#include "payarithmetic.h"
 #include "schema.h"
 
 #include <algorithm>
@@ -20,7 +19,7 @@ QString paymentField(const QStringList &payment, const QString &field)
 
 } // namespace
 
-QList<PayRunEmployee> payRunEmployees(const DataControl &employees)
+QList<PayEmployee> payRunEmployees(const DataControl &employees)
 {
     const TableSchema &table = Schema::employees();
     const int idField = table.fieldIndex(u"id"_s);
@@ -28,7 +27,7 @@ QList<PayRunEmployee> payRunEmployees(const DataControl &employees)
     const int designationField = table.fieldIndex(u"Designation"_s);
     const int basicField = table.fieldIndex(u"Salary (Basic Pay)"_s);
     const int gradeField = table.fieldIndex(u"Grade Pay"_s);
-    QList<PayRunEmployee> result;
+    QList<PayEmployee> result;
     result.reserve(employees.recordCount());
     for (int row = 0; row < employees.recordCount(); ++row) {
         bool isId = false;
@@ -40,61 +39,44 @@ QList<PayRunEmployee> payRunEmployees(const DataControl &employees)
                        employees.storedText(row, basicField), employees.storedText(row, gradeField)});
     }
     std::stable_sort(result.begin(), result.end(),
-                     [](const PayRunEmployee &a, const PayRunEmployee &b) { return a.id < b.id; });
+                     [](const PayEmployee &a, const PayEmployee &b) { return a.id < b.id; });
     return result;
 }
 
-PayRunLine lineToPay(const PayRunEmployee &employee, int leaveDays, const QLocale &locale)
+PayRunLine lineToPay(const PayEmployee &employee, int leaveDays, const QLocale &locale)
 {
     PayRunLine line;
     line.employee = employee;
     line.leaveDays = leaveDays;
     try {
-        const float basicPay = Pay::readAmount(employee.basicPay, locale);
-        const float gradePay = Pay::readAmount(employee.gradePay, locale);
-        const float da = Pay::dearnessAllowance(basicPay, gradePay);
-        const float hra = Pay::houseRentAllowance(basicPay, gradePay);
-        float total = Pay::totalAmount(basicPay, gradePay, hra, da);
-        float deduction = 0;
-        if (leaveDays > 0) {
-            const Pay::LeaveDeduction deducted = Pay::deductLeave(total, leaveDays);
-            total = deducted.total;
-            deduction = deducted.deduction;
-        }
-        const float pf = Pay::providentFund(total);
-        line.da = Pay::writeAmount(da, locale);
-        line.hra = Pay::writeAmount(hra, locale);
-        line.leaveDeduction = Pay::writeAmount(deduction, locale);
-        line.providentFund = Pay::writeAmount(pf, locale);
-        line.finalSalary = Pay::writeAmount(Pay::finalSalary(total, pf), locale);
-        line.leaveKind = leaveDays > 0 ? u"unpaid"_s : u"paid"_s;
-        line.leaves = QString::number(leaveDays);
+        const Pay::LeaveKind kind = leaveDays > 0 ? Pay::LeaveKind::Unpaid : Pay::LeaveKind::Paid;
+        const Pay::Breakdown pay = Pay::workOut(Money::read(employee.basicPay, locale),
+                                                Money::read(employee.gradePay, locale), kind,
+                                                leaveDays);
+        line.payment = Payment::of(employee, pay, {});
     } catch (const Failure &) {
-        line = PayRunLine();
-        line.employee = employee;
         line.state = PayRunLine::State::CannotPay;
-        line.leaveDays = leaveDays;
+        line.payment = Payment();
+        line.payment.employeeId = QString::number(employee.id);
+        line.payment.name = employee.name;
+        line.payment.designation = employee.designation;
+        line.payment.basicPay = employee.basicPay;
+        line.payment.gradePay = employee.gradePay;
     }
     return line;
 }
 
-PayRunLine paidLine(const PayRunEmployee &employee, const QStringList &payment)
+PayRunLine paidLine(const PayEmployee &employee, const QStringList &payment)
 {
     PayRunLine line;
     line.employee = employee;
     line.state = PayRunLine::State::Paid;
-    line.leaveKind = paymentField(payment, u"leave kind"_s);
-    line.leaves = paymentField(payment, u"leaves"_s);
-    line.leaveDays = line.leaves.toInt();
-    line.da = paymentField(payment, u"da"_s);
-    line.hra = paymentField(payment, u"hra"_s);
-    line.leaveDeduction = paymentField(payment, u"leaves deduction"_s);
-    line.providentFund = paymentField(payment, u"pf"_s);
-    line.finalSalary = paymentField(payment, u"final salary"_s);
+    line.payment = Payment::fromRow(payment);
+    line.leaveDays = line.payment.leaves.toInt();
     return line;
 }
 
-QList<PayRunLine> payRun(const QList<PayRunEmployee> &employees,
+QList<PayRunLine> payRun(const QList<PayEmployee> &employees,
                          const QList<QStringList> &paymentsOfMonth,
                          const QHash<qint64, int> &leaveDays,
                          const std::function<void(int done)> &step)
@@ -104,7 +86,7 @@ QList<PayRunLine> payRun(const QList<PayRunEmployee> &employees,
         lastPayment.insert(paymentField(payment, u"eid"_s).trimmed(), &payment);
     QList<PayRunLine> lines;
     lines.reserve(employees.size());
-    for (const PayRunEmployee &employee : employees) {
+    for (const PayEmployee &employee : employees) {
         const QStringList *paid = lastPayment.value(QString::number(employee.id));
         lines.append(paid ? paidLine(employee, *paid)
                           : lineToPay(employee, leaveDays.value(employee.id)));
@@ -116,31 +98,11 @@ QList<PayRunLine> payRun(const QList<PayRunEmployee> &employees,
 
 QStringList paymentOf(const PayRunLine &line, const PaymentMoment &moment)
 {
-    const TableSchema &table = Schema::payments();
-    QStringList payment(table.fields.size(), u""_s);
-    auto set = [&](const QString &field, const QString &text) {
-        payment[table.fieldIndex(field)] = text;
-    };
-    const bool unpaid = line.leaveKind == u"unpaid";
-    set(u"eid"_s, QString::number(line.employee.id));
-    set(u"ename"_s, line.employee.name);
-    set(u"edesignation"_s, line.employee.designation);
-    set(u"basic pay"_s, line.employee.basicPay);
-    set(u"grade pay"_s, line.employee.gradePay);
-    set(u"hra"_s, line.hra);
-    set(u"da"_s, line.da);
-    set(u"leaves"_s, unpaid ? line.leaves : u"0"_s);
-    set(u"leaves deduction"_s, unpaid ? line.leaveDeduction : u"0"_s);
-    set(u"pf"_s, line.providentFund);
-    set(u"final salary"_s, line.finalSalary);
-    set(u"date of payment"_s, moment.date);
-    set(u"time of payment"_s, moment.time);
-    set(u"pay month"_s, moment.payMonth);
-    set(u"da rate"_s, QString::fromUtf16(Pay::daRatePercent));
-    set(u"hra rate"_s, QString::fromUtf16(Pay::hraRatePercent));
-    set(u"pf rate"_s, QString::fromUtf16(Pay::pfRatePercent));
-    set(u"leave kind"_s, line.leaveKind);
-    return payment;
+    Payment payment = line.payment;
+    payment.date = moment.date;
+    payment.time = moment.time;
+    payment.payMonth = moment.payMonth;
+    return payment.row();
 }
 
 void sortByEmployeeId(QList<QStringList> &payments)
@@ -152,19 +114,22 @@ void sortByEmployeeId(QList<QStringList> &payments)
                      });
 }
 
-PayRunTotals payRunTotals(const QList<PayRunLine> &lines, const QLocale &locale)
+PayRunTotals payRunTotals(const QList<PayRunLine> &lines, const QList<QStringList> &paymentsOfMonth,
+                          const QLocale &locale)
 {
     PayRunTotals totals;
-    QStringList toPay, paid;
+    QStringList toPay;
     for (const PayRunLine &line : lines) {
-        switch (line.state) {
-        case PayRunLine::State::ToPay: toPay << line.finalSalary; break;
-        case PayRunLine::State::Paid: paid << line.finalSalary; break;
-        case PayRunLine::State::CannotPay: ++totals.cannotPay; break;
-        }
+        if (line.state == PayRunLine::State::ToPay)
+            toPay << line.payment.finalSalary;
+        else if (line.state == PayRunLine::State::CannotPay)
+            ++totals.cannotPay;
     }
+    QStringList paid;
+    for (const QStringList &payment : paymentsOfMonth)
+        paid << paymentField(payment, u"final salary"_s);
     totals.toPay = int(toPay.size());
-    totals.paid = int(paid.size());
+    totals.payments = int(paid.size());
     totals.toPayFinal = Pay::writeSum(toPay, locale);
     totals.paidFinal = Pay::writeSum(paid, locale);
     return totals;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "payment.h"
+
 #include <QHash>
 #include <QList>
 #include <QLocale>
@@ -12,19 +14,8 @@ namespace corvane {
 
 class DataControl;
 
-// An employee as the pay run pays them: from the employee's row as it reads
-// at the time of the run.
-struct PayRunEmployee
-{
-    qint64 id = 0;
-    QString name;
-    QString designation;
-    QString basicPay;
-    QString gradePay;
-};
-
 // The employees of a data control on the employees table, by id.
-QList<PayRunEmployee> payRunEmployees(const DataControl &employees);
+QList<PayEmployee> payRunEmployees(const DataControl &employees);
 
 // One employee's line of a month's pay run: worked out as the calculator's
 // buttons would work it out, or the payment stored for the month already.
@@ -34,43 +25,28 @@ struct PayRunLine
 {
     enum class State { ToPay, Paid, CannotPay };
 
-    PayRunEmployee employee;
+    PayEmployee employee;
     State state = State::ToPay;
     int leaveDays = 0;
-    QString leaveKind;
-    QString leaves;
-    QString da;
-    QString hra;
-    QString leaveDeduction;
-    QString providentFund;
-    QString finalSalary;
+    // What is paid: the date and time are set when it is stored.
+    Payment payment;
 };
 
 // The line of an employee to pay; CannotPay when basic or grade pay does not
 // read as an amount.
-PayRunLine lineToPay(const PayRunEmployee &employee, int leaveDays,
-                     const QLocale &locale = QLocale());
+PayRunLine lineToPay(const PayEmployee &employee, int leaveDays, const QLocale &locale = QLocale());
 // The line of an employee paid already: what the payment stored says.
-PayRunLine paidLine(const PayRunEmployee &employee, const QStringList &payment);
+PayRunLine paidLine(const PayEmployee &employee, const QStringList &payment);
 
 // The month's pay run: each employee's line, paid ones from the last of
 // their stored payments (rows of the payments table). `step` runs after
 // each line with the number done, and may throw to stop.
-QList<PayRunLine> payRun(const QList<PayRunEmployee> &employees,
+QList<PayRunLine> payRun(const QList<PayEmployee> &employees,
                          const QList<QStringList> &paymentsOfMonth,
                          const QHash<qint64, int> &leaveDays,
                          const std::function<void(int done)> &step = {});
 
-// When and for which month a payment is stored.
-struct PaymentMoment
-{
-    QString payMonth;
-    QString date;
-    QString time;
-};
-
-// The payment a line to pay stores: a row of the payments table, its fields
-// in schema order, written as the calculator writes them.
+// The payment a line to pay stores: a row of the payments table.
 QStringList paymentOf(const PayRunLine &line, const PaymentMoment &moment);
 
 // Puts payments (rows of the payments table) in the order of their
@@ -80,11 +56,13 @@ void sortByEmployeeId(QList<QStringList> &payments);
 struct PayRunTotals
 {
     int toPay = 0;
-    int paid = 0;
     int cannotPay = 0;
+    // Every payment of the month, a second one for an employee included.
+    int payments = 0;
     QString toPayFinal;
     QString paidFinal;
 };
-PayRunTotals payRunTotals(const QList<PayRunLine> &lines, const QLocale &locale = QLocale());
+PayRunTotals payRunTotals(const QList<PayRunLine> &lines, const QList<QStringList> &paymentsOfMonth,
+                          const QLocale &locale = QLocale());
 
 } // namespace corvane

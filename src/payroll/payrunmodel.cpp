@@ -1,14 +1,13 @@
 #include "payrunmodel.h"
 
-#include <QSpinBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
 namespace corvane {
 
 namespace {
-
-constexpr int mostLeaveDays = 30;
 
 constexpr const char16_t *captions[] = {
     u"Id", u"Name", u"Designation", u"Basic Pay", u"Grade Pay", u"Leave Kind", u"Leave Days",
@@ -21,19 +20,46 @@ QString statusOf(PayRunLine::State state)
     switch (state) {
     case PayRunLine::State::ToPay: return u"to pay"_s;
     case PayRunLine::State::Paid: return u"paid"_s;
-    case PayRunLine::State::CannotPay: return u"cannot be paid: basic or grade pay is not a number"_s;
+    case PayRunLine::State::CannotPay: return u"cannot be paid: basic or grade pay is not an amount"_s;
     }
     return {};
 }
 
+QString refusalOf(const QString &typed)
+{
+    return u"Leave days are whole days from 0 to %1: \"%2\" was not taken."_s
+        .arg(PayRunModel::mostLeaveDays)
+        .arg(typed);
+}
+
 } // namespace
 
-void PayRunModel::setLines(QList<PayRunLine> lines)
+std::optional<int> typedLeaveDays(const QString &text)
+{
+    bool isNumber = false;
+    const int days = text.trimmed().toInt(&isNumber);
+    if (!isNumber || days < 0 || days > PayRunModel::mostLeaveDays)
+        return std::nullopt;
+    return days;
+}
+
+void PayRunModel::setLines(const QString &payMonth, QList<PayRunLine> lines)
 {
     beginResetModel();
+    mPayMonth = payMonth;
     mLines = std::move(lines);
     endResetModel();
     emit linesChanged();
+}
+
+QHash<qint64, int> PayRunModel::leaveDays(const QString &payMonth) const
+{
+    return mLeaveDays.value(payMonth);
+}
+
+bool PayRunModel::isAmount(int column)
+{
+    return column == BasicPay || column == GradePay || (column >= Da && column <= FinalSalary);
 }
 
 int PayRunModel::rowCount(const QModelIndex &parent) const
@@ -46,21 +72,22 @@ int PayRunModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString PayRunModel::text(const PayRunLine &line, int column) const
+QString PayRunModel::text(const PayRunLine &line, int column)
 {
+    const Payment &payment = line.payment;
     switch (column) {
     case Id: return QString::number(line.employee.id);
     case Name: return line.employee.name;
     case Designation: return line.employee.designation;
-    case BasicPay: return line.employee.basicPay;
-    case GradePay: return line.employee.gradePay;
-    case LeaveKind: return line.leaveKind;
-    case LeaveDays: return line.leaves;
-    case Da: return line.da;
-    case Hra: return line.hra;
-    case LeaveDeduction: return line.leaveDeduction;
-    case ProvidentFund: return line.providentFund;
-    case FinalSalary: return line.finalSalary;
+    case BasicPay: return payment.basicPay;
+    case GradePay: return payment.gradePay;
+    case LeaveKind: return payment.leaveKind;
+    case LeaveDays: return payment.leaves;
+    case Da: return payment.da;
+    case Hra: return payment.hra;
+    case LeaveDeduction: return payment.leaveDeduction;
+    case ProvidentFund: return payment.providentFund;
+    case FinalSalary: return payment.finalSalary;
     case Status: return statusOf(line.state);
     }
     return {};
@@ -77,7 +104,7 @@ QVariant PayRunModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return index.column() == LeaveDays ? QVariant(line.leaveDays) : QVariant(text(line, index.column()));
     case Qt::TextAlignmentRole:
-        if (index.column() >= BasicPay && index.column() <= FinalSalary && index.column() != LeaveKind)
+        if (isAmount(index.column()) || index.column() == LeaveDays)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     default:
@@ -107,13 +134,12 @@ bool PayRunModel::setData(const QModelIndex &index, const QVariant &value, int r
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    bool isNumber = false;
-    const int days = value.toInt(&isNumber);
-    if (!isNumber || days < 0 || days > mostLeaveDays)
+    const std::optional<int> days = typedLeaveDays(value.toString());
+    if (!days)
         return false;
     PayRunLine &line = mLines[index.row()];
-    mLeaveDays.insert(line.employee.id, days);
-    line = lineToPay(line.employee, days);
+    mLeaveDays[mPayMonth].insert(line.employee.id, *days);
+    line = lineToPay(line.employee, *days);
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
     emit linesChanged();
     return true;
@@ -122,12 +148,45 @@ bool PayRunModel::setData(const QModelIndex &index, const QVariant &value, int r
 QWidget *LeaveDaysDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                          const QModelIndex &) const
 {
-    auto *days = new QSpinBox(parent);
+    auto *days = new QLineEdit(parent);
     days->setObjectName(u"leavedays"_s);
     days->setAccessibleName(u"Leave days"_s);
-    days->setRange(0, mostLeaveDays);
     days->setFrame(false);
+    days->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return days;
+}
+
+void LeaveDaysDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    static_cast<QLineEdit *>(editor)->setText(index.data(Qt::EditRole).toString());
+}
+
+void LeaveDaysDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                     const QModelIndex &index) const
+{
+    const QString typed = static_cast<QLineEdit *>(editor)->text();
+    if (typedLeaveDays(typed) && model->setData(index, typed))
+        emit accepted();
+    else
+        emit refused(refusalOf(typed));
+}
+
+// Enter or Tab on days that cannot be taken keeps the box open, so that the
+// operator corrects them where they typed them; Escape leaves them.
+bool LeaveDaysDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *editor = qobject_cast<QLineEdit *>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool commits = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab
+                             || key == Qt::Key_Backtab;
+        if (commits && !typedLeaveDays(editor->text())) {
+            emit refused(refusalOf(editor->text()));
+            editor->selectAll();
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 } // namespace corvane

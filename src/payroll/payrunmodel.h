@@ -5,11 +5,14 @@
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 
+#include <optional>
+
 namespace corvane {
 
-// The lines of a pay run for its table. The leave days of an employee still
-// to pay are edited in place (0 to 30) and the line is worked out again at
-// once; the days typed are kept when the run is worked out again.
+// The lines of a month's pay run for its table. The leave days of an
+// employee still to pay are edited in place (0 to 30) and the line is worked
+// out again at once; the days typed for a month are kept for that month
+// when the run is worked out again.
 class PayRunModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -19,12 +22,15 @@ public:
         Id, Name, Designation, BasicPay, GradePay, LeaveKind, LeaveDays, Da, Hra,
         LeaveDeduction, ProvidentFund, FinalSalary, Status, ColumnCount
     };
+    static constexpr int mostLeaveDays = 30;
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setLines(QList<PayRunLine> lines);
+    void setLines(const QString &payMonth, QList<PayRunLine> lines);
     const QList<PayRunLine> &lines() const { return mLines; }
-    const QHash<qint64, int> &leaveDays() const { return mLeaveDays; }
+    // The days typed for the month's lines.
+    QHash<qint64, int> leaveDays(const QString &payMonth) const;
+    static bool isAmount(int column);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -32,19 +38,27 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Takes whole days from 0 to 30, as a number or its text.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    static QString text(const PayRunLine &line, int column);
 
 signals:
     void linesChanged();
 
 private:
-    QString text(const PayRunLine &line, int column) const;
-
+    QString mPayMonth;
     QList<PayRunLine> mLines;
-    QHash<qint64, int> mLeaveDays;
+    QHash<QString, QHash<qint64, int>> mLeaveDays;
 };
 
-// Edits leave days in a box that takes only 0 to 30.
+// Leave days read from what was typed: whole days from 0 to 30; empty when
+// the text is anything else.
+std::optional<int> typedLeaveDays(const QString &text);
+
+// Edits leave days in a box. What is not whole days from 0 to 30 is refused
+// where it was typed: the box stays open with its text, and refused() says
+// why; nothing is changed.
 class LeaveDaysDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -53,6 +67,16 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override;
+
+signals:
+    void refused(const QString &reason) const;
+    void accepted() const;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
 };
 
 } // namespace corvane

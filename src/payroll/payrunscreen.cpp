@@ -59,7 +59,8 @@ PayRunScreen::PayRunScreen(AppContext &context)
     mTable->setObjectName(u"payruntable"_s);
     mTable->setAccessibleName(u"Pay run"_s);
     mTable->setModel(mModel);
-    mTable->setItemDelegateForColumn(PayRunModel::LeaveDays, new LeaveDaysDelegate(mTable));
+    auto *leaveDays = new LeaveDaysDelegate(mTable);
+    mTable->setItemDelegateForColumn(PayRunModel::LeaveDays, leaveDays);
     mTable->setSelectionBehavior(QAbstractItemView::SelectItems);
     mTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                             | QAbstractItemView::AnyKeyPressed);
@@ -68,12 +69,21 @@ PayRunScreen::PayRunScreen(AppContext &context)
     mTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     mTable->verticalHeader()->setDefaultSectionSize(mTable->fontMetrics().height() + 8);
     mTable->verticalHeader()->hide();
-    const int widths[] = {60, 180, 150, 80, 80, 80, 80, 70, 70, 110, 70, 100, 120};
-    for (int column = 0; column < PayRunModel::ColumnCount; ++column)
-        mTable->setColumnWidth(column, widths[column]);
     mTable->horizontalHeader()->setStretchLastSection(true);
+    fitColumns();
     page->addWidget(mTable, 1);
 
+    mRefusal = new QLabel(central);
+    mRefusal->setObjectName(u"lblleavedaysrefused"_s);
+    mRefusal->setStyleSheet(u"color: #a00000;"_s);
+    mRefusal->hide();
+    connect(leaveDays, &LeaveDaysDelegate::refused, this, [this](const QString &reason) {
+        mRefusal->setText(reason);
+        mRefusal->setAccessibleName(reason);
+        mRefusal->show();
+    });
+    connect(leaveDays, &LeaveDaysDelegate::accepted, mRefusal, &QLabel::hide);
+    page->addWidget(mRefusal);
     mTotals = new QLabel(central);
     mTotals->setObjectName(u"lbltotals"_s);
     page->addWidget(mTotals);
@@ -84,6 +94,7 @@ PayRunScreen::PayRunScreen(AppContext &context)
             &PayRunScreen::workOutPayRun);
     connect(mPayMonth, &QDateEdit::dateChanged, this, &PayRunScreen::workOutPayRun);
     connect(mModel, &PayRunModel::linesChanged, this, &PayRunScreen::showTotals);
+    connect(mModel, &PayRunModel::linesChanged, this, &PayRunScreen::fitColumns);
     connect(context.screens, &ScreenRegistry::screenShown, this, [this](const QString &shown) {
         if (shown == name())
             workOutPayRun();
@@ -132,15 +143,18 @@ void PayRunScreen::workOutPayRun()
 {
     trap({u"The pay run could not be worked out. Use Refresh to try again."_s, title}, [this] {
         mEmployees->refresh();
-        const QList<PayRunEmployee> employees = payRunEmployees(*mEmployees);
-        const QList<QStringList> paid = PaymentStore::paymentsOf(*mContext.database, payMonth());
+        const QList<PayEmployee> employees = payRunEmployees(*mEmployees);
+        const QString month = payMonth();
+        mPaymentsOfMonth = PaymentStore::paymentsOf(*mContext.database, month);
+        mRefusal->hide();
         LongWork work(this, u"Working out the pay run…"_s);
         const auto total = int(employees.size());
         try {
-            mModel->setLines(payRun(employees, paid, mModel->leaveDays(),
-                                    [&](int done) { work.advance(done, total); }));
+            mModel->setLines(month, payRun(employees, mPaymentsOfMonth, mModel->leaveDays(month),
+                                           [&](int done) { work.advance(done, total); }));
         } catch (const LongWork::Cancelled &) {
-            mModel->setLines({});
+            mPaymentsOfMonth.clear();
+            mModel->setLines(month, {});
             mTotals->setText(u"Not worked out: use Refresh to work the pay run out."_s);
         }
     });
@@ -148,14 +162,33 @@ void PayRunScreen::workOutPayRun()
 
 void PayRunScreen::showTotals()
 {
-    const PayRunTotals totals = payRunTotals(mModel->lines());
+    const PayRunTotals totals = payRunTotals(mModel->lines(), mPaymentsOfMonth);
     QString text = u"To pay for %1: %2, final salaries %3 Rs.  Paid already: %4, final salaries %5 Rs."_s
                        .arg(monthTitle(), plural(totals.toPay, u"employee"_s, u"employees"_s),
-                            totals.toPayFinal, plural(totals.paid, u"employee"_s, u"employees"_s),
+                            totals.toPayFinal, plural(totals.payments, u"payment"_s, u"payments"_s),
                             totals.paidFinal);
     if (totals.cannotPay > 0)
         text += u"  Cannot be paid: %1."_s.arg(plural(totals.cannotPay, u"employee"_s, u"employees"_s));
     mTotals->setText(text);
+}
+
+// Every caption whole, and every amount column as wide as its widest
+// amount, so that no amount is ever cut short; names keep a fixed width.
+void PayRunScreen::fitColumns()
+{
+    const int widths[] = {60, 180, 150, 80, 80, 80, 80, 70, 70, 110, 70, 100, 120};
+    const QFontMetrics cells = mTable->fontMetrics();
+    const QFontMetrics captions = mTable->horizontalHeader()->fontMetrics();
+    const int padding = 20;
+    for (int column = 0; column < PayRunModel::ColumnCount; ++column) {
+        int width = std::max(widths[column], captions.horizontalAdvance(
+                                                 mModel->headerData(column, Qt::Horizontal).toString())
+                                                 + padding);
+        if (PayRunModel::isAmount(column))
+            for (const PayRunLine &line : mModel->lines())
+                width = std::max(width, cells.horizontalAdvance(PayRunModel::text(line, column)) + padding);
+        mTable->setColumnWidth(column, width);
+    }
 }
 
 void PayRunScreen::storePayments()

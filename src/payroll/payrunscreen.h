@@ -30,6 +30,7 @@ private:
     QString monthTitle() const;
     void workOutPayRun();
     void showTotals();
+    void fitColumns();
     void storePayments();
     // The month's stored payments by employee id; a message when there are none.
     QList<QStringList> storedPayments();
@@ -42,6 +43,9 @@ private:
     QDateEdit *mPayMonth = nullptr;
     QTableView *mTable = nullptr;
     QLabel *mTotals = nullptr;
+    QLabel *mRefusal = nullptr;
+    // Every payment stored for the month, as read when the run was worked out.
+    QList<QStringList> mPaymentsOfMonth;
 };
 
 } // namespace corvane

@@ -11,7 +11,6 @@
 #include "paymonth.h"
 #include "payslipview.h"
 #include "picture.h"
-#include "rowsmodel.h"
 #include "schema.h"
 #include "screennames.h"
 #include "screenregistry.h"
@@ -25,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -109,8 +107,6 @@ SalaryCalculatorScreen::SalaryCalculatorScreen(AppContext &context)
     mEmployees = new DataControl(*context.database, Schema::employees(), this);
     mEmployees->setObjectName(u"Adodc1"_s);
     mEmployees->setReadOnly(true);
-    mPayments = new DataControl(*context.database, Schema::payments(), this);
-    mPayments->setObjectName(u"Adodc3"_s);
 
     auto *central = new QWidget(this);
     auto *page = new QVBoxLayout(central);
@@ -304,8 +300,8 @@ void SalaryCalculatorScreen::buildPayHalf(QWidget *parent, QGridLayout *grid)
     connect(print, &QPushButton::clicked, this, &SalaryCalculatorScreen::storePayment);
 }
 
-// The payment row's fields, hidden: "Print Payslip" writes them from what
-// the screen shows.
+// The payment row's fields, hidden: they show the payment "Print Payslip"
+// stored last, until the next lookup or "Refresh" begins another.
 void SalaryCalculatorScreen::buildPaymentBoxes(QWidget *parent)
 {
     const std::pair<const char16_t *, const char16_t *> boxes[] = {
@@ -331,12 +327,23 @@ void SalaryCalculatorScreen::buildPaymentBoxes(QWidget *parent)
     for (const auto &[name, field] : boxes) {
         QLineEdit *edit = lineEdit(parent, QString::fromUtf16(name), QString::fromUtf16(field), true);
         edit->hide();
-        mPayments->bind(edit, QString::fromUtf16(field));
+        mPaymentBoxes.append({edit, Schema::payments().fieldIndex(QString::fromUtf16(field))});
     }
-    auto *grid = new QTableView(parent);
-    grid->setObjectName(u"datagridsalary"_s);
-    grid->setModel(new RowsModel(mPayments, grid));
-    grid->hide();
+}
+
+void SalaryCalculatorScreen::showStoredPayment()
+{
+    const QStringList row = mStored ? mStored->row : QStringList();
+    for (const auto &[box, field] : std::as_const(mPaymentBoxes))
+        box->setText(row.value(field));
+}
+
+// A lookup or "Refresh" begins a payment of its own: "Print Payslip" never
+// rewrites the payment of an earlier one.
+void SalaryCalculatorScreen::beginNewPayment()
+{
+    mStored.reset();
+    showStoredPayment();
 }
 
 void SalaryCalculatorScreen::buildMenu()
@@ -353,7 +360,7 @@ void SalaryCalculatorScreen::buildMenu()
 void SalaryCalculatorScreen::load()
 {
     runClockLabel(mClock, mClockTimer, *mContext.clock);
-    mPayments->addNew();
+    beginNewPayment();
     mDate->setText(shortDate(mContext.clock->now().date()));
     setPayMonth(mPayMonth, mContext.clock->now().date());
     clearCalculation();
@@ -381,9 +388,7 @@ void SalaryCalculatorScreen::lookUpEmployee()
                  return;
              }
              mLookedUpId = mEmployees->value(u"id"_s);
-             // Each lookup is paid on a payment row of its own: "Print
-             // Payslip" never rewrites the payment of an earlier lookup.
-             mPayments->addNew();
+             beginNewPayment();
              showPicture(mPhoto, box(u"txtimgpath1"_s)->text());
          });
     if (!found)
@@ -442,8 +447,7 @@ void SalaryCalculatorScreen::startNewCalculation()
 {
     trap({u"Go back & refresh again"_s, {}}, [this] {
         mDate->setText(shortDate(mContext.clock->now().date()));
-        mPayments->refresh();
-        mPayments->addNew();
+        beginNewPayment();
         clearCalculation();
         mEmployeeId->clear();
         mLookedUpId.clear();
@@ -490,39 +494,43 @@ void SalaryCalculatorScreen::storePayment()
                                     "amount after it, before printing the payslip."_s.arg(stale));
             return;
         }
+        const QStringList payment = shownPayment().row();
         if (!mayStoreAnotherPayment())
             return;
-        auto copy = [this](const QString &to, const QString &text) { box(to)->setText(text); };
-        auto copyBox = [&](const QString &to, const QString &from) { copy(to, box(from)->text()); };
-        copy(u"txttimedbs"_s, mClock->text());
-        copy(u"txtdatedbs"_s, mDate->text());
-        copy(u"txteiddbs"_s, mLookedUpId);
-        copyBox(u"txtfullnamedbs"_s, u"txtfullname1"_s);
-        copyBox(u"txtdesignationdbs"_s, u"txtdesignation"_s);
-        copyBox(u"txtbpdbs"_s, u"txtbp1"_s);
-        copyBox(u"txtgpdbs"_s, u"txtgp1"_s);
-        copyBox(u"txthradbs"_s, u"txthra"_s);
-        copyBox(u"txtdadbs"_s, u"txtda"_s);
-        // With neither option chosen the leave fields keep what they held.
-        if (mPaidLeave->isChecked() && !mUnpaidLeave->isChecked()) {
-            copy(u"txtleavedbs"_s, u"0"_s);
-            copy(u"txtleavedeductiondbs"_s, u"0"_s);
-            copy(u"txtleavekinddbs"_s, u"paid"_s);
+        if (mStored) {
+            PaymentStore::rewrite(*mContext.database, mStored->key, mStored->row, payment);
+            mStored->row = payment;
+        } else {
+            mStored = StoredPayment{PaymentStore::storeOne(*mContext.database, payment), payment};
         }
-        if (mUnpaidLeave->isChecked() && !mPaidLeave->isChecked()) {
-            copyBox(u"txtleavedbs"_s, u"txtleave"_s);
-            copyBox(u"txtleavedeductiondbs"_s, u"txtleavededuction"_s);
-            copy(u"txtleavekinddbs"_s, u"unpaid"_s);
-        }
-        copyBox(u"txtpfdbs"_s, u"txtpf"_s);
-        copyBox(u"txtfsdbs"_s, u"txtfinalsalary"_s);
-        copy(u"txtpaymonthdbs"_s, chosenPayMonth(mPayMonth));
-        copy(u"txtdaratedbs"_s, QString::fromUtf16(Pay::daRatePercent));
-        copy(u"txthraratedbs"_s, QString::fromUtf16(Pay::hraRatePercent));
-        copy(u"txtpfratedbs"_s, QString::fromUtf16(Pay::pfRatePercent));
-        mPayments->update();
+        showStoredPayment();
         mContext.screens->show(QString::fromUtf16(ScreenName::payslip));
     });
+}
+
+// The payment the screen shows, worked out again from the employee's pay by
+// the one breakdown the pay run uses too; the amount check before has made
+// sure that the boxes show the same. A final salary typed over stands as
+// typed.
+Payment SalaryCalculatorScreen::shownPayment() const
+{
+    auto text = [this](const char16_t *name) { return box(QString::fromUtf16(name))->text(); };
+    Pay::LeaveKind leave = Pay::LeaveKind::Unrecorded;
+    if (mPaidLeave->isChecked())
+        leave = Pay::LeaveKind::Paid;
+    else if (mUnpaidLeave->isChecked())
+        leave = Pay::LeaveKind::Unpaid;
+    const int days = leave == Pay::LeaveKind::Unpaid ? Pay::readLeaveDays(text(u"txtleave")) : 0;
+    const Pay::Breakdown pay = Pay::workOut(Money::read(text(u"txtbp1")), Money::read(text(u"txtgp1")),
+                                            leave, days);
+    const QDateTime now = mContext.clock->now();
+    const PayEmployee employee{mLookedUpId.toLongLong(), text(u"txtfullname1"),
+                               text(u"txtdesignation"), text(u"txtbp1"), text(u"txtgp1")};
+    Payment payment = Payment::of(employee, pay,
+                                  {chosenPayMonth(mPayMonth), mDate->text(), Clock::timeText(now)});
+    if (box(u"txtfinalsalary"_s)->isModified())
+        payment.finalSalary = Money::read(text(u"txtfinalsalary")).text();
+    return payment;
 }
 
 // A second payment for the same employee and month is stored only when the
@@ -531,11 +539,11 @@ void SalaryCalculatorScreen::storePayment()
 bool SalaryCalculatorScreen::mayStoreAnotherPayment()
 {
     const QString month = chosenPayMonth(mPayMonth);
-    const TableSchema &table = Schema::payments();
-    const int stored = mPayments->currentIndex();
-    if (stored >= 0 && mPayments->storedText(stored, table.fieldIndex(u"eid"_s)) == mLookedUpId
-        && mPayments->storedText(stored, table.fieldIndex(u"pay month"_s)) == month)
-        return true;
+    if (mStored) {
+        const Payment stored = Payment::fromRow(mStored->row);
+        if (stored.employeeId == mLookedUpId && stored.payMonth == month)
+            return true;
+    }
     if (PaymentStore::paymentCount(*mContext.database, mLookedUpId, month) == 0)
         return true;
     const QString question = u"%1 already has a payment for %2. Store another?"_s.arg(

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "payment.h"
 #include "screen.h"
+
+#include <optional>
 
 class QDateEdit;
 class QGridLayout;
@@ -17,7 +20,8 @@ class PayButtons;
 
 // The salary calculator: looks an employee up by id, works out a month's pay
 // with its six "Calculate" buttons (PayButtons) and stores the payment with
-// "Print Payslip". It only reads employees; it writes payments.
+// "Print Payslip", through the payment store the pay run uses. It only reads
+// employees; it writes payments.
 class SalaryCalculatorScreen : public Screen
 {
     Q_OBJECT
@@ -48,10 +52,22 @@ private:
     void backToMainScreen();
     QString amountOutOfStep() const;
     bool mayStoreAnotherPayment();
+    Payment shownPayment() const;
     void storePayment();
+    void beginNewPayment();
+    void showStoredPayment();
+
+    // The payment "Print Payslip" stored since the last lookup or "Refresh":
+    // printing again rewrites it.
+    struct StoredPayment
+    {
+        qint64 key;
+        QStringList row;
+    };
 
     DataControl *mEmployees;
-    DataControl *mPayments;
+    std::optional<StoredPayment> mStored;
+    QList<std::pair<QLineEdit *, int>> mPaymentBoxes;
     QList<QObject *> mEmployeeBoxes;
     QList<QLineEdit *> mPayBoxes;
     QList<QWidget *> mLeaveEntry;

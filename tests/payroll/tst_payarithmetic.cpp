@@ -1,13 +1,17 @@
-// The pay rules as plain functions: the worked examples, the leave days and
-// how amounts are written.
+// The pay rules as plain functions: the worked examples, money read, written
+// and rounded to the paisa, the leave days and amounts in words.
 
 #include "failure.h"
 #include "payarithmetic.h"
+#include "payexamples.h"
 
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 using namespace corvane;
+using namespace corvane::testing;
 
 class TestPayArithmetic : public QObject
 {
@@ -17,76 +21,167 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(u"en_US"_s)); }
     void workedExamples_data();
     void workedExamples();
+    void paymentsAddUpToThePaisa();
+    void reading_data();
+    void reading();
+    void storedAmountsOfEarlierVersions_data();
+    void storedAmountsOfEarlierVersions();
     void writing_data();
     void writing();
+    void roundingHalfAwayFromZero_data();
+    void roundingHalfAwayFromZero();
     void leaveDays_data();
     void leaveDays();
-    void readingRefusesWhatIsNotAnAmount();
+    void inWords_data();
+    void inWords();
+    void rates();
 };
 
 void TestPayArithmetic::workedExamples_data()
 {
-    QTest::addColumn<QString>("basicPay");
-    QTest::addColumn<QString>("gradePay");
-    QTest::addColumn<int>("leaveDays"); // -1: no deduction
-    QTest::addColumn<QStringList>("expected"); // DA, HRA, total, deduction, reduced total, PF, final
-    QTest::newRow("paid leave") << u"20000"_s << u"2000"_s << -1
-        << QStringList{u"2750"_s, u"3300"_s, u"28050"_s, u""_s, u"28050"_s, u"3366"_s, u"24684"_s};
-    QTest::newRow("3 unpaid days") << u"20000"_s << u"2000"_s << 3
-        << QStringList{u"2750"_s, u"3300"_s, u"28050"_s, u"2805"_s, u"25245"_s, u"3029.4"_s, u"22215.6"_s};
-    QTest::newRow("halves") << u"18000"_s << u"1500"_s << -1
-        << QStringList{u"2437.5"_s, u"2925"_s, u"24862.5"_s, u""_s, u"24862.5"_s, u"2983.5"_s, u"21879"_s};
-    QTest::newRow("no unpaid days") << u"18000"_s << u"1500"_s << 0
-        << QStringList{u"2437.5"_s, u"2925"_s, u"24862.5"_s, u"0"_s, u"24862.5"_s, u"2983.5"_s, u"21879"_s};
-    QTest::newRow("a whole month") << u"20000"_s << u"2000"_s << 30
-        << QStringList{u"2750"_s, u"3300"_s, u"28050"_s, u"28050"_s, u"0"_s, u"0"_s, u"0"_s};
+    QTest::addColumn<PayExample>("example");
+    for (const PayExample &example : payExamples())
+        QTest::newRow(qPrintable(example.name)) << example;
 }
 
 void TestPayArithmetic::workedExamples()
 {
-    QFETCH(QString, basicPay);
-    QFETCH(QString, gradePay);
-    QFETCH(int, leaveDays);
-    QFETCH(QStringList, expected);
-    const float bp = Pay::readAmount(basicPay);
-    const float gp = Pay::readAmount(gradePay);
-    const float da = Pay::dearnessAllowance(bp, gp);
-    const float hra = Pay::houseRentAllowance(bp, gp);
-    const float total = Pay::totalAmount(bp, gp, hra, da);
-    QStringList written{Pay::writeAmount(da), Pay::writeAmount(hra), Pay::writeAmount(total)};
-    Pay::LeaveDeduction leave{total, 0};
-    if (leaveDays >= 0)
-        leave = Pay::deductLeave(total, leaveDays);
-    written << (leaveDays >= 0 ? Pay::writeAmount(leave.deduction) : QString())
-            << Pay::writeAmount(leave.total);
-    const float pf = Pay::providentFund(leave.total);
-    written << Pay::writeAmount(pf) << Pay::writeAmount(Pay::finalSalary(leave.total, pf));
-    QCOMPARE(written, expected);
+    QFETCH(PayExample, example);
+    const Pay::LeaveKind kind = example.unpaidDays > 0 ? Pay::LeaveKind::Unpaid : Pay::LeaveKind::Paid;
+    const Pay::Breakdown pay = Pay::workOut(Money::read(example.basicPay),
+                                            Money::read(example.gradePay), kind, example.unpaidDays);
+    QCOMPARE((QStringList{pay.da.text(), pay.hra.text(), pay.undeductedTotal.text(),
+                          pay.leaveDeduction.text(), pay.total.text(), pay.providentFund.text(),
+                          pay.finalSalary.text()}),
+             (QStringList{example.da, example.hra, example.undeductedTotal, example.leaveDeduction,
+                          example.total, example.providentFund, example.finalSalary}));
+}
+
+// Every component rounded once, every sum exact: the stored amounts always
+// give the final salary, whatever the pay and the days.
+void TestPayArithmetic::paymentsAddUpToThePaisa()
+{
+    for (qint64 paise : {1LL, 99LL, 1'500'050LL, 4'567'800LL, 9'999'999'999LL, 1'234'567'891LL}) {
+        for (int days : {0, 1, 7, 15, 29, 30}) {
+            const Pay::Breakdown pay = Pay::workOut(Money::fromPaise(paise), Money::fromPaise(100'000),
+                                                    Pay::LeaveKind::Unpaid, days);
+            QCOMPARE(pay.basicPay + pay.gradePay + pay.da + pay.hra, pay.undeductedTotal);
+            QCOMPARE(pay.undeductedTotal - pay.leaveDeduction, pay.total);
+            QCOMPARE(pay.total - pay.providentFund, pay.finalSalary);
+            QVERIFY(pay.finalSalary >= Money());
+        }
+    }
+}
+
+void TestPayArithmetic::reading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<qint64>("paise");
+    const qint64 refused = std::numeric_limits<qint64>::min();
+    QTest::newRow("whole") << u"20000"_s << u"en_US"_s << 2'000'000LL;
+    QTest::newRow("paise") << u"15000.50"_s << u"en_US"_s << 1'500'050LL;
+    QTest::newRow("spaces around") << u" 3029.4 "_s << u"en_US"_s << 302'940LL;
+    QTest::newRow("grouped") << u"1,23,456.78"_s << u"en_US"_s << 12'345'678LL;
+    QTest::newRow("negative") << u"-1870"_s << u"en_US"_s << -187'000LL;
+    QTest::newRow("decimal comma") << u"3029,4"_s << u"de_DE"_s << 302'940LL;
+    QTest::newRow("largest") << u"99999999999.99"_s << u"en_US"_s << Money::mostPaise;
+    QTest::newRow("too large") << u"100000000000"_s << u"en_US"_s << refused;
+    QTest::newRow("three decimals") << u"7218.234"_s << u"en_US"_s << refused;
+    QTest::newRow("exponent") << u"1.084627E+08"_s << u"en_US"_s << refused;
+    QTest::newRow("empty") << u""_s << u"en_US"_s << refused;
+    QTest::newRow("letters") << u"abc"_s << u"en_US"_s << refused;
+    QTest::newRow("trailing letters") << u"12a"_s << u"en_US"_s << refused;
+    QTest::newRow("two points") << u"1.2.3"_s << u"en_US"_s << refused;
+    QTest::newRow("sign alone") << u"-"_s << u"en_US"_s << refused;
+}
+
+void TestPayArithmetic::reading()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, locale);
+    QFETCH(qint64, paise);
+    if (paise == std::numeric_limits<qint64>::min())
+        QVERIFY_THROWS_EXCEPTION(Failure, Money::read(text, QLocale(locale)));
+    else
+        QCOMPARE(Money::read(text, QLocale(locale)).paise(), paise);
+}
+
+void TestPayArithmetic::storedAmountsOfEarlierVersions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("paise"); // -1: not a number
+    QTest::newRow("as written now") << u"22215.6"_s << 2'221'560LL;
+    QTest::newRow("three decimals, down") << u"7218.234"_s << 721'823LL;
+    QTest::newRow("three decimals, half up") << u"2626.475"_s << 262'648LL;
+    QTest::newRow("exponent form") << u"1.084627E+08"_s << 10'846'270'000LL;
+    QTest::newRow("small exponent") << u"5e-3"_s << 1LL;
+    QTest::newRow("not a number") << u"abc"_s << -1LL;
+    QTest::newRow("empty") << u""_s << -1LL;
+}
+
+void TestPayArithmetic::storedAmountsOfEarlierVersions()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, paise);
+    const std::optional<Money> read = Money::readStored(text);
+    QCOMPARE(read.has_value(), paise >= 0);
+    if (read)
+        QCOMPARE(read->paise(), paise);
 }
 
 void TestPayArithmetic::writing_data()
 {
-    QTest::addColumn<float>("amount");
+    QTest::addColumn<qint64>("paise");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
-    QTest::newRow("whole") << 2750.0f << u"en_US"_s << u"2750"_s;
-    QTest::newRow("one decimal") << 3029.4f << u"en_US"_s << u"3029.4"_s;
-    QTest::newRow("half") << 0.5f << u"en_US"_s << u"0.5"_s;
-    QTest::newRow("ten million and more") << 12345678.0f << u"en_US"_s << u"1.234568E+07"_s;
-    QTest::newRow("just under ten million") << 9999999.0f << u"en_US"_s << u"9999999"_s;
-    QTest::newRow("no grouping") << 1234567.0f << u"en_US"_s << u"1234567"_s;
-    QTest::newRow("negative") << -1870.0f << u"en_US"_s << u"-1870"_s;
-    QTest::newRow("zero") << -0.0f << u"en_US"_s << u"0"_s;
-    QTest::newRow("decimal comma") << 3029.4f << u"de_DE"_s << u"3029,4"_s;
+    QTest::addColumn<QString>("grouped");
+    QTest::newRow("whole") << 275'000LL << u"en_US"_s << u"2750"_s << u"2,750.00"_s;
+    QTest::newRow("tenths") << 302'940LL << u"en_US"_s << u"3029.4"_s << u"3,029.40"_s;
+    QTest::newRow("paise") << 429'163LL << u"en_US"_s << u"4291.63"_s << u"4,291.63"_s;
+    QTest::newRow("one paisa") << 1LL << u"en_US"_s << u"0.01"_s << u"0.01"_s;
+    QTest::newRow("past ten million, no exponent")
+        << 10'846'271'300LL << u"en_US"_s << u"108462713"_s << u"108,462,713.00"_s;
+    QTest::newRow("Indian grouping") << 123'456'700LL << u"en_IN"_s << u"1234567"_s << u"12,34,567.00"_s;
+    QTest::newRow("negative") << -187'000LL << u"en_US"_s << u"-1870"_s << u"-1,870.00"_s;
+    QTest::newRow("zero") << 0LL << u"en_US"_s << u"0"_s << u"0.00"_s;
+    QTest::newRow("decimal comma") << 302'940LL << u"de_DE"_s << u"3029,4"_s << u"3.029,40"_s;
 }
 
 void TestPayArithmetic::writing()
 {
-    QFETCH(float, amount);
+    QFETCH(qint64, paise);
     QFETCH(QString, locale);
     QFETCH(QString, text);
-    QCOMPARE(Pay::writeAmount(amount, QLocale(locale)), text);
-    QCOMPARE(Pay::readAmount(text, QLocale(locale)), amount == 0 ? 0.0f : amount);
+    QFETCH(QString, grouped);
+    const Money amount = Money::fromPaise(paise);
+    QCOMPARE(amount.text(QLocale(locale)), text);
+    QCOMPARE(amount.grouped(QLocale(locale)), grouped);
+    QCOMPARE(Money::read(text, QLocale(locale)), amount);
+    QCOMPARE(Money::read(grouped, QLocale(locale)), amount);
+}
+
+void TestPayArithmetic::roundingHalfAwayFromZero_data()
+{
+    QTest::addColumn<qint64>("paise");
+    QTest::addColumn<qint64>("percentMillionths");
+    QTest::addColumn<qint64>("share");
+    QTest::newRow("12.5 % of 4291.625 rounds up") << 3'433'300LL << 12'500'000LL << 429'163LL;
+    QTest::newRow("12 % of 60151.95") << 6'015'195LL << 12'000'000LL << 721'823LL;
+    QTest::newRow("half a paisa up") << 1'237'500LL << 12'500'000LL << 154'688LL;
+    QTest::newRow("half a paisa down, negative") << -1'237'500LL << 12'500'000LL << -154'688LL;
+    QTest::newRow("just under half") << 1'237'499LL << 12'500'000LL << 154'687LL;
+}
+
+void TestPayArithmetic::roundingHalfAwayFromZero()
+{
+    QFETCH(qint64, paise);
+    QFETCH(qint64, percentMillionths);
+    QFETCH(qint64, share);
+    QCOMPARE(Money::fromPaise(paise).percent(Rate::percent(0, percentMillionths)).paise(), share);
+    // A day's pay of a 30-day month: 100.05 / 30 = 3.335, to 3.34.
+    QCOMPARE(Money::fromPaise(10'005).dividedBy(30).paise(), 334);
+    QCOMPARE(Money::fromPaise(-10'005).dividedBy(30).paise(), -334);
 }
 
 void TestPayArithmetic::leaveDays_data()
@@ -116,11 +211,38 @@ void TestPayArithmetic::leaveDays()
         QCOMPARE(Pay::readLeaveDays(text), days);
 }
 
-void TestPayArithmetic::readingRefusesWhatIsNotAnAmount()
+void TestPayArithmetic::inWords_data()
 {
-    for (const QString &text : {u""_s, u"abc"_s, u"12a"_s, u"1e39"_s, u"inf"_s})
-        QVERIFY_THROWS_EXCEPTION(Failure, Pay::readAmount(text));
-    QVERIFY_THROWS_EXCEPTION(Failure, Pay::totalAmount(3e38f, 3e38f, 0, 0));
+    QTest::addColumn<qint64>("paise");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("worked example") << 2'221'560LL
+        << u"Rupees Twenty-Two Thousand Two Hundred Fifteen and Sixty Paise Only"_s;
+    QTest::newRow("whole rupees") << 2'187'900LL << u"Rupees Twenty-One Thousand Eight Hundred Seventy-Nine Only"_s;
+    QTest::newRow("lakh") << 12'345'600LL << u"Rupees One Lakh Twenty-Three Thousand Four Hundred Fifty-Six Only"_s;
+    QTest::newRow("crore") << 10'846'271'300LL
+        << u"Rupees Ten Crore Eighty-Four Lakh Sixty-Two Thousand Seven Hundred Thirteen Only"_s;
+    QTest::newRow("thousands of crore") << 1'234'500'000'000LL
+        << u"Rupees One Thousand Two Hundred Thirty-Four Crore Fifty Lakh Only"_s;
+    QTest::newRow("paise alone") << 5LL << u"Rupees Zero and Five Paise Only"_s;
+    QTest::newRow("nothing") << 0LL << u"Rupees Zero Only"_s;
+}
+
+void TestPayArithmetic::inWords()
+{
+    QFETCH(qint64, paise);
+    QFETCH(QString, words);
+    QCOMPARE(Money::fromPaise(paise).inWords(), words);
+}
+
+void TestPayArithmetic::rates()
+{
+    const Pay::Rates standard;
+    QCOMPARE((QStringList{standard.da.text(), standard.hra.text(), standard.pf.text()}),
+             (QStringList{u"12.5"_s, u"15"_s, u"12"_s}));
+    QCOMPARE(Rate::read(u"12.5"_s), standard.da);
+    QCOMPARE(Rate::read(u"8.333333"_s).text(), u"8.333333"_s);
+    for (const QString &refused : {u""_s, u"-1"_s, u"12.5%"_s, u"1.0000001"_s, u"1001"_s})
+        QVERIFY_THROWS_EXCEPTION(Failure, Rate::read(refused));
 }
 
 QTEST_MAIN(TestPayArithmetic)

@@ -3,6 +3,7 @@
 // register's pages.
 
 #include "payarithmetic.h"
+#include "payexamples.h"
 #include "paymenthistorymodel.h"
 #include "paymonth.h"
 #include "payregister.h"
@@ -14,6 +15,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
+using namespace corvane::testing;
 
 namespace {
 
@@ -63,16 +65,14 @@ void TestPayRunLogic::lineToPay_data()
     QTest::addColumn<int>("days");
     // kind, DA, HRA, deduction, PF, final; empty when the line cannot be paid
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("in full") << u"20000"_s << u"2000"_s << 0
-        << QStringList{u"paid"_s, u"2750"_s, u"3300"_s, u"0"_s, u"3366"_s, u"24684"_s};
-    QTest::newRow("3 unpaid days") << u"20000"_s << u"2000"_s << 3
-        << QStringList{u"unpaid"_s, u"2750"_s, u"3300"_s, u"2805"_s, u"3029.4"_s, u"22215.6"_s};
-    QTest::newRow("halves") << u"18000"_s << u"1500"_s << 0
-        << QStringList{u"paid"_s, u"2437.5"_s, u"2925"_s, u"0"_s, u"2983.5"_s, u"21879"_s};
-    QTest::newRow("a whole month unpaid") << u"20000"_s << u"2000"_s << 30
-        << QStringList{u"unpaid"_s, u"2750"_s, u"3300"_s, u"28050"_s, u"0"_s, u"0"_s};
+    for (const PayExample &example : payExamples())
+        QTest::newRow(qPrintable(example.name))
+            << example.basicPay << example.gradePay << example.unpaidDays
+            << QStringList{example.unpaidDays > 0 ? u"unpaid"_s : u"paid"_s, example.da, example.hra,
+                           example.leaveDeduction, example.providentFund, example.finalSalary};
     QTest::newRow("no grade pay") << u"20000"_s << u""_s << 0 << QStringList();
     QTest::newRow("basic pay not a number") << u"twenty"_s << u"2000"_s << 0 << QStringList();
+    QTest::newRow("basic pay with three decimals") << u"20000.005"_s << u"2000"_s << 0 << QStringList();
 }
 
 // The same arithmetic as the calculator's buttons pressed in order.
@@ -85,44 +85,51 @@ void TestPayRunLogic::lineToPay()
     const PayRunLine line = corvane::lineToPay({7, u"Asha"_s, u"Clerk"_s, basicPay, gradePay}, days);
     if (expected.isEmpty()) {
         QCOMPARE(line.state, PayRunLine::State::CannotPay);
-        QCOMPARE(line.finalSalary, QString());
+        QCOMPARE(line.payment.finalSalary, QString());
         return;
     }
     QCOMPARE(line.state, PayRunLine::State::ToPay);
-    QCOMPARE((QStringList{line.leaveKind, line.da, line.hra, line.leaveDeduction, line.providentFund,
-                          line.finalSalary}),
+    const Payment &payment = line.payment;
+    QCOMPARE((QStringList{payment.leaveKind, payment.da, payment.hra, payment.leaveDeduction,
+                          payment.providentFund, payment.finalSalary}),
              expected);
-    QCOMPARE(line.leaves, QString::number(days));
+    QCOMPARE(payment.leaves, QString::number(days));
 }
 
 void TestPayRunLogic::paymentOfALine_data()
 {
     QTest::addColumn<int>("days");
-    QTest::addColumn<QString>("leaves");
-    QTest::addColumn<QString>("deduction");
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("in full") << 0 << u"0"_s << u"0"_s << u"paid"_s;
-    QTest::newRow("unpaid days") << 3 << u"3"_s << u"2805"_s << u"unpaid"_s;
+    QTest::addColumn<QString>("basicPay");
+    QTest::addColumn<QStringList>("amounts"); // leaves, deduction, PF, final, kind
+    QTest::newRow("in full") << 0 << u"20000"_s
+                             << QStringList{u"0"_s, u"0"_s, u"3366"_s, u"24684"_s, u"paid"_s};
+    QTest::newRow("unpaid days") << 3 << u"20000"_s
+                                 << QStringList{u"3"_s, u"2805"_s, u"3029.4"_s, u"22215.6"_s, u"unpaid"_s};
+    // Basic pay as the employee's record has it, written as amounts are.
+    QTest::newRow("paise of basic pay") << 0 << u"20000.50"_s
+                                        << QStringList{u"0"_s, u"0"_s, u"3366.08"_s, u"24684.56"_s, u"paid"_s};
 }
 
 void TestPayRunLogic::paymentOfALine()
 {
     QFETCH(int, days);
-    QFETCH(QString, leaves);
-    QFETCH(QString, deduction);
-    QFETCH(QString, kind);
-    const PayRunLine line = corvane::lineToPay({7, u"Asha Rao"_s, u"Clerk"_s, u"20000"_s, u"2000"_s}, days);
+    QFETCH(QString, basicPay);
+    QFETCH(QStringList, amounts);
+    const PayRunLine line = corvane::lineToPay({7, u"Asha Rao"_s, u"Clerk"_s, basicPay, u"2000"_s}, days);
     const QStringList payment = paymentOf(line, {u"2027-03"_s, u"3/31/2027"_s, u"17:05:00"_s});
     QCOMPARE(payment.size(), Schema::payments().fields.size());
-    QCOMPARE(payment, (QStringList{u"7"_s, u"Asha Rao"_s, u"Clerk"_s, u"20000"_s, u"2000"_s,
-                                   u"3300"_s, u"2750"_s, leaves, deduction, line.providentFund,
-                                   line.finalSalary, u"3/31/2027"_s, u"17:05:00"_s, u"2027-03"_s,
-                                   u"12.5"_s, u"15"_s, u"12"_s, kind}));
+    const bool paise = basicPay.contains(u'.');
+    QCOMPARE(payment, (QStringList{u"7"_s, u"Asha Rao"_s, u"Clerk"_s, paise ? u"20000.5"_s : u"20000"_s,
+                                   u"2000"_s, paise ? u"3300.08"_s : u"3300"_s,
+                                   paise ? u"2750.06"_s : u"2750"_s, amounts[0], amounts[1], amounts[2],
+                                   amounts[3], u"3/31/2027"_s, u"17:05:00"_s, u"2027-03"_s,
+                                   u"12.5"_s, u"15"_s, u"12"_s, amounts[4]}));
+    QCOMPARE(Payment::fromRow(payment).row(), payment);
 }
 
 void TestPayRunLogic::payRunSkipsThePaidAndKeepsTypedDays()
 {
-    const QList<PayRunEmployee> employees{{1, u"A"_s, u"Clerk"_s, u"20000"_s, u"2000"_s},
+    const QList<PayEmployee> employees{{1, u"A"_s, u"Clerk"_s, u"20000"_s, u"2000"_s},
                                           {2, u"B"_s, u"Clerk"_s, u"20000"_s, u"2000"_s},
                                           {3, u"C"_s, u"Clerk"_s, u"20000"_s, u"2000"_s}};
     // Employee 2 was paid twice this month: the last payment is the one shown.
@@ -132,18 +139,19 @@ void TestPayRunLogic::payRunSkipsThePaidAndKeepsTypedDays()
                                            [&](int done) { steps << done; });
     QCOMPARE(steps, (QList<int>{1, 2, 3}));
     QCOMPARE(lines.at(0).state, PayRunLine::State::ToPay);
-    QCOMPARE(lines.at(0).finalSalary, u"24684"_s);
+    QCOMPARE(lines.at(0).payment.finalSalary, u"24684"_s);
     QCOMPARE(lines.at(1).state, PayRunLine::State::Paid);
-    QCOMPARE(lines.at(1).finalSalary, u"200"_s);
-    QCOMPARE(lines.at(1).leaves, u"2"_s);
-    QCOMPARE(lines.at(2).finalSalary, u"22215.6"_s);
+    QCOMPARE(lines.at(1).payment.finalSalary, u"200"_s);
+    QCOMPARE(lines.at(1).payment.leaves, u"2"_s);
+    QCOMPARE(lines.at(2).payment.finalSalary, u"22215.6"_s);
 
-    const PayRunTotals totals = payRunTotals(lines);
+    // Both payments of the month count, as the register lists them.
+    const PayRunTotals totals = payRunTotals(lines, paid);
     QCOMPARE(totals.toPay, 2);
-    QCOMPARE(totals.paid, 1);
+    QCOMPARE(totals.payments, 2);
     QCOMPARE(totals.cannotPay, 0);
     QCOMPARE(totals.toPayFinal, u"46899.6"_s);
-    QCOMPARE(totals.paidFinal, u"200"_s);
+    QCOMPARE(totals.paidFinal, u"300"_s);
 }
 
 void TestPayRunLogic::months_data()

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QtGlobal>
+
+#include <compare>
+#include <optional>
+
+namespace corvane {
+
+class Rate;
+
+// An amount of rupees, exact to the paisa: a whole number of paise, never a
+// binary float, which cannot hold 0.01. Every amount of the payroll is one;
+// reading, writing and rounding happen here and nowhere else.
+class Money
+{
+public:
+    // The largest amount read from a box or an employee's record: about ten
+    // thousand crore, so that the sums of a large staff stay exact.
+    static constexpr qint64 mostPaise = 10'000'000'000'000 - 1;
+
+    constexpr Money() = default;
+    static constexpr Money fromPaise(qint64 paise) { return Money(paise); }
+
+    constexpr qint64 paise() const { return mPaise; }
+
+    // An amount as typed or shown: the whole text is a decimal number in the
+    // locale's format (grouping allowed), with at most two decimals and no
+    // exponent, within mostPaise. Anything else throws Failure.
+    static Money read(const QString &text, const QLocale &locale = QLocale());
+    // An amount as stored, by this version or an earlier one that wrote more
+    // decimals or exponent form (7218.234, 1.084627E+08): rounded once to the
+    // paisa. Empty when the text is no number.
+    static std::optional<Money> readStored(const QString &text, const QLocale &locale = QLocale());
+
+    // As boxes and payments show it: at most two decimals, no trailing zeros,
+    // no grouping, never an exponent (4291.63, 3029.4, 108462713).
+    QString text(const QLocale &locale = QLocale()) const;
+    // As documents print it: the locale's digit grouping and two decimals
+    // (12,34,567.00 in India).
+    QString grouped(const QLocale &locale = QLocale()) const;
+    // In words, the Indian way, with lakh and crore: "Rupees Twenty-Two
+    // Thousand Two Hundred Fifteen and Sixty Paise Only".
+    QString inWords() const;
+
+    // Exact sums and differences; a result past 64 bits throws Failure.
+    Money operator+(Money other) const;
+    Money operator-(Money other) const;
+    Money &operator+=(Money other) { return *this = *this + other; }
+    Money times(qint64 count) const;
+    // This share of the amount, rounded once to the paisa, half away from zero.
+    Money percent(const Rate &rate) const;
+    // One of so many equal parts, rounded to the paisa, half away from zero.
+    Money dividedBy(qint64 parts) const;
+
+    constexpr auto operator<=>(const Money &) const = default;
+
+private:
+    constexpr explicit Money(qint64 paise) : mPaise(paise) {}
+
+    qint64 mPaise = 0;
+};
+
+// A rate in percent, exact to a millionth of a percent ("12.5" is 12.5 %), as
+// payments record what they were worked out with.
+class Rate
+{
+public:
+    static constexpr qint64 millionthsPerPercent = 1'000'000;
+
+    constexpr Rate() = default;
+    static constexpr Rate percent(qint64 whole, qint64 millionths = 0)
+    {
+        return Rate(whole * millionthsPerPercent + millionths);
+    }
+    // "12.5", "15": throws Failure when the text is no rate from 0 to 100.
+    static Rate read(const QString &text);
+
+    constexpr qint64 millionths() const { return mMillionths; }
+    // "12.5": no trailing zeros, a point whatever the locale, as stored.
+    QString text() const;
+
+    constexpr bool operator==(const Rate &) const = default;
+
+private:
+    constexpr explicit Rate(qint64 millionths) : mMillionths(millionths) {}
+
+    qint64 mMillionths = 0;
+};
+
+} // namespace corvane
