@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -342,6 +343,12 @@ WriteMarks Database::inWriteTransaction(const std::function<void()> &body) const
 
 WriteMarks Database::writeTransaction(const std::function<void()> &body, bool marked) const
 {
+    if (mWriting)
+        throw Failure(u"a write transaction is open on this connection already"_s,
+                      Failure::Kind::Busy,
+                      u"Another change is being stored; try again when it has finished."_s);
+    mWriting = true;
+    const auto done = qScopeGuard([this] { mWriting = false; });
     WriteMarks marks;
     bool committing = false;
     reconnectingOnce(

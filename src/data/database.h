@@ -59,7 +59,10 @@ public:
 
     // Runs the body as one write transaction: committed whole, or rolled back
     // and the failure passed on. Every write of the program goes through here,
-    // so that other connections see that something changed.
+    // so that other connections see that something changed. While one is open
+    // (a pay run's store lets the windows work between its batches), another
+    // is refused with Failure::Kind::Busy: it would join the open one and be
+    // committed or rolled back with it.
     WriteMarks inWriteTransaction(const std::function<void()> &body) const;
     // Runs work that only reads.
     void read(const std::function<void()> &work) const;
@@ -97,6 +100,8 @@ private:
     QString mConnectionName;
     std::unique_ptr<SqlDialect> mDialect;
     std::unique_ptr<SharedTables> mSharedTables;
+    // One of this object's write transactions is open.
+    mutable bool mWriting = false;
 };
 
 } // namespace corvane

@@ -100,6 +100,39 @@ void HistoryModel::findChanges()
     for (int row = 0; row < mHistory->recordCount(); ++row)
         if (row == 0 || !sameChange(row - 1, row))
             mChangeStarts.append(row);
+    findPaymentEmployees();
+}
+
+// A payment's history is under the payment's own key: its employee is the
+// last `eid` recorded for that key (a deletion records it as the old value).
+void HistoryModel::findPaymentEmployees()
+{
+    mPaymentEmployees.clear();
+    const int table = fieldIndex(u"table");
+    const int record = fieldIndex(u"record");
+    const int action = fieldIndex(u"action");
+    const int field = fieldIndex(u"field");
+    const int oldValue = fieldIndex(u"old value");
+    const int newValue = fieldIndex(u"new value");
+    const QString payments = Schema::payments().name;
+    for (int row = 0; row < mHistory->recordCount(); ++row) {
+        if (mHistory->storedText(row, field) != u"eid" || mHistory->storedText(row, table) != payments)
+            continue;
+        const bool deleted = mHistory->storedText(row, action) == u"deleted";
+        const QString employee = mHistory->storedText(row, deleted ? oldValue : newValue);
+        mPaymentEmployees.insert(mHistory->storedText(row, record), employee.trimmed());
+    }
+}
+
+bool HistoryModel::isOfEmployee(int row) const
+{
+    static const int tableField = fieldIndex(u"table");
+    static const int recordField = fieldIndex(u"record");
+    const QString table = mHistory->storedText(row, tableField);
+    const QString record = mHistory->storedText(row, recordField);
+    if (table == Schema::employees().name)
+        return record == mFilter.employee;
+    return table == Schema::payments().name && mPaymentEmployees.value(record) == mFilter.employee;
 }
 
 void HistoryModel::arrangeLines()
@@ -107,14 +140,13 @@ void HistoryModel::arrangeLines()
     mLines.clear();
     if (!mHistory)
         return;
-    const int record = fieldIndex(u"record");
     const int user = fieldIndex(u"user");
     const int field = fieldIndex(u"field");
     const int time = fieldIndex(u"time");
     const QString from = mFilter.from.isValid() ? utcText(mFilter.from) : QString();
     const QString before = mFilter.to.isValid() ? utcText(mFilter.to.addDays(1)) : QString();
     auto shown = [&](int row) {
-        if (!mFilter.record.isEmpty() && mHistory->storedText(row, record) != mFilter.record)
+        if (!mFilter.employee.isEmpty() && !isOfEmployee(row))
             return false;
         if (!mFilter.user.isEmpty()
             && !mHistory->storedText(row, user).contains(mFilter.user, Qt::CaseInsensitive))

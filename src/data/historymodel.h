@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QDate>
+#include <QHash>
 #include <QPointer>
 
 namespace corvane {
@@ -9,8 +10,9 @@ namespace corvane {
 class DataControl;
 
 // The change history for a grid: newest first, the time in local time, and
-// narrowed by record (employee id or payment key), user, field and a range
-// of local dates. Only the rows shown are looked up when drawn.
+// narrowed by employee (the changes of the employee's row and payments),
+// user, field and a range of local dates. Only the rows shown are looked up
+// when drawn.
 class HistoryModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -18,7 +20,7 @@ class HistoryModel : public QAbstractTableModel
 public:
     struct Filter
     {
-        QString record; // exactly this record; empty: any
+        QString employee; // this employee id, exactly; empty: any
         QString user;   // contains, ignoring case
         QString field;  // contains, ignoring case
         QDate from;     // invalid: no bound
@@ -41,13 +43,17 @@ public:
 
 private:
     void findChanges();
+    void findPaymentEmployees();
     void arrangeLines();
+    bool isOfEmployee(int row) const;
 
     QPointer<DataControl> mHistory;
     Filter mFilter;
     QList<int> mLines;
     // The first row of each change, oldest first.
     QList<int> mChangeStarts;
+    // The employee of each payment, by the payment's key.
+    QHash<QString, QString> mPaymentEmployees;
 };
 
 } // namespace corvane

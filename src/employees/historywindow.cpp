@@ -112,10 +112,10 @@ void HistoryWindow::load()
     applyFilter();
 }
 
-void HistoryWindow::reload(const QString &record)
+void HistoryWindow::reload(const QString &employeeId)
 {
     mHistory->refresh();
-    mRecord->setText(record);
+    mRecord->setText(employeeId);
     applyFilter();
     mGrid->horizontalHeader()->setResizeContentsPrecision(200);
     mGrid->resizeColumnsToContents();

@@ -23,9 +23,9 @@ public:
     explicit HistoryWindow(AppContext &context);
 
     void load() override;
-    // Reads the history again and shows the changes of one record (an
-    // employee id), or of every record when it is empty.
-    void reload(const QString &record = {});
+    // Reads the history again and shows the changes of one employee (its
+    // row and its payments), or of everything when the id is empty.
+    void reload(const QString &employeeId = {});
 
 private:
     QLineEdit *filterBox(const QString &name, const QString &accessibleName,

@@ -5,6 +5,8 @@
 #include "paymonth.h"
 #include "schema.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace corvane {
@@ -47,6 +49,33 @@ PaymentHistoryModel::PaymentHistoryModel(DataControl *payments, QObject *parent)
 {
     for (const Column &column : columns)
         mFields << Schema::payments().fieldIndex(QString::fromUtf16(column.field));
+    connect(payments, &DataControl::rowsReset, this, [this] {
+        sortPayments();
+        setFilter(mFilter);
+    });
+    sortPayments();
+}
+
+// Once per read, not on every keystroke of a filter. Months are YYYY-MM
+// text, which sorts as it reads; the control's rows are in the order stored.
+void PaymentHistoryModel::sortPayments()
+{
+    mOrder.clear();
+    if (!mPayments)
+        return;
+    const int monthField = Schema::payments().fieldIndex(u"pay month"_s);
+    QList<std::pair<QString, int>> months;
+    months.reserve(mPayments->recordCount());
+    for (int row = 0; row < mPayments->recordCount(); ++row)
+        months.append({mPayments->storedText(row, monthField), row});
+    std::sort(months.begin(), months.end(), [](const auto &a, const auto &b) {
+        if (a.first.isEmpty() != b.first.isEmpty())
+            return b.first.isEmpty();
+        return a.first != b.first ? a.first > b.first : a.second > b.second;
+    });
+    mOrder.reserve(months.size());
+    for (const auto &[month, row] : std::as_const(months))
+        mOrder.append(row);
 }
 
 int PaymentHistoryModel::rowCount(const QModelIndex &parent) const
@@ -102,7 +131,7 @@ void PaymentHistoryModel::setFilter(const PaymentFilter &filter)
     const int monthField = table.fieldIndex(u"pay month"_s);
     const int idField = table.fieldIndex(u"eid"_s);
     const int nameField = table.fieldIndex(u"ename"_s);
-    for (int row = mPayments ? mPayments->recordCount() - 1 : -1; row >= 0; --row) {
+    for (int row : std::as_const(mOrder)) {
         const QString month = mPayments->storedText(row, monthField);
         if (mFilter.matches(month, monthTitle(month), mPayments->storedText(row, idField),
                             mPayments->storedText(row, nameField)))

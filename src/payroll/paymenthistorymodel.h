@@ -25,8 +25,9 @@ struct PaymentFilter
                  const QString &name) const;
 };
 
-// The stored payments of a data control on the payments table, newest
-// first, as far as the filter lets them through.
+// The stored payments of a data control on the payments table, as far as
+// the filter lets them through: the newest pay month first and the payments
+// from before months were kept last; within a month the last stored first.
 class PaymentHistoryModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -48,11 +49,15 @@ public:
     QString finalSalaries() const;
 
 private:
+    void sortPayments();
     QString text(int line, int field) const;
     QString monthTitle(const QString &payMonth) const;
 
     QPointer<DataControl> mPayments;
     PaymentFilter mFilter;
+    // Every row of the control, in the order listed.
+    QList<int> mOrder;
+    // The rows the filter lets through, in the order listed.
     QList<int> mRows;
     QList<int> mFields;
     mutable QHash<QString, QString> mTitles;

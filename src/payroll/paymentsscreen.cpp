@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -32,6 +33,16 @@ QLineEdit *filterBox(QWidget *parent, const QString &name, const QString &access
     box->setPlaceholderText(placeholder);
     box->setClearButtonEnabled(true);
     return box;
+}
+
+// What a column needs for its whole caption (the header's own measure,
+// which allows for the bold of a picked row's columns) and a sort indicator.
+int captionWidth(const QTableView *table, int column)
+{
+    const QHeaderView *header = table->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int indicator = header->isSortIndicatorShown() ? 0 : header->sizeHint().height() + margin;
+    return header->sectionSizeHint(column) + indicator;
 }
 
 } // namespace
@@ -61,7 +72,7 @@ PaymentsScreen::PaymentsScreen(AppContext &context)
     mTable->verticalHeader()->hide();
     const int widths[] = {110, 90, 170, 130, 90, 110, 80};
     for (int column = 0; column < mModel->columnCount(); ++column)
-        mTable->setColumnWidth(column, widths[column]);
+        mTable->setColumnWidth(column, std::max(widths[column], captionWidth(mTable, column)));
     mTable->horizontalHeader()->setStretchLastSection(true);
     auto *middle = new QHBoxLayout;
     middle->addWidget(mTable, 3);

@@ -13,9 +13,9 @@ class DataControl;
 class PaymentHistoryModel;
 class PayslipView;
 
-// Every stored payment, newest first, narrowed as the operator types; the
-// payslip of the one picked, to print again or save as a PDF file. The
-// payments are read again each time the window is shown.
+// Every stored payment, newest pay month first, narrowed as the operator
+// types; the payslip of the one picked, to print again or save as a PDF
+// file. The payments are read again each time the window is shown.
 class PaymentsScreen : public Screen
 {
     Q_OBJECT

@@ -55,6 +55,7 @@ private slots:
     void readsByMonth();
     void storesAllOrNothing();
     void refusesEmployeesPaidMeanwhile();
+    void noOtherStoreJoinsTheOpenOne();
 
 private:
     QStringList storedRows();
@@ -206,6 +207,42 @@ void TestPaymentStore::refusesEmployeesPaidMeanwhile()
 
     PaymentStore::store(*mDatabase, u"2027-04"_s, payments(u"2027-04"_s, 1, 3), [](int) {});
     QCOMPARE(storedRows().size(), 4);
+}
+
+// Between batches the windows work on (the progress is shown and events
+// processed): a store from one of them would join the store's transaction
+// and be committed or rolled back with it. It is refused, and written only
+// when tried again afterwards.
+void TestPaymentStore::noOtherStoreJoinsTheOpenOne()
+{
+    DataControl employees(*mDatabase, Schema::employees());
+    employees.addNew();
+    employees.setValue(u"id"_s, u"1"_s);
+    employees.setValue(u"Full Name"_s, u"Asha"_s);
+    employees.update();
+    const int historyBefore = DataControl(*mDatabase, Schema::changeHistory()).recordCount();
+
+    QStringList refusals;
+    PaymentStore::store(*mDatabase, u"2027-03"_s, payments(u"2027-03"_s, 1, 120), [&](int stored) {
+        if (stored != 50)
+            return;
+        employees.setValue(u"Full Name"_s, u"Renamed"_s);
+        try {
+            employees.update();
+        } catch (const Failure &failure) {
+            if (failure.kind() == Failure::Kind::Busy)
+                refusals << failure.explanation();
+        }
+    });
+    QCOMPARE(refusals, QStringList{u"Another change is being stored; try again when it has finished."_s});
+    QCOMPARE(storedRows().size(), 120);
+    QCOMPARE(DataControl(*mDatabase, Schema::changeHistory()).recordCount(), historyBefore + 120 * 4);
+    DataControl reread(*mDatabase, Schema::employees());
+    QCOMPARE(reread.value(u"Full Name"_s), u"Asha"_s);
+
+    employees.update();
+    reread.refresh();
+    QCOMPARE(reread.value(u"Full Name"_s), u"Renamed"_s);
 }
 
 QTEST_GUILESS_MAIN(TestPaymentStore)

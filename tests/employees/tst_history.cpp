@@ -3,6 +3,7 @@
 
 #include "appfixture.h"
 #include "changehistory.h"
+#include "datacontrol.h"
 #include "historywindow.h"
 
 #include <QDateEdit>
@@ -29,11 +30,14 @@ private slots:
     void showsEveryChangeNewestFirst();
     void narrowsAsTheOperatorTypes();
     void historyOfTheEmployeeShown();
+    void anEmployeesChangesAreItsRowAndItsPayments();
     void exportsWhatIsListed();
 
 private:
     void registerAndChange();
+    void payUnderTheOtherNumbers();
     QStringList column(const QString &field) const;
+    QStringList changesListed() const;
     Screen *history() const { return mApp->loaded(u"history"_s); }
 
     std::unique_ptr<AppFixture> mApp;
@@ -70,6 +74,31 @@ void TestHistory::registerAndChange()
     click(mMain, u"btnupdate"_s);
 }
 
+// Payments whose keys are the other employee's id: key 1 is Ravi's (2),
+// key 2 Asha's (1). Asha's is corrected, Ravi's deleted; and a user whose id
+// is 1 changes the credentials.
+void TestHistory::payUnderTheOtherNumbers()
+{
+    DataControl payments(*mApp->database, Schema::payments());
+    for (const QString &id : {u"2"_s, u"1"_s}) {
+        payments.addNew();
+        payments.setValue(u"eid"_s, id);
+        payments.setValue(u"pay month"_s, u"2027-03"_s);
+        payments.setValue(u"final salary"_s, u"100"_s);
+        payments.update();
+    }
+    payments.moveTo(1);
+    payments.setValue(u"final salary"_s, u"120"_s);
+    payments.update();
+    payments.moveTo(0);
+    payments.remove();
+    DataControl credentials(*mApp->database, Schema::credentials());
+    credentials.addNew();
+    credentials.setValue(u"uid"_s, u"1"_s);
+    credentials.setValue(u"password"_s, u"hash"_s);
+    credentials.update();
+}
+
 QStringList TestHistory::column(const QString &caption) const
 {
     const auto *grid = control<QTableView>(history(), u"historygrid"_s);
@@ -81,6 +110,21 @@ QStringList TestHistory::column(const QString &caption) const
     for (int row = 0; row < model->rowCount(); ++row)
         texts << model->index(row, field).data().toString();
     return texts;
+}
+
+// Each change listed once, newest first, as table/record/action.
+QStringList TestHistory::changesListed() const
+{
+    const QStringList tables = column(u"Table"_s);
+    const QStringList records = column(u"Record"_s);
+    const QStringList actions = column(u"Action"_s);
+    QStringList changes;
+    for (int line = 0; line < tables.size(); ++line) {
+        const QString change = tables.at(line) + u'/' + records.at(line) + u'/' + actions.at(line);
+        if (changes.isEmpty() || changes.last() != change)
+            changes << change;
+    }
+    return changes;
 }
 
 void TestHistory::showsEveryChangeNewestFirst()
@@ -142,6 +186,43 @@ void TestHistory::historyOfTheEmployeeShown()
     mApp->messages.clear();
     choose(mMain, u"employeehistory"_s);
     QVERIFY(mApp->messages.last().text.startsWith(u"No stored employee is shown"_s));
+}
+
+// A payment's history is under the payment's own key, which is no employee
+// id: the employee's changes are its row's and those of the payments whose
+// employee it is, whatever their keys.
+void TestHistory::anEmployeesChangesAreItsRowAndItsPayments()
+{
+    payUnderTheOtherNumbers();
+    choose(mMain, u"history"_s);
+    QStringList eids;
+    const QStringList records = column(u"Record"_s), fields = column(u"Field"_s),
+                      oldValues = column(u"Old value"_s), newValues = column(u"New value"_s);
+    for (int line = 0; line < fields.size(); ++line)
+        if (fields.at(line) == u"eid")
+            eids << records.at(line) + u':' + oldValues.at(line) + u'>' + newValues.at(line);
+    QCOMPARE(eids, (QStringList{u"1:2>"_s, u"2:>1"_s, u"1:>2"_s}));
+
+    typeInto(history(), u"txthistoryrecord"_s, u"1"_s);
+    QCOMPARE(changesListed(), (QStringList{u"Payements_record/2/changed"_s,
+                                           u"Payements_record/2/added"_s,
+                                           u"employeedetails/1/changed"_s,
+                                           u"employeedetails/1/added"_s}));
+    // The payment's fields when added (eid, final salary, month), then the correction.
+    QCOMPARE(column(u"Field"_s).size(), 6 + 3 + 1);
+    typeInto(history(), u"txthistoryfield"_s, u"salary"_s);
+    QCOMPARE(column(u"New value"_s), (QStringList{u"120"_s, u"100"_s, u"25000"_s}));
+    typeInto(history(), u"txthistoryfield"_s, QString());
+    typeInto(history(), u"txthistoryrecord"_s, u"3"_s);
+    QVERIFY(column(u"Field"_s).isEmpty());
+
+    typeInto(mMain, u"txtsearch"_s, u"2"_s);
+    click(mMain, u"btnsearch"_s);
+    choose(mMain, u"employeehistory"_s);
+    QCOMPARE(textOf(history(), u"txthistoryrecord"_s), u"2"_s);
+    QCOMPARE(changesListed(), (QStringList{u"Payements_record/1/deleted"_s,
+                                           u"Payements_record/1/added"_s,
+                                           u"employeedetails/2/added"_s}));
 }
 
 void TestHistory::exportsWhatIsListed()

@@ -10,8 +10,10 @@
 #include "pdftext.h"
 #include "schema.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -29,6 +31,8 @@ private slots:
     void cleanup();
 
     void listsNewestFirstAndNarrowsAsTyped();
+    void listsByPayMonthThenLastStored();
+    void captionsAreWhole();
     void reprintShowsWhatWasStored();
     void tabFollowsReadingOrder();
 
@@ -133,6 +137,55 @@ void TestPaymentHistory::listsNewestFirstAndNarrowsAsTyped()
     pick(3);
     QVERIFY(control<QPushButton>(mScreen, u"btnprint"_s)->isEnabled());
     QCOMPARE(control<PayslipView>(mScreen, u"payslipview"_s)->payslip().payMonth, u"month unknown"_s);
+}
+
+// Stored out of month order, as when a month is paid late or a payment is
+// corrected: by pay month, newest first, and within a month the last stored
+// first; the payments from before months were kept at the end.
+void TestPaymentHistory::listsByPayMonthThenLastStored()
+{
+    addPayment(u"3"_s, u"Kiran Das"_s, u""_s, u"15000"_s);
+    addPayment(u"1"_s, u"Asha Rao"_s, u"2027-03"_s, u"24684"_s);
+    addPayment(u"2"_s, u"Ravi Kumar"_s, u"2027-03"_s, u"21879"_s);
+    addPayment(u"4"_s, u"Noor Khan"_s, u""_s, u"9000"_s);
+    addPayment(u"2"_s, u"Ravi Kumar"_s, u"2027-01"_s, u"21879"_s);
+    addPayment(u"5"_s, u"Mira Sen"_s, u"2026-12"_s, u"18000"_s);
+    addPayment(u"1"_s, u"Asha Rao"_s, u"2027-02"_s, u"24684"_s);
+    mScreen = mApp->show(u"paymenthistory"_s);
+    QCOMPARE(shownLines(), (QStringList{u"March 2027/2/Ravi Kumar"_s, u"March 2027/1/Asha Rao"_s,
+                                        u"February 2027/1/Asha Rao"_s, u"January 2027/2/Ravi Kumar"_s,
+                                        u"December 2026/5/Mira Sen"_s, u"month unknown/4/Noor Khan"_s,
+                                        u"month unknown/3/Kiran Das"_s}));
+    typeInto(mScreen, u"txtfilterid"_s, u"2"_s);
+    QCOMPARE(shownLines(), (QStringList{u"March 2027/2/Ravi Kumar"_s, u"January 2027/2/Ravi Kumar"_s}));
+
+    // Read again, a payment stored meanwhile takes its place.
+    addPayment(u"2"_s, u"Ravi Kumar"_s, u"2027-02"_s, u"21879"_s);
+    choose(mScreen, u"refresh"_s);
+    QCOMPARE(shownLines(), (QStringList{u"March 2027/2/Ravi Kumar"_s, u"February 2027/2/Ravi Kumar"_s,
+                                        u"January 2027/2/Ravi Kumar"_s}));
+}
+
+// At the widths the window opens with, no caption is cut, even in bold (the
+// captions of a picked row's columns) and with room for a sort indicator;
+// no column is narrower than it was made.
+void TestPaymentHistory::captionsAreWhole()
+{
+    addPayment(u"1"_s, u"Asha Rao"_s, u"2027-03"_s, u"24684"_s);
+    mScreen = mApp->show(u"paymenthistory"_s);
+    pick(0);
+    const QHeaderView *header = control<QTableView>(mScreen, u"paymentstable"_s)->horizontalHeader();
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int madeWidths[] = {110, 90, 170, 130, 90, 110, 80};
+    for (int column = 0; column < header->count(); ++column) {
+        const QString caption = header->model()->headerData(column, Qt::Horizontal).toString();
+        const int needed = metrics.horizontalAdvance(caption) + 2 * margin + metrics.height();
+        QVERIFY2(header->sectionSize(column) >= needed, qPrintable(caption));
+        QVERIFY(header->sectionSize(column) >= madeWidths[column]);
+    }
 }
 
 // Paid from the calculator, then the employee's pay and designation change:

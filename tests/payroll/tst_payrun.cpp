@@ -13,10 +13,11 @@
 
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressDialog>
-#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -46,17 +47,22 @@ private slots:
 
     void listsEveryEmployeeAndShowsThePaid();
     void leaveDaysAreTypedInPlace();
+    void leaveDaysOutsideAMonthAreRefusedInPlace_data();
+    void leaveDaysOutsideAMonthAreRefusedInPlace();
+    void paidAlreadyCountsEveryPaymentOfTheMonth();
     void storesTheMonthInOneGo();
     void aCancelledStoreStoresNothing();
     void aPaymentStoredMeanwhileStopsTheStore();
     void printsPayslipsAndTheRegister();
     void registerRunsOverPages();
     void tabFollowsReadingOrder();
+    void aChangeStoredMeanwhileIsRefused();
 
 private:
     QString cell(int row, int column) const;
     QStringList column(int column) const;
-    void typeLeaveDays(int row, const QString &days);
+    // Whether the days were taken; refused ones leave the box open.
+    bool typeLeaveDays(int row, const QString &days);
     void storeAnswering(Answer answer);
     QString totals() const { return control<QLabel>(mScreen, u"lbltotals"_s)->text(); }
     QStringList payments() const { return storedRows(*mApp->database, Schema::payments()); }
@@ -120,18 +126,23 @@ QStringList TestPayRun::column(int column) const
 }
 
 // As the operator does it: F2 on the cell, the days, Enter.
-void TestPayRun::typeLeaveDays(int row, const QString &days)
+bool TestPayRun::typeLeaveDays(int row, const QString &days)
 {
-    QVERIFY(QTest::qWaitForWindowActive(mScreen));
+    if (!QTest::qWaitForWindowActive(mScreen))
+        qFatal("the pay run window is not active");
     mTable->setFocus();
     mTable->setCurrentIndex(mTable->model()->index(row, PayRunModel::LeaveDays));
     QTest::keyClick(mTable, Qt::Key_F2);
-    auto *editor = mTable->findChild<QSpinBox *>(u"leavedays"_s);
-    QVERIFY(editor);
+    auto *editor = mTable->findChild<QLineEdit *>(u"leavedays"_s);
+    if (!editor)
+        qFatal("no leave days box");
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
     QTest::keyClicks(editor, days);
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(!mTable->findChild<QSpinBox *>(u"leavedays"_s));
+    QCoreApplication::processEvents();
+    QPointer<QLineEdit> open = mTable->findChild<QLineEdit *>(u"leavedays"_s);
+    return !open || !open->isVisible();
 }
 
 void TestPayRun::storeAnswering(Answer answer)
@@ -156,7 +167,7 @@ void TestPayRun::listsEveryEmployeeAndShowsThePaid()
     QCOMPARE(column(PayRunModel::Id), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
     QCOMPARE(column(PayRunModel::Status),
              (QStringList{u"to pay"_s, u"paid"_s, u"to pay"_s,
-                          u"cannot be paid: basic or grade pay is not a number"_s}));
+                          u"cannot be paid: basic or grade pay is not an amount"_s}));
     QCOMPARE(column(PayRunModel::FinalSalary), (QStringList{u"24684"_s, u"21879"_s, u"17952"_s, u""_s}));
     QCOMPARE(column(PayRunModel::LeaveKind), (QStringList{u"paid"_s, u"paid"_s, u"paid"_s, u""_s}));
     QStringList kiran;
@@ -165,7 +176,7 @@ void TestPayRun::listsEveryEmployeeAndShowsThePaid()
     QCOMPARE(kiran, (QStringList{u"3"_s, u"Kiran Das"_s, u"Peon"_s, u"15000"_s, u"1000"_s, u"paid"_s,
                                  u"0"_s, u"2000"_s, u"2400"_s, u"0"_s, u"2448"_s, u"17952"_s}));
     QCOMPARE(totals(), u"To pay for March 2027: 2 employees, final salaries 42636 Rs.  "
-                       "Paid already: 1 employee, final salaries 21879 Rs.  "
+                       "Paid already: 1 payment, final salaries 21879 Rs.  "
                        "Cannot be paid: 1 employee."_s);
     // The paid line's days cannot be changed.
     QVERIFY(!(mTable->model()->flags(mTable->model()->index(1, PayRunModel::LeaveDays))
@@ -174,7 +185,7 @@ void TestPayRun::listsEveryEmployeeAndShowsThePaid()
 
 void TestPayRun::leaveDaysAreTypedInPlace()
 {
-    typeLeaveDays(0, u"3"_s);
+    QVERIFY(typeLeaveDays(0, u"3"_s));
     QCOMPARE(cell(0, PayRunModel::LeaveKind), u"unpaid"_s);
     QCOMPARE(cell(0, PayRunModel::LeaveDays), u"3"_s);
     QCOMPARE(cell(0, PayRunModel::LeaveDeduction), u"2805"_s);
@@ -182,22 +193,69 @@ void TestPayRun::leaveDaysAreTypedInPlace()
     QCOMPARE(cell(0, PayRunModel::FinalSalary), u"22215.6"_s);
     QVERIFY(totals().startsWith(u"To pay for March 2027: 2 employees, final salaries 40167.6 Rs."_s));
 
-    // At most 30 days: the 1 of 31 is not taken.
-    typeLeaveDays(2, u"31"_s);
-    QCOMPARE(cell(2, PayRunModel::LeaveDays), u"3"_s);
-
-    // Another month: Ravi is to pay there, and the days typed stay.
-    control<QDateEdit>(mScreen, u"dtpaymonth"_s)->setDate(QDate(2027, 4, 1));
+    // Days typed for March belong to March: April starts without them, and
+    // March has them again.
+    auto *month = control<QDateEdit>(mScreen, u"dtpaymonth"_s);
+    month->setDate(QDate(2027, 4, 1));
     QCOMPARE(column(PayRunModel::Status).mid(0, 3),
              (QStringList{u"to pay"_s, u"to pay"_s, u"to pay"_s}));
+    QCOMPARE(column(PayRunModel::LeaveDays).mid(0, 3), (QStringList{u"0"_s, u"0"_s, u"0"_s}));
     QCOMPARE(column(PayRunModel::FinalSalary).mid(0, 3),
-             (QStringList{u"22215.6"_s, u"21879"_s, u"16156.8"_s}));
+             (QStringList{u"24684"_s, u"21879"_s, u"17952"_s}));
     QVERIFY(totals().startsWith(u"To pay for April 2027: 3 employees"_s));
+    month->setDate(QDate(2027, 3, 1));
+    QCOMPARE(cell(0, PayRunModel::LeaveDays), u"3"_s);
+    QCOMPARE(cell(0, PayRunModel::FinalSalary), u"22215.6"_s);
+}
+
+void TestPayRun::leaveDaysOutsideAMonthAreRefusedInPlace_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("31 days") << u"31"_s;
+    QTest::newRow("negative") << u"-1"_s;
+    QTest::newRow("a fraction") << u"2.5"_s;
+    QTest::newRow("letters") << u"three"_s;
+    QTest::newRow("nothing") << u""_s;
+}
+
+// Refused where it was typed, with the reason in view; the line keeps what
+// it had.
+void TestPayRun::leaveDaysOutsideAMonthAreRefusedInPlace()
+{
+    QFETCH(QString, typed);
+    auto *reason = control<QLabel>(mScreen, u"lblleavedaysrefused"_s);
+    QVERIFY(!reason->isVisible());
+    QVERIFY(!typeLeaveDays(2, typed));
+    QVERIFY(reason->isVisible());
+    QCOMPARE(reason->text(), u"Leave days are whole days from 0 to 30: \"%1\" was not taken."_s.arg(typed));
+    auto *editor = mTable->findChild<QLineEdit *>(u"leavedays"_s);
+    QCOMPARE(editor->text(), typed);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!mTable->findChild<QLineEdit *>(u"leavedays"_s));
+    QCOMPARE(cell(2, PayRunModel::LeaveDays), u"0"_s);
+    QCOMPARE(cell(2, PayRunModel::FinalSalary), u"17952"_s);
+
+    // Corrected, the days are taken and the reason goes.
+    QVERIFY(typeLeaveDays(2, u"30"_s));
+    QVERIFY(!reason->isVisible());
+    QCOMPARE(cell(2, PayRunModel::FinalSalary), u"0"_s);
+}
+
+// A second payment for an employee counts and adds up as the register and
+// the Payments window count it.
+void TestPayRun::paidAlreadyCountsEveryPaymentOfTheMonth()
+{
+    addRows(*mApp->database, Schema::payments(),
+            {{{u"eid"_s, u"2"_s}, {u"ename"_s, u"Ravi Kumar"_s}, {u"final salary"_s, u"1000.5"_s},
+              {u"pay month"_s, u"2027-03"_s}}});
+    choose(mScreen, u"refresh"_s);
+    QVERIFY(totals().contains(u"Paid already: 2 payments, final salaries 22879.5 Rs."_s));
+    QCOMPARE(cell(1, PayRunModel::FinalSalary), u"1000.5"_s);
 }
 
 void TestPayRun::storesTheMonthInOneGo()
 {
-    typeLeaveDays(0, u"3"_s);
+    QVERIFY(typeLeaveDays(0, u"3"_s));
     storeAnswering(Answer::No);
     QCOMPARE(mApp->messages.last().text, u"Store 2 payments for March 2027?"_s);
     QCOMPARE(mApp->messages.last().style, MessageStyle::YesNo);
@@ -213,7 +271,7 @@ void TestPayRun::storesTheMonthInOneGo()
                           u"3|Kiran Das|Peon|15000|1000|2400|2000|0|0|2448|17952|"_s + paidOn
                               + u"paid"_s}));
     QCOMPARE(column(PayRunModel::Status).mid(0, 3), (QStringList{u"paid"_s, u"paid"_s, u"paid"_s}));
-    QVERIFY(totals().contains(u"Paid already: 3 employees, final salaries 62046.6 Rs."_s));
+    QVERIFY(totals().contains(u"Paid already: 3 payments, final salaries 62046.6 Rs."_s));
 
     storeAnswering(Answer::Yes);
     QCOMPARE(mApp->messages.shown.size(), 1);
@@ -329,6 +387,37 @@ void TestPayRun::registerRunsOverPages()
 void TestPayRun::tabFollowsReadingOrder()
 {
     QCOMPARE(readingOrderFault(mScreen), QString());
+}
+
+// While the payments are stored the main screen still works; an employee
+// changed there meanwhile is not stored with the payments, the operator is
+// told to try again, and can once the payments are stored.
+void TestPayRun::aChangeStoredMeanwhileIsRefused()
+{
+    LongWork::showAfterMs = 0;
+    Screen *main = mApp->loaded(u"mainscreen"_s);
+    bool tried = false;
+    QTimer::singleShot(0, this, [&] {
+        QVERIFY(mScreen->findChild<QProgressDialog *>(u"progress"_s));
+        choose(main, u"Updatetrecord"_s);
+        typeInto(main, u"txtsearch"_s, u"1"_s);
+        click(main, u"btnsearch"_s);
+        typeInto(main, u"txtsalery"_s, u"25000"_s);
+        click(main, u"btnupdate"_s);
+        tried = true;
+    });
+    storeAnswering(Answer::Yes);
+    QVERIFY(tried);
+    QCOMPARE(mApp->messages.shown.size(), 3);
+    QCOMPARE(mApp->messages.shown.at(1).text,
+             u"Failed to Update\nAnother change is being stored; try again when it has finished."_s);
+    QCOMPARE(mApp->messages.last().text, u"Stored 2 payments for March 2027."_s);
+    QCOMPARE(payments().size(), 3);
+    QCOMPARE(stored(*mApp->database, u"1"_s, u"Salary (Basic Pay)"_s), u"20000"_s);
+
+    click(main, u"btnupdate"_s);
+    QCOMPARE(mApp->messages.last().text, u"updated Sucessfully"_s);
+    QCOMPARE(stored(*mApp->database, u"1"_s, u"Salary (Basic Pay)"_s), u"25000"_s);
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestPayRun)

@@ -4,6 +4,7 @@
 #include "appfixture.h"
 #include "datacontrol.h"
 #include "focusorder.h"
+#include "payexamples.h"
 #include "pdftext.h"
 #include "schema.h"
 
@@ -127,26 +128,27 @@ void TestSalaryCalculator::payFor(const QString &id)
 
 void TestSalaryCalculator::workedExamplesThroughTheButtons_data()
 {
-    QTest::addColumn<QString>("id");
-    QTest::addColumn<QString>("leave"); // "paid", or unpaid days
-    QTest::addColumn<QStringList>("expected"); // DA, HRA, total, deduction, PF, final
-    QTest::newRow("paid") << u"1"_s << u"paid"_s
-        << QStringList{u"2750"_s, u"3300"_s, u"28050"_s, u""_s, u"3366"_s, u"24684"_s};
-    QTest::newRow("3 unpaid days") << u"1"_s << u"3"_s
-        << QStringList{u"2750"_s, u"3300"_s, u"25245"_s, u"2805"_s, u"3029.4"_s, u"22215.6"_s};
-    QTest::newRow("2.5 days count as 2") << u"1"_s << u"2.5"_s
-        << QStringList{u"2750"_s, u"3300"_s, u"26180"_s, u"1870"_s, u"3141.6"_s, u"23038.4"_s};
-    QTest::newRow("halves") << u"2"_s << u"paid"_s
-        << QStringList{u"2437.5"_s, u"2925"_s, u"24862.5"_s, u""_s, u"2983.5"_s, u"21879"_s};
+    QTest::addColumn<PayExample>("example");
+    QTest::addColumn<QString>("leave"); // "paid", or unpaid days as typed
+    for (const PayExample &example : payExamples())
+        QTest::newRow(qPrintable(example.name))
+            << example << (example.unpaidDays > 0 ? QString::number(example.unpaidDays) : u"paid"_s);
+    QTest::newRow("2.5 days count as 2")
+        << PayExample{{}, u"20000"_s, u"2000"_s, 2, u"2750"_s, u"3300"_s, u"28050"_s, u"1870"_s,
+                      u"26180"_s, u"3141.6"_s, u"23038.4"_s}
+        << u"2.5"_s;
 }
 
 void TestSalaryCalculator::workedExamplesThroughTheButtons()
 {
-    QFETCH(QString, id);
+    QFETCH(PayExample, example);
     QFETCH(QString, leave);
-    QFETCH(QStringList, expected);
-    lookUp(id);
+    addRows(*mApp->database, Schema::employees(),
+            {{{u"id"_s, u"3"_s}, {u"Full Name"_s, u"Kiran Das"_s},
+              {u"Salary (Basic Pay)"_s, example.basicPay}, {u"Grade Pay"_s, example.gradePay}}});
+    lookUp(u"3"_s);
     calculate({"btncalculateda", "btncalculatehra", "btncalculateta"});
+    QCOMPARE(text(u"txttotalamount"_s), example.undeductedTotal);
     if (leave == u"paid") {
         click(mScreen, u"opt2"_s);
     } else {
@@ -161,12 +163,16 @@ void TestSalaryCalculator::workedExamplesThroughTheButtons()
     QVERIFY(mApp->messages.shown.isEmpty());
     QCOMPARE((QStringList{text(u"txtda"_s), text(u"txthra"_s), text(u"txttotalamount"_s),
                           text(u"txtleavededuction"_s), text(u"txtpf"_s), text(u"txtfinalsalary"_s)}),
-             expected);
+             (QStringList{example.da, example.hra, example.total,
+                          leave == u"paid" ? QString() : example.leaveDeduction,
+                          example.providentFund, example.finalSalary}));
 }
 
 void TestSalaryCalculator::failuresLeaveTheBoxes_data()
 {
-    QTest::addColumn<QString>("leaveDays");
+    // Leave days typed after the allowances and "Unpaid Leave", or a box and
+    // the text left in it after a whole calculation.
+    QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("message");
@@ -184,19 +190,42 @@ void TestSalaryCalculator::failuresLeaveTheBoxes_data()
     QTest::newRow("no leave days") << u""_s << u"btncalculateld"_s << u"txtleavededuction"_s << leaveMessage;
     QTest::newRow("negative days") << u"-2"_s << u"btncalculateld"_s << u"txtleavededuction"_s << leaveMessage;
     QTest::newRow("31 days") << u"31"_s << u"btncalculateld"_s << u"txtleavededuction"_s << leaveMessage;
+    // Amounts left in a box or typed over are read exactly: to the paisa,
+    // and no larger than an amount can be.
+    QTest::newRow("PF of a total with three decimals")
+        << u"txttotalamount=28050.125"_s << u"btncalculatepf"_s << u"txtpf"_s
+        << u"Error while calculating PF %, refresh and retry"_s;
+    QTest::newRow("salary from a PF too large")
+        << u"txtpf=100000000000"_s << u"btncalculatesalary"_s << u"txtfinalsalary"_s
+        << u"Error while calculating salary, refresh and retry"_s;
+    QTest::newRow("print a final salary with three decimals")
+        << u"txtfinalsalary=24684.125"_s << u"btnprintpayslip"_s << u"txtfinalsalary"_s
+        << u"Error while Printing payslip, refresh and retry"_s;
 }
 
 void TestSalaryCalculator::failuresLeaveTheBoxes()
 {
-    QFETCH(QString, leaveDays);
+    QFETCH(QString, setup);
     QFETCH(QString, button);
     QFETCH(QString, box);
     QFETCH(QString, message);
-    if (!leaveDays.isNull()) {
+    if (setup.contains(u'=')) {
+        // The boxes are locked to typing; what an earlier press or employee
+        // left there is what the button reads.
+        lookUp(u"1"_s);
+        calculate({"btncalculateda", "btncalculatehra", "btncalculateta", "btncalculatepf",
+                   "btncalculatesalary"});
+        const QString name = setup.section(u'=', 0, 0);
+        auto *edit = control<QLineEdit>(mScreen, name);
+        if (name == u"txtfinalsalary")
+            typeInto(mScreen, name, setup.section(u'=', 1));
+        else
+            edit->setText(setup.section(u'=', 1));
+    } else if (!setup.isNull()) {
         lookUp(u"1"_s);
         calculate({"btncalculateda", "btncalculatehra", "btncalculateta"});
         click(mScreen, u"opt1"_s);
-        typeInto(mScreen, u"txtleave"_s, leaveDays);
+        typeInto(mScreen, u"txtleave"_s, setup);
     }
     const QString before = text(box);
     const QString totalBefore = text(u"txttotalamount"_s);
@@ -206,8 +235,10 @@ void TestSalaryCalculator::failuresLeaveTheBoxes()
     QCOMPARE(mApp->messages.last().title, u"Mirelo"_s);
     QCOMPARE(text(box), before);
     QCOMPARE(text(u"txttotalamount"_s), totalBefore);
-    if (!leaveDays.isNull())
+    if (button == u"btncalculateld")
         QVERIFY(control<QLineEdit>(mScreen, u"txtleave"_s)->isReadOnly());
+    if (button == u"btnprintpayslip")
+        QVERIFY(payments().isEmpty());
 }
 
 void TestSalaryCalculator::storedPayment_data()
@@ -237,8 +268,8 @@ void TestSalaryCalculator::storedPayment()
         calculate({"btncalculateld"});
     }
     calculate({"btncalculatepf", "btncalculatesalary"});
+    // The time of the press, from the clock; the date of the last load.
     mApp->clock.set(QDateTime(QDate(2026, 12, 12), QTime(0, 0, 5)));
-    QTest::qWait(1100);
     click(mScreen, u"btnprintpayslip"_s);
     QVERIFY(mApp->messages.shown.isEmpty());
 
@@ -262,11 +293,11 @@ void TestSalaryCalculator::printingTwiceRewritesOneRow()
     click(mScreen, u"btnprintpayslip"_s);
     // An id typed after the lookup does not change whose payment it is.
     typeInto(mScreen, u"txteid"_s, u"2"_s);
-    typeInto(mScreen, u"txtfinalsalary"_s, u"24000"_s);
+    typeInto(mScreen, u"txtfinalsalary"_s, u"24,000.50"_s);
     click(mScreen, u"btnprintpayslip"_s);
     QCOMPARE(payments().size(), 1);
     QVERIFY(payments().first().startsWith(u"1|Asha Rao|"_s));
-    QVERIFY(payments().first().contains(u"|24000|"_s));
+    QVERIFY(payments().first().contains(u"|24000.5|"_s));
 
     choose(mScreen, u"refresh"_s);
     QCOMPARE(text(u"txteid"_s), QString());
