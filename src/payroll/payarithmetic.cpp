@@ -99,6 +99,12 @@ QString writeSum(const QStringList &amounts, const QLocale &locale)
     return sumOf(amounts, locale).text(locale);
 }
 
+QString writeStored(const QString &amount, const QLocale &locale)
+{
+    const std::optional<Money> read = Money::readStored(amount, locale);
+    return read ? read->text(locale) : amount;
+}
+
 Amount firstAmountOutOfStep(const ShownPayment &shown, const QLocale &locale)
 {
     const Money basicPay = Money::read(shown.basicPay, locale);

@@ -74,6 +74,9 @@ Breakdown workOut(Money basicPay, Money gradePay, LeaveKind leaveKind, int unpai
 // nothing), written as amounts are.
 QString writeSum(const QStringList &amounts, const QLocale &locale = QLocale());
 Money sumOf(const QStringList &amounts, const QLocale &locale = QLocale());
+// A stored amount as amounts are written now (an earlier version's 7218.234
+// shows as 7218.23); a text that is no amount, as it is.
+QString writeStored(const QString &amount, const QLocale &locale = QLocale());
 
 // A payment's amounts as the calculator shows them.
 struct ShownPayment

@@ -28,7 +28,9 @@ PagedDocument payslipsDocument(const PayslipHeader &header, const QList<QStringL
 PagedDocument registerDocument(const PayRegister &payRegister)
 {
     return {PayRegister::pageLayout(),
-            [&payRegister](const QPaintDevice &, const QRectF &area) { return payRegister.pageCount(area); },
+            [&payRegister](const QPaintDevice &device, const QRectF &area) {
+                return payRegister.pageCount(device, area);
+            },
             [&payRegister](QPainter &painter, const QRectF &area, int page) {
                 payRegister.paintPage(painter, area, page);
             }};

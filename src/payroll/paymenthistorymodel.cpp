@@ -110,7 +110,9 @@ QVariant PaymentHistoryModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole)
         return {};
     const QString value = text(index.row(), mFields.at(index.column()));
-    return index.column() == 0 ? monthTitle(value) : value;
+    if (index.column() == 0)
+        return monthTitle(value);
+    return columns[index.column()].field == u"final salary"_s ? Pay::writeStored(value) : value;
 }
 
 QVariant PaymentHistoryModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -17,36 +18,80 @@ namespace corvane {
 
 namespace {
 
+using Kind = RegisterColumn::Kind;
+
 // The register in its own units: a line of text is about 3 mm high on A4.
 constexpr double width = 960;
-constexpr double headerHeight = 74;
+constexpr double titleHeight = 48;
 constexpr double footerHeight = 26;
+// The table's own units, the same as the page's unless it is shrunk to fit.
+constexpr double fontSize = 10;
 constexpr double lineHeight = 17;
-constexpr double padding = 4;
+constexpr double padding = 5;
+constexpr double firstLineTop = lineHeight + 4;
+// A name column gets at least this much before the font is made smaller.
+constexpr double leastNameWidth = 110;
 
 double scaleFor(const QRectF &area)
 {
     return area.width() / width;
 }
 
+QString printed(const RegisterColumn &column, const QString &stored)
+{
+    if (column.kind != Kind::Amount)
+        return stored;
+    const std::optional<Money> amount = Money::readStored(stored);
+    return amount ? amount->grouped() : stored;
+}
+
+// Each stored amount counts as printed, rounded once to the paisa, so that
+// the total is the sum of the column as it reads.
+QString totalOf(const RegisterColumn &column, const QStringList &stored)
+{
+    switch (column.kind) {
+    case Kind::Amount:
+        return Pay::sumOf(stored).grouped();
+    case Kind::Days:
+        return Pay::sumOf(stored).text();
+    case Kind::Id:
+    case Kind::Text:
+        break;
+    }
+    return {};
+}
+
+double widest(const QFontMetricsF &metrics, const QStringList &texts)
+{
+    double widest = 0;
+    for (const QString &text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    return widest;
+}
+
+double sum(const QList<double> &widths)
+{
+    return std::accumulate(widths.begin(), widths.end(), 0.0);
+}
+
 } // namespace
 
 PayRegister::PayRegister(PayslipHeader header, QString monthTitle, QList<QStringList> payments)
-    : mHeader(std::move(header)), mMonthTitle(std::move(monthTitle)), mPayments(std::move(payments))
+    : mHeader(std::move(header)), mMonthTitle(std::move(monthTitle))
 {
-    for (const RegisterColumn &column : columns())
-        mFields << Schema::payments().fieldIndex(column.field);
-    for (int column = 0; column < mFields.size(); ++column) {
-        if (!columns()[column].amount) {
-            mTotals << QString();
-            continue;
+    const std::span<const RegisterColumn> all = columns();
+    QList<QStringList> stored(all.size());
+    for (const QStringList &payment : std::as_const(payments)) {
+        QStringList line;
+        for (size_t column = 0; column < all.size(); ++column) {
+            const QString text = payment.value(Schema::payments().fieldIndex(all[column].field));
+            stored[column] << text;
+            line << printed(all[column], text);
         }
-        QStringList amounts;
-        amounts.reserve(mPayments.size());
-        for (const QStringList &payment : std::as_const(mPayments))
-            amounts << payment.value(mFields.at(column));
-        mTotals << Pay::writeSum(amounts);
+        mLines << line;
     }
+    for (size_t column = 0; column < all.size(); ++column)
+        mTotals << totalOf(all[column], stored.at(column));
     mTotals[1] = u"Total: %1 %2"_s.arg(lineCount()).arg(lineCount() == 1 ? u"payment"_s
                                                                           : u"payments"_s);
 }
@@ -54,17 +99,17 @@ PayRegister::PayRegister(PayslipHeader header, QString monthTitle, QList<QString
 std::span<const RegisterColumn> PayRegister::columns()
 {
     static const RegisterColumn all[] = {
-        {u"Id"_s, u"eid"_s, 50, false},
-        {u"Name"_s, u"ename"_s, 165, false},
-        {u"Designation"_s, u"edesignation"_s, 135, false},
-        {u"Basic Pay"_s, u"basic pay"_s, 75, true},
-        {u"Grade Pay"_s, u"grade pay"_s, 70, true},
-        {u"DA"_s, u"da"_s, 70, true},
-        {u"HRA"_s, u"hra"_s, 70, true},
-        {u"Leaves"_s, u"leaves"_s, 50, true},
-        {u"Leave Deduction"_s, u"leaves deduction"_s, 105, true},
-        {u"PF"_s, u"pf"_s, 70, true},
-        {u"Final Salary"_s, u"final salary"_s, 100, true},
+        {u"Id"_s, u"eid"_s, Kind::Id},
+        {u"Name"_s, u"ename"_s, Kind::Text},
+        {u"Designation"_s, u"edesignation"_s, Kind::Text},
+        {u"Basic Pay"_s, u"basic pay"_s, Kind::Amount},
+        {u"Grade Pay"_s, u"grade pay"_s, Kind::Amount},
+        {u"DA"_s, u"da"_s, Kind::Amount},
+        {u"HRA"_s, u"hra"_s, Kind::Amount},
+        {u"Leaves"_s, u"leaves"_s, Kind::Days},
+        {u"Leave Deduction"_s, u"leaves deduction"_s, Kind::Amount},
+        {u"PF"_s, u"pf"_s, Kind::Amount},
+        {u"Final Salary"_s, u"final salary"_s, Kind::Amount},
     };
     return all;
 }
@@ -89,27 +134,80 @@ PayRegister::Page PayRegister::page(int lineCount, int linesPerPage, int index)
 
 QString PayRegister::text(int line, int column) const
 {
-    return mPayments.at(line).value(mFields.at(column));
+    return mLines.at(line).at(column);
 }
 
-int PayRegister::linesPerPage(const QRectF &area) const
+const PayRegister::Fit &PayRegister::fitOn(const QPaintDevice &device) const
 {
-    const double height = area.height() / scaleFor(area);
-    return std::max(1, int((height - headerHeight - footerHeight) / lineHeight));
+    if (!mFitted || mFitted->dotsPerInch != device.logicalDpiY())
+        mFitted = Fitted{device.logicalDpiY(), fitColumns(device)};
+    return mFitted->fit;
 }
 
-int PayRegister::pageCount(const QRectF &area) const
+// Every column as wide as its widest text, caption and total included; a
+// name column may be cut short down to a least width, a figure never.
+PayRegister::Fit PayRegister::fitColumns(const QPaintDevice &device) const
 {
-    return pageCount(lineCount(), linesPerPage(area));
+    const QFontMetricsF plain(pageFont(fontSize), &device);
+    const QFontMetricsF bold(pageFont(fontSize, true), &device);
+    QList<double> needed;
+    QList<double> least;
+    for (int column = 0; column < int(columns().size()); ++column) {
+        QStringList cells;
+        for (const QStringList &line : mLines)
+            cells << line.at(column);
+        const double heading = widest(bold, {columns()[column].caption, mTotals.at(column)});
+        needed << std::max(heading, widest(plain, cells)) + 2 * padding;
+        least << (columns()[column].kind == Kind::Text
+                      ? std::max(heading + 2 * padding, std::min(needed.last(), leastNameWidth))
+                      : needed.last());
+    }
+    return fitAcross(needed, least);
+}
+
+// Spare room is spread over all columns; short of room, the names share what
+// the figures leave by how much more than their least they need; should even
+// their least not fit, the whole table is drawn smaller.
+PayRegister::Fit PayRegister::fitAcross(QList<double> needed, QList<double> least)
+{
+    if (sum(least) > width)
+        return {least, width / sum(least)};
+    const double spare = width - sum(needed);
+    if (spare >= 0) {
+        for (double &columnWidth : needed)
+            columnWidth += spare / needed.size();
+        return {needed, 1};
+    }
+    const double over = sum(needed) - sum(least);
+    const double room = width - sum(least);
+    for (int column = 0; column < needed.size(); ++column)
+        least[column] += (needed.at(column) - least.at(column)) * room / over;
+    return {least, 1};
+}
+
+int PayRegister::linesPerPage(const QPaintDevice &device, const QRectF &area) const
+{
+    return linesPerPage(fitOn(device), area);
+}
+
+int PayRegister::linesPerPage(const Fit &fit, const QRectF &area) const
+{
+    const double tableHeight = (area.height() / scaleFor(area) - titleHeight - footerHeight)
+                               / fit.scale;
+    return std::max(1, int((tableHeight - firstLineTop) / lineHeight));
+}
+
+int PayRegister::pageCount(const QPaintDevice &device, const QRectF &area) const
+{
+    return pageCount(lineCount(), linesPerPage(device, area));
 }
 
 void PayRegister::paintPage(QPainter &painter, const QRectF &area, int index) const
 {
     const double scale = scaleFor(area);
     const double height = area.height() / scale;
-    const int perPage = linesPerPage(area);
-    const int pages = pageCount(lineCount(), perPage);
-    const Page shown = page(lineCount(), perPage, index);
+    const Fit &fit = fitOn(*painter.device());
+    const int perPage = linesPerPage(fit, area);
 
     painter.save();
     painter.translate(area.topLeft());
@@ -117,51 +215,70 @@ void PayRegister::paintPage(QPainter &painter, const QRectF &area, int index) co
     painter.setPen(Qt::black);
 
     painter.setFont(pageFont(16, true));
-    painter.drawText(QRectF(0, 0, width, 24), Qt::AlignLeft | Qt::AlignVCenter, mHeader.companyName);
-    painter.drawText(QRectF(0, 0, width, 24), Qt::AlignRight | Qt::AlignVCenter,
+    const QRectF title(0, 0, width, 24);
+    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter, mHeader.companyName);
+    painter.drawText(title, Qt::AlignRight | Qt::AlignVCenter,
                      u"Pay register for "_s + mMonthTitle);
     painter.setFont(pageFont(10));
     painter.drawText(QRectF(0, 24, width, 16), Qt::AlignLeft | Qt::AlignVCenter,
                      mHeader.companyFullName);
 
-    const QFont plain = pageFont(10);
-    const QFontMetricsF metrics(plain);
-    auto drawLine = [&](double top, auto textOf) {
-        double left = 0;
-        int column = 0;
-        for (const RegisterColumn &spec : columns()) {
-            const QRectF cell(left + padding, top, spec.width - 2 * padding, lineHeight);
-            const Qt::Alignment align = (spec.amount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-            painter.drawText(cell, int(align) | Qt::TextDontClip | Qt::TextSingleLine,
-                             metrics.elidedText(textOf(column++, spec), Qt::ElideRight, cell.width()));
-            left += spec.width;
-        }
-    };
-    auto rule = [&](double top) { painter.drawLine(QPointF(0, top), QPointF(width, top)); };
+    painter.save();
+    painter.translate(0, titleHeight);
+    painter.scale(fit.scale, fit.scale);
+    paintTable(painter, fit, page(lineCount(), perPage, index));
+    painter.restore();
 
-    double top = headerHeight - lineHeight - 4;
-    painter.setFont(pageFont(10, true));
-    drawLine(top, [](int, const RegisterColumn &spec) { return spec.caption; });
-    top += lineHeight + 2;
-    rule(top);
-    top += 2;
+    painter.setFont(pageFont(10));
+    painter.drawText(QRectF(0, height - footerHeight + 6, width, footerHeight - 6),
+                     Qt::AlignHCenter | Qt::AlignBottom,
+                     u"Page %1 of %2"_s.arg(index + 1).arg(pageCount(lineCount(), perPage)));
+    painter.restore();
+}
 
-    painter.setFont(plain);
+void PayRegister::paintTable(QPainter &painter, const Fit &fit, const Page &shown) const
+{
+    const double tableWidth = sum(fit.widths);
+    auto rule = [&](double top) { painter.drawLine(QPointF(0, top), QPointF(tableWidth, top)); };
+    QStringList captions;
+    for (const RegisterColumn &column : columns())
+        captions << column.caption;
+    painter.setFont(pageFont(fontSize, true));
+    paintLine(painter, fit.widths, 0, captions);
+    rule(lineHeight + 2);
+
+    double top = firstLineTop;
+    painter.setFont(pageFont(fontSize));
     for (int line = shown.first; line < shown.first + shown.count; ++line) {
-        drawLine(top, [&](int column, const RegisterColumn &) { return text(line, column); });
+        paintLine(painter, fit.widths, top, mLines.at(line));
         top += lineHeight;
     }
     if (shown.totals) {
         rule(top);
-        painter.setFont(pageFont(10, true));
-        drawLine(top, [&](int column, const RegisterColumn &) { return mTotals.at(column); });
+        painter.setFont(pageFont(fontSize, true));
+        paintLine(painter, fit.widths, top, mTotals);
     }
+}
 
-    painter.setFont(plain);
-    painter.drawText(QRectF(0, height - footerHeight + 6, width, footerHeight - 6),
-                     Qt::AlignHCenter | Qt::AlignBottom,
-                     u"Page %1 of %2"_s.arg(index + 1).arg(pages));
-    painter.restore();
+// Names cut short to their column; figures always whole, their columns
+// being made wide enough.
+void PayRegister::paintLine(QPainter &painter, const QList<double> &widths, double top,
+                            const QStringList &texts) const
+{
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    double left = 0;
+    for (int column = 0; column < texts.size(); ++column) {
+        const Kind kind = columns()[column].kind;
+        const QRectF cell(left + padding, top, widths.at(column) - 2 * padding, lineHeight);
+        const bool atRight = kind == Kind::Amount || kind == Kind::Days;
+        const Qt::Alignment alignment =
+            (atRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const QString &text = texts.at(column);
+        painter.drawText(cell, int(alignment) | Qt::TextDontClip | Qt::TextSingleLine,
+                         kind == Kind::Text ? metrics.elidedText(text, Qt::ElideRight, cell.width())
+                                            : text);
+        left += widths.at(column);
+    }
 }
 
 } // namespace corvane

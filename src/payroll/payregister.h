@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <span>
 
+class QPaintDevice;
 class QPainter;
 class QPageLayout;
 class QRectF;
@@ -16,16 +18,24 @@ namespace corvane {
 
 struct RegisterColumn
 {
+    enum class Kind {
+        Id,     // whole, at the left
+        Text,   // names: what room the figures leave, cut short with "…" past it
+        Amount, // money: two decimals, the locale's grouping, whole, at the right
+        Days,   // leave days: as stored, whole, at the right
+    };
+
     QString caption;
     // The payments table's field shown in the column.
     QString field;
-    double width;
-    bool amount;
+    Kind kind;
 };
 
 // The pay register of a month: one line per payment, the company and the
 // month at the top of every page with the column captions, the page number
-// at the foot of every page, and the totals after the last line.
+// at the foot of every page, and the totals after the last line. Every
+// figure is printed whole, in columns as wide as their widest figure; the
+// table's font is made smaller only when they do not fit across the page.
 class PayRegister
 {
 public:
@@ -46,22 +56,47 @@ public:
     static int pageCount(int lineCount, int linesPerPage);
     static Page page(int lineCount, int linesPerPage, int index);
 
-    int lineCount() const { return int(mPayments.size()); }
+    int lineCount() const { return int(mLines.size()); }
+    // A cell as printed: amounts as stored by any version, rounded once to
+    // the paisa (7218.234 prints 7,218.23); a text that is no amount as stored.
     QString text(int line, int column) const;
-    // One text per column: the number of lines under the name, sums under
-    // the amounts.
+    // One text per column: the number of payments under the name, under the
+    // amounts the exact sums of the amounts as printed, the days added up.
     const QStringList &totals() const { return mTotals; }
 
-    int linesPerPage(const QRectF &area) const;
-    int pageCount(const QRectF &area) const;
+    // Measured on the device printed on.
+    int linesPerPage(const QPaintDevice &device, const QRectF &area) const;
+    int pageCount(const QPaintDevice &device, const QRectF &area) const;
     void paintPage(QPainter &painter, const QRectF &area, int index) const;
 
 private:
+    // The widths of the columns in the table's units, and how much the
+    // table is shrunk to fit across the page.
+    struct Fit
+    {
+        QList<double> widths;
+        double scale;
+    };
+    const Fit &fitOn(const QPaintDevice &device) const;
+    Fit fitColumns(const QPaintDevice &device) const;
+    static Fit fitAcross(QList<double> needed, QList<double> least);
+    int linesPerPage(const Fit &fit, const QRectF &area) const;
+    void paintTable(QPainter &painter, const Fit &fit, const Page &shown) const;
+    void paintLine(QPainter &painter, const QList<double> &widths, double top,
+                   const QStringList &texts) const;
+
     PayslipHeader mHeader;
     QString mMonthTitle;
-    QList<QStringList> mPayments;
-    QList<int> mFields;
+    QList<QStringList> mLines;
     QStringList mTotals;
+    // Measuring every figure of a long register takes a while, and the
+    // measure depends only on the device's resolution: kept for the last one.
+    struct Fitted
+    {
+        int dotsPerInch;
+        Fit fit;
+    };
+    mutable std::optional<Fitted> mFitted;
 };
 
 } // namespace corvane

@@ -100,6 +100,8 @@ QVariant PayRunModel::data(const QModelIndex &index, int role) const
     const PayRunLine &line = mLines.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
+        if (isAmount(index.column()))
+            return Pay::writeStored(text(line, index.column()));
         return text(line, index.column());
     case Qt::EditRole:
         return index.column() == LeaveDays ? QVariant(line.leaveDays) : QVariant(text(line, index.column()));

@@ -1,13 +1,17 @@
 #include "payslippage.h"
 
+#include "payarithmetic.h"
 #include "paymonth.h"
 #include "schema.h"
 #include "settings.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -15,38 +19,239 @@ namespace corvane {
 
 namespace {
 
+using Kind = PayslipLine::Kind;
+
 // The payslip in its own units, about a screen's pixels.
 constexpr double width = 520;
 constexpr double margin = 28;
-constexpr double rowHeight = 26;
-constexpr double valueRight = width - margin - 36;
+constexpr double left = margin + 6;
+constexpr double right = width - margin - 6;
+constexpr double detailCaptionWidth = 120;
+constexpr double rowHeight = 24;
+constexpr double bottomMargin = 20;
 
-struct Caption
+struct Field
 {
     const char16_t *caption;
     const char16_t *field;
 };
 
-// The rows of the payslip: those of the payslip screen, with the employee's
-// id and designation beside the name.
-constexpr Caption rows[] = {
+constexpr Field details[] = {
     {u"Employee Id", u"eid"},
     {u"name", u"ename"},
     {u"Designation", u"edesignation"},
-    {u"Basic Pay", u"basic pay"},
-    {u"Grade Pay", u"grade pay"},
-    {u"HRA %", u"hra"},
-    {u"DA %", u"da"},
-    {u"Leaves", u"leaves"},
-    {u"Leave Deduction", u"leaves deduction"},
-    {u"PF %", u"pf"},
-    {u"Final Pay  =>", u"final salary"},
 };
 
-double height()
+constexpr Field earnings[] = {
+    {u"Basic Pay", u"basic pay"},
+    {u"Grade Pay", u"grade pay"},
+    {u"DA", u"da"},
+    {u"HRA", u"hra"},
+};
+
+QString shownAmount(const QString &stored)
 {
-    return 250 + std::size(rows) * rowHeight;
+    const std::optional<Money> amount = Money::readStored(stored);
+    return amount ? amount->grouped() : stored;
 }
+
+// Nothing to show when not one of the amounts reads as one.
+QString shownTotal(const QStringList &stored)
+{
+    const bool anyAmount = std::any_of(stored.begin(), stored.end(), [](const QString &text) {
+        return Money::readStored(text).has_value();
+    });
+    return anyAmount ? Pay::sumOf(stored).grouped() : QString();
+}
+
+QString leaveDeductionCaption(const QString &storedDays)
+{
+    const QString days = storedDays.trimmed();
+    if (days.isEmpty())
+        return u"Leave Deduction"_s;
+    return u"Leave Deduction (%1 %2)"_s.arg(days, days == u"1" ? u"day"_s : u"days"_s);
+}
+
+// A group of amounts under its heading, with their total.
+void appendGroup(QList<PayslipLine> &lines, const QString &heading,
+                 const QList<PayslipLine> &amounts, const QString &totalCaption)
+{
+    lines.append({heading, {}, Kind::Heading});
+    QStringList stored;
+    for (const PayslipLine &amount : amounts) {
+        lines.append({amount.caption, shownAmount(amount.value), Kind::Amount});
+        stored << amount.value;
+    }
+    lines.append({totalCaption, shownTotal(stored), Kind::Total});
+}
+
+// A text broken into lines no wider than its cell, between words where it
+// can, laid out for the device it is drawn on.
+class WrappedText
+{
+public:
+    WrappedText(const QString &text, const QFont &font, double cellWidth,
+                const QPaintDevice *device)
+        : mLayout(text, font, device)
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        mLayout.setTextOption(option);
+        mLayout.beginLayout();
+        for (QTextLine line = mLayout.createLine(); line.isValid(); line = mLayout.createLine()) {
+            line.setLineWidth(cellWidth);
+            line.setPosition(QPointF(0, mHeight));
+            mHeight += line.height();
+        }
+        mLayout.endLayout();
+    }
+
+    double height() const { return mHeight; }
+    void draw(QPainter &painter, const QPointF &topLeft) const { mLayout.draw(&painter, topLeft); }
+
+private:
+    QTextLayout mLayout;
+    double mHeight = 0;
+};
+
+// Goes down the payslip, drawing each part when it has a painter and
+// measuring it either way, so that the height measured is the height drawn.
+class PayslipDrawing
+{
+public:
+    PayslipDrawing(const QPaintDevice *device, QPainter *painter)
+        : mDevice(device), mPainter(painter)
+    {}
+
+    double draw(const PayslipHeader &header, const Payslip &payslip)
+    {
+        drawHeading(header, payslip);
+        for (const PayslipLine &line : payslip.lines)
+            drawLine(line);
+        rule();
+        return mTop + bottomMargin;
+    }
+
+private:
+    void drawHeading(const PayslipHeader &header, const Payslip &payslip)
+    {
+        QFont company = pageFont(34, true, u"serif"_s);
+        company.setItalic(true);
+        centred(header.companyName, company, 50);
+        centred(header.companyFullName, pageFont(14), 22);
+        centred(header.email, pageFont(14), 22);
+        mTop += 14;
+        centred(u"Payslip for "_s + payslip.payMonth, pageFont(17, true), 30);
+        mTop += 8;
+        if (mPainter) {
+            mPainter->setFont(pageFont(14));
+            const QRectF when(margin, mTop, width - 2 * margin, rowHeight);
+            mPainter->drawText(when, Qt::AlignLeft | Qt::AlignVCenter, payslip.date);
+            mPainter->drawText(when, Qt::AlignRight | Qt::AlignVCenter, payslip.time);
+        }
+        mTop += rowHeight + 12;
+    }
+
+    void drawLine(const PayslipLine &line)
+    {
+        switch (line.kind) {
+        case Kind::Detail:
+            drawDetail(line);
+            return;
+        case Kind::Heading:
+            rule();
+            drawAmount(line.caption, u"Amount (Rs.)"_s, pageFont(14, true));
+            return;
+        case Kind::Amount:
+            drawAmount(line.caption, line.value, pageFont(14));
+            return;
+        case Kind::Total:
+            drawAmount(line.caption, line.value, pageFont(14, true));
+            return;
+        case Kind::NetPay:
+            rule();
+            drawAmount(line.caption, line.value, pageFont(16, true), rowHeight + 6);
+            return;
+        case Kind::InWords:
+            drawWords(line.value);
+            return;
+        }
+    }
+
+    // The value in its own cell beside the caption, wrapped there, so that
+    // however long it never covers the caption.
+    void drawDetail(const PayslipLine &line)
+    {
+        const QFont font = pageFont(14);
+        const double padding = paddingOf(font);
+        const double valueLeft = left + detailCaptionWidth;
+        const WrappedText value(line.value, font, right - valueLeft, mDevice);
+        if (mPainter) {
+            mPainter->setFont(font);
+            mPainter->drawText(QRectF(left, mTop, detailCaptionWidth, rowHeight),
+                               Qt::AlignLeft | Qt::AlignVCenter, line.caption);
+            value.draw(*mPainter, QPointF(valueLeft, mTop + padding));
+        }
+        mTop += std::max(rowHeight, value.height() + 2 * padding);
+    }
+
+    // The amount whole at the right; the caption gives way should the two
+    // ever meet.
+    void drawAmount(const QString &caption, const QString &amount, const QFont &font,
+                    double height = rowHeight)
+    {
+        if (mPainter) {
+            const QFontMetricsF metrics(font, mDevice);
+            const double captionRoom = right - left - metrics.horizontalAdvance(amount) - 12;
+            mPainter->setFont(font);
+            mPainter->drawText(QRectF(left, mTop, right - left, height),
+                               int(Qt::AlignRight | Qt::AlignVCenter) | Qt::TextDontClip, amount);
+            mPainter->drawText(QRectF(left, mTop, std::max(0.0, captionRoom), height),
+                               Qt::AlignLeft | Qt::AlignVCenter,
+                               metrics.elidedText(caption, Qt::ElideRight, captionRoom));
+        }
+        mTop += height;
+    }
+
+    void drawWords(const QString &words)
+    {
+        QFont font = pageFont(14);
+        font.setItalic(true);
+        const double padding = paddingOf(font);
+        const WrappedText text(words, font, right - left, mDevice);
+        if (mPainter) {
+            mPainter->setFont(font);
+            text.draw(*mPainter, QPointF(left, mTop + padding));
+        }
+        mTop += std::max(rowHeight, text.height() + 2 * padding);
+    }
+
+    void centred(const QString &text, const QFont &font, double height)
+    {
+        if (mPainter) {
+            mPainter->setFont(font);
+            mPainter->drawText(QRectF(margin, mTop, width - 2 * margin, height), Qt::AlignCenter,
+                               text);
+        }
+        mTop += height;
+    }
+
+    void rule()
+    {
+        if (mPainter)
+            mPainter->drawLine(QPointF(margin, mTop), QPointF(width - margin, mTop));
+    }
+
+    // Above and below a line of text, to centre it in a row.
+    double paddingOf(const QFont &font) const
+    {
+        return std::max(2.0, (rowHeight - QFontMetricsF(font, mDevice).height()) / 2);
+    }
+
+    const QPaintDevice *mDevice;
+    QPainter *mPainter;
+    double mTop = 20;
+};
 
 } // namespace
 
@@ -67,10 +272,24 @@ PayslipHeader PayslipHeader::fromSettings()
 
 Payslip payslipOf(const std::function<QString(const QString &field)> &field)
 {
-    Payslip payslip{PayMonth::title(field(u"pay month"_s)), field(u"date of payment"_s),
-                    field(u"time of payment"_s), {}};
-    for (const Caption &row : rows)
-        payslip.lines.append({QString::fromUtf16(row.caption), field(QString::fromUtf16(row.field))});
+    auto stored = [&field](const char16_t *name) { return field(QString::fromUtf16(name)); };
+    Payslip payslip{PayMonth::title(stored(u"pay month")), stored(u"date of payment"),
+                    stored(u"time of payment"), {}};
+    QList<PayslipLine> &lines = payslip.lines;
+    for (const Field &detail : details)
+        lines.append({QString::fromUtf16(detail.caption), stored(detail.field), Kind::Detail});
+    QList<PayslipLine> earned;
+    for (const Field &earning : earnings)
+        earned.append({QString::fromUtf16(earning.caption), stored(earning.field)});
+    appendGroup(lines, u"Earnings"_s, earned, u"Total Earnings"_s);
+    appendGroup(lines, u"Deductions"_s,
+                {{leaveDeductionCaption(stored(u"leaves")), stored(u"leaves deduction")},
+                 {u"PF"_s, stored(u"pf")}},
+                u"Total Deductions"_s);
+    const QString finalSalary = stored(u"final salary");
+    const std::optional<Money> netPay = Money::readStored(finalSalary);
+    lines.append({u"Net Pay"_s, shownAmount(finalSalary), Kind::NetPay});
+    lines.append({u"Net Pay in words"_s, netPay ? netPay->inWords() : QString(), Kind::InWords});
     return payslip;
 }
 
@@ -85,62 +304,26 @@ QString payslipText(const Payslip &payslip)
 {
     QStringList text{u"Payslip for "_s + payslip.payMonth, payslip.date + u' ' + payslip.time};
     for (const PayslipLine &line : payslip.lines)
-        text << line.caption + u": "_s + line.value;
+        text << (line.kind == Kind::Heading ? line.caption : line.caption + u": "_s + line.value);
     return text.join(u'\n');
 }
 
-QSizeF payslipSize()
+QSizeF payslipSize(const Payslip &payslip, const QPaintDevice *device)
 {
-    return {width, height()};
+    return {width, PayslipDrawing(device, nullptr).draw({}, payslip)};
 }
 
 void paintPayslip(QPainter &painter, const QRectF &area, const PayslipHeader &header,
                   const Payslip &payslip)
 {
-    const double scale = std::min(area.width() / width, area.height() / height());
+    const double height = payslipSize(payslip, painter.device()).height();
+    const double scale = std::min(area.width() / width, area.height() / height);
     painter.save();
     painter.translate(area.left() + (area.width() - width * scale) / 2, area.top());
     painter.scale(scale, scale);
-    painter.fillRect(QRectF(0, 0, width, height()), Qt::white);
+    painter.fillRect(QRectF(0, 0, width, height), Qt::white);
     painter.setPen(Qt::black);
-
-    double top = 20;
-    auto centred = [&](const QString &text, const QFont &font, double lineHeight) {
-        painter.setFont(font);
-        painter.drawText(QRectF(margin, top, width - 2 * margin, lineHeight), Qt::AlignCenter, text);
-        top += lineHeight;
-    };
-    QFont company = pageFont(34, true, u"serif"_s);
-    company.setItalic(true);
-    centred(header.companyName, company, 50);
-    centred(header.companyFullName, pageFont(14), 22);
-    centred(header.email, pageFont(14), 22);
-    top += 14;
-    centred(u"Payslip for "_s + payslip.payMonth, pageFont(17, true), 30);
-    top += 8;
-
-    painter.setFont(pageFont(14));
-    const QRectF when(margin, top, width - 2 * margin, 24);
-    painter.drawText(when, Qt::AlignLeft | Qt::AlignVCenter, payslip.date);
-    painter.drawText(when, Qt::AlignRight | Qt::AlignVCenter, payslip.time);
-    top += 36;
-
-    auto rule = [&] { painter.drawLine(QPointF(margin, top), QPointF(width - margin, top)); };
-    rule();
-    for (const PayslipLine &line : payslip.lines) {
-        const bool last = &line == &payslip.lines.last();
-        painter.setFont(pageFont(15, last));
-        const QRectF cell(margin + 6, top, valueRight - margin - 6, rowHeight);
-        painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, line.caption);
-        painter.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, line.value);
-        if (last)
-            painter.drawText(QRectF(valueRight + 6, top, width - margin - valueRight - 6, rowHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter, u"Rs."_s);
-        top += rowHeight;
-        // The leave days and their deduction stand together.
-        if (line.caption != u"Leaves")
-            rule();
-    }
+    PayslipDrawing(painter.device(), &painter).draw(header, payslip);
     painter.restore();
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QFont;
+class QPaintDevice;
 class QPainter;
 class QRectF;
 class QSizeF;
@@ -26,12 +27,27 @@ struct PayslipHeader
 
 struct PayslipLine
 {
+    // How a line stands on the payslip.
+    enum class Kind {
+        Detail,  // of the employee: the value beside its caption, wrapped when long
+        Heading, // of a group of amounts
+        Amount,
+        Total,   // of the group above it
+        NetPay,
+        InWords, // the net pay, only the words printed
+    };
+
     QString caption;
     QString value;
+    Kind kind = Kind::Detail;
 };
 
 // What one payslip says, taken only from the stored payment: a payslip
-// printed again later says what was paid, whatever changed since.
+// printed again later says what was paid, whatever changed since. Its lines
+// top to bottom: the employee, the earnings and the deductions each with
+// their total, the net pay in figures and in words. Amounts are shown with
+// two decimals and the locale's grouping; a field that is no amount shows
+// as stored and counts as nothing in a total.
 struct Payslip
 {
     QString payMonth;
@@ -52,8 +68,10 @@ QString payslipText(const Payslip &payslip);
 QFont pageFont(double size, bool bold = false, const QString &family = QString());
 
 // The one layout of a payslip, on screen, on paper and in a PDF file: drawn
-// at the top of the area, scaled to fit it, centred across it.
-QSizeF payslipSize();
+// at the top of the area, scaled to fit it, centred across it. Its height
+// grows with a long name or designation, measured on the device drawn on
+// (the screen when none is given).
+QSizeF payslipSize(const Payslip &payslip, const QPaintDevice *device = nullptr);
 void paintPayslip(QPainter &painter, const QRectF &area, const PayslipHeader &header,
                   const Payslip &payslip);
 

@@ -13,7 +13,8 @@ PayslipView::PayslipView(QWidget *parent)
     : QWidget(parent), mHeader(PayslipHeader::fromSettings())
 {
     setAccessibleName(u"Payslip"_s);
-    setMinimumSize(payslipSize().toSize() / 2);
+    // Half the size of a payslip with every line, still readable.
+    setMinimumSize(payslipSize(payslipOf(QStringList())).toSize() / 2);
     setPayslip({});
 }
 
@@ -21,12 +22,13 @@ void PayslipView::setPayslip(const Payslip &payslip)
 {
     mPayslip = payslip;
     setAccessibleDescription(payslipText(payslip));
+    updateGeometry();
     update();
 }
 
 QSize PayslipView::sizeHint() const
 {
-    return payslipSize().toSize();
+    return payslipSize(mPayslip, this).toSize();
 }
 
 void PayslipView::paintEvent(QPaintEvent *)

@@ -216,8 +216,9 @@ void TestPaymentHistory::reprintShowsWhatWasStored()
     QStringList payslip;
     for (const PayslipLine &line : control<PayslipView>(mScreen, u"payslipview"_s)->payslip().lines)
         payslip << line.caption + u'=' + line.value;
-    QCOMPARE(payslip.mid(0, 4), (QStringList{u"Employee Id=1"_s, u"name=Asha Rao"_s,
-                                             u"Designation=Clerk"_s, u"Basic Pay=20000"_s}));
+    QCOMPARE(payslip.mid(0, 5), (QStringList{u"Employee Id=1"_s, u"name=Asha Rao"_s,
+                                             u"Designation=Clerk"_s, u"Earnings="_s,
+                                             u"Basic Pay=20,000.00"_s}));
 
     const QString saved = mFiles.filePath(u"payslip.pdf"_s);
     mApp->files.answers.enqueue(saved);
@@ -227,9 +228,9 @@ void TestPaymentHistory::reprintShowsWhatWasStored()
         const QStringList pages = pdfPages(pdf);
         QCOMPARE(pages.size(), 1);
         for (const QString &text : {u"Payslip for March 2027"_s, u"Asha Rao"_s, u"Clerk"_s,
-                                    u"20000"_s, u"24684"_s, shortDate(mApp->clock.now().date())})
+                                    u"20,000.00"_s, u"24,684.00"_s, shortDate(mApp->clock.now().date())})
             QVERIFY2(pages.first().contains(text), qPrintable(text));
-        QVERIFY(!pages.first().contains(u"31000"_s));
+        QVERIFY(!pages.first().contains(u"31,000.00"_s));
         QVERIFY(!pages.first().contains(u"Officer"_s));
     }
     QVERIFY(mApp->messages.shown.isEmpty());

@@ -12,6 +12,7 @@
 #include "schema.h"
 
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -50,6 +51,7 @@ private slots:
     void leaveDaysOutsideAMonthAreRefusedInPlace_data();
     void leaveDaysOutsideAMonthAreRefusedInPlace();
     void paidAlreadyCountsEveryPaymentOfTheMonth();
+    void amountsAndCaptionsShowWhole();
     void storesTheMonthInOneGo();
     void aCancelledStoreStoresNothing();
     void aPaymentStoredMeanwhileStopsTheStore();
@@ -242,15 +244,37 @@ void TestPayRun::leaveDaysOutsideAMonthAreRefusedInPlace()
 }
 
 // A second payment for an employee counts and adds up as the register and
-// the Payments window count it.
+// the Payments window count it. Stored by an earlier version, its amounts
+// show to the paisa, never in exponent form, and are stored as they were.
 void TestPayRun::paidAlreadyCountsEveryPaymentOfTheMonth()
 {
     addRows(*mApp->database, Schema::payments(),
-            {{{u"eid"_s, u"2"_s}, {u"ename"_s, u"Ravi Kumar"_s}, {u"final salary"_s, u"1000.5"_s},
-              {u"pay month"_s, u"2027-03"_s}}});
+            {{{u"eid"_s, u"2"_s}, {u"ename"_s, u"Ravi Kumar"_s}, {u"pf"_s, u"7218.234"_s},
+              {u"final salary"_s, u"1.084627E+08"_s}, {u"pay month"_s, u"2027-03"_s}}});
+    const QStringList stored = payments();
     choose(mScreen, u"refresh"_s);
-    QVERIFY(totals().contains(u"Paid already: 2 payments, final salaries 22879.5 Rs."_s));
-    QCOMPARE(cell(1, PayRunModel::FinalSalary), u"1000.5"_s);
+    QVERIFY(totals().contains(u"Paid already: 2 payments, final salaries 108484579 Rs."_s));
+    QCOMPARE(cell(1, PayRunModel::ProvidentFund), u"7218.23"_s);
+    QCOMPARE(cell(1, PayRunModel::FinalSalary), u"108462700"_s);
+    QCOMPARE(payments(), stored);
+}
+
+void TestPayRun::amountsAndCaptionsShowWhole()
+{
+    addEmployee(*mApp->database, u"5"_s, u"Meera Iyer"_s, u"President"_s, u"99999999.99"_s, u"2500"_s);
+    choose(mScreen, u"refresh"_s);
+    QCOMPARE(cell(4, PayRunModel::FinalSalary), u"112202804.99"_s);
+    const QFontMetrics metrics = mTable->fontMetrics();
+    const QHeaderView *header = mTable->horizontalHeader();
+    for (int column = 0; column < PayRunModel::ColumnCount; ++column) {
+        const QString caption = mTable->model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(header->sectionSize(column) >= header->fontMetrics().horizontalAdvance(caption),
+                 qPrintable(caption));
+        if (PayRunModel::isAmount(column))
+            for (int row = 0; row < mTable->model()->rowCount(); ++row)
+                QVERIFY2(mTable->columnWidth(column) > metrics.horizontalAdvance(cell(row, column)) + 6,
+                         qPrintable(cell(row, column)));
+    }
 }
 
 void TestPayRun::storesTheMonthInOneGo()
@@ -350,14 +374,14 @@ void TestPayRun::printsPayslipsAndTheRegister()
             for (int other = 0; other < 3; ++other)
                 QVERIFY(other == page || !pages.at(page).contains(names.at(other)));
         }
-        QVERIFY(pages.at(1).contains(u"21879"_s));
+        QVERIFY(pages.at(1).contains(u"21,879.00"_s));
         QVERIFY2(pages.at(1).contains(u"Officer"_s), qPrintable(pages.at(1)));
     }
 
     const QStringList register_ = pdfPages(savedPdf(u"btnsaveregister"_s));
     QCOMPARE(register_.size(), 1);
     for (const QString &text : {u"Pay register for March 2027"_s, u"Final Salary"_s, u"Kiran Das"_s,
-                                u"Total: 3 payments"_s, u"64515"_s, u"Page 1 of 1"_s})
+                                u"Total: 3 payments"_s, u"64,515.00"_s, u"Page 1 of 1"_s})
         QVERIFY2(register_.first().contains(text), qPrintable(text));
 }
 

@@ -222,19 +222,36 @@ void TestPayRunLogic::payslipLinesComeFromThePaymentAlone()
 {
     const PayRunLine line = corvane::lineToPay({7, u"Asha Rao"_s, u"Clerk"_s, u"20000"_s, u"2000"_s}, 3);
     QStringList payment = paymentOf(line, {u"2027-03"_s, u"3/31/2027"_s, u"17:05:00"_s});
-    Payslip payslip = payslipOf(payment);
+    auto linesOf = [](const QStringList &payment) {
+        QStringList lines;
+        for (const PayslipLine &shown : payslipOf(payment).lines)
+            lines << shown.caption + u'=' + shown.value;
+        return lines;
+    };
+    const Payslip payslip = payslipOf(payment);
     QCOMPARE(payslip.payMonth, u"March 2027"_s);
     QCOMPARE(payslip.date, u"3/31/2027"_s);
     QCOMPARE(payslip.time, u"17:05:00"_s);
-    QStringList lines;
-    for (const PayslipLine &shown : payslip.lines)
-        lines << shown.caption + u'=' + shown.value;
-    QCOMPARE(lines, (QStringList{u"Employee Id=7"_s, u"name=Asha Rao"_s, u"Designation=Clerk"_s,
-                                 u"Basic Pay=20000"_s, u"Grade Pay=2000"_s, u"HRA %=3300"_s,
-                                 u"DA %=2750"_s, u"Leaves=3"_s, u"Leave Deduction=2805"_s,
-                                 u"PF %=3029.4"_s, u"Final Pay  =>=22215.6"_s}));
+    QCOMPARE(linesOf(payment),
+             (QStringList{u"Employee Id=7"_s, u"name=Asha Rao"_s, u"Designation=Clerk"_s,
+                          u"Earnings="_s, u"Basic Pay=20,000.00"_s, u"Grade Pay=2,000.00"_s,
+                          u"DA=2,750.00"_s, u"HRA=3,300.00"_s, u"Total Earnings=28,050.00"_s,
+                          u"Deductions="_s, u"Leave Deduction (3 days)=2,805.00"_s,
+                          u"PF=3,029.40"_s, u"Total Deductions=5,834.40"_s,
+                          u"Net Pay=22,215.60"_s,
+                          u"Net Pay in words=Rupees Twenty-Two Thousand Two Hundred Fifteen and "
+                          "Sixty Paise Only"_s}));
+    QVERIFY(payslipText(payslip).contains(u"\nTotal Deductions: 5,834.40\nNet Pay: 22,215.60\n"
+                                          "Net Pay in words: Rupees Twenty-Two Thousand"_s));
 
-    payment[Schema::payments().fieldIndex(u"pay month"_s)] = QString();
+    // Stored by an earlier version: more decimals, no leave recorded.
+    const TableSchema &table = Schema::payments();
+    payment[table.fieldIndex(u"leaves"_s)] = QString();
+    payment[table.fieldIndex(u"leaves deduction"_s)] = QString();
+    payment[table.fieldIndex(u"pf"_s)] = u"7218.234"_s;
+    payment[table.fieldIndex(u"pay month"_s)] = QString();
+    QCOMPARE(linesOf(payment).mid(10, 3), (QStringList{u"Leave Deduction="_s, u"PF=7,218.23"_s,
+                                                       u"Total Deductions=7,218.23"_s}));
     QCOMPARE(payslipOf(payment).payMonth, u"month unknown"_s);
     QVERIFY(payslipText(payslipOf(payment)).contains(u"Payslip for month unknown"_s));
 }
@@ -265,18 +282,28 @@ void TestPayRunLogic::registerPages()
     QCOMPARE(planned, pages);
 }
 
+// Amounts as printed, two decimals and grouped, old stored texts rounded
+// once; the totals add them up as printed, not rounded after.
 void TestPayRunLogic::registerTotals()
 {
     QList<QStringList> payments;
-    for (int days : {0, 3, 0})
+    for (int days : {0, 3})
         payments << paymentOf(corvane::lineToPay({1, u"A"_s, u"Clerk"_s, u"20000"_s, u"2000"_s}, days),
                               {u"2027-03"_s, {}, {}});
+    payments << storedPayment(u"2"_s, u"1.084627E+08"_s) << storedPayment(u"3"_s, u"7218.235"_s)
+             << storedPayment(u"4"_s, u"0.005"_s);
     const PayRegister payRegister({}, u"March 2027"_s, payments);
-    QCOMPARE(payRegister.lineCount(), 3);
-    QCOMPARE(payRegister.text(1, 10), u"22215.6"_s);
+    QCOMPARE(payRegister.lineCount(), 5);
+    QStringList finalSalaries;
+    for (int line = 0; line < payRegister.lineCount(); ++line)
+        finalSalaries << payRegister.text(line, 10);
+    QCOMPARE(finalSalaries, (QStringList{u"24,684.00"_s, u"22,215.60"_s, u"108,462,700.00"_s,
+                                         u"7,218.24"_s, u"0.01"_s}));
+    QCOMPARE(payRegister.text(2, 3), u""_s);
     QCOMPARE(payRegister.totals(),
-             (QStringList{u""_s, u"Total: 3 payments"_s, u""_s, u"60000"_s, u"6000"_s, u"8250"_s,
-                          u"9900"_s, u"3"_s, u"2805"_s, u"9761.4"_s, u"71583.6"_s}));
+             (QStringList{u""_s, u"Total: 5 payments"_s, u""_s, u"40,000.00"_s, u"4,000.00"_s,
+                          u"5,500.00"_s, u"6,600.00"_s, u"9"_s, u"2,805.00"_s, u"6,395.40"_s,
+                          u"108,516,817.85"_s}));
 }
 
 QTEST_MAIN(TestPayRunLogic)

@@ -395,7 +395,7 @@ void TestSalaryCalculator::payslipShowsTheLastPaymentAndPrints()
     const QStringList printed = pdfPages(mApp->printer.path);
     QCOMPARE(printed.size(), 1);
     for (const QString &line : {u"Payslip for December 2026"_s, u"12/11/2026"_s, u"Employee Id"_s,
-                                u"Asha Rao"_s, u"Clerk"_s, u"24684"_s})
+                                u"Asha Rao"_s, u"Clerk"_s, u"24,684.00"_s})
         QVERIFY2(printed.first().contains(line), qPrintable(line + u" in:\n"_s + printed.first()));
     QVERIFY(!payslip->isVisible());
     QVERIFY(!control<QWidget>(payslip, u"btnprint"_s)->isHidden());

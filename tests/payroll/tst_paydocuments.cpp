@@ -1,0 +1,328 @@
+// The pay register and the payslips as the office prints them, in India:
+// every amount whole with two decimals and lakh grouping, however large and
+// however an earlier version stored it; long names whole on the payslip;
+// totals that add up to the lines as printed; the net pay in words.
+
+#include "appfixture.h"
+#include "payrunmodel.h"
+#include "payslipview.h"
+#include "pdftext.h"
+#include "schema.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+using namespace corvane::testing;
+
+namespace {
+
+const QString longName = u"Venkataraghavan Subramaniam Ramanathan Iyer Krishnamurthy R."_s;
+const QString longDesignation = u"Senior Assistant Accounts Officer, Establishment and Payroll"_s;
+
+void addEmployee(const Database &database, const QString &id, const QString &name,
+                 const QString &designation, const QString &basicPay, const QString &gradePay)
+{
+    addRows(database, Schema::employees(),
+            {{{u"id"_s, id}, {u"Full Name"_s, name}, {u"Designation"_s, designation},
+              {u"Salary (Basic Pay)"_s, basicPay}, {u"Grade Pay"_s, gradePay}}});
+}
+
+// A payment of March 2027 as an earlier version stored it: amounts with more
+// decimals, or in exponent form.
+void addOldPayment(const Database &database, const QString &id, const QString &name,
+                   const QStringList &amounts)
+{
+    const QStringList fields{u"basic pay"_s, u"grade pay"_s, u"hra"_s, u"da"_s, u"leaves"_s,
+                             u"leaves deduction"_s, u"pf"_s, u"final salary"_s};
+    Fields row{{u"eid"_s, id}, {u"ename"_s, name}, {u"edesignation"_s, u"Clerk"_s},
+               {u"pay month"_s, u"2027-03"_s}};
+    for (int field = 0; field < fields.size(); ++field)
+        row.append({fields.at(field), amounts.at(field)});
+    addRows(database, Schema::payments(), {row});
+}
+
+// The figures of a register's line: the last eight words, from Basic Pay to
+// Final Salary.
+QStringList figuresOf(const QString &line)
+{
+    const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+    return words.mid(words.size() - 8);
+}
+
+// Where each word of a page stands, in points, as pdftotext boxes it.
+QHash<QString, QRectF> wordBoxes(const QString &path, int page)
+{
+    QProcess pdftotext;
+    pdftotext.start(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, QString::number(page), u"-l"_s,
+                                     QString::number(page), path, u"-"_s});
+    pdftotext.waitForFinished(60000);
+    const QRegularExpression word(u"<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+                                  "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"_s);
+    QHash<QString, QRectF> boxes;
+    QRegularExpressionMatchIterator words = word.globalMatch(
+        QString::fromUtf8(pdftotext.readAllStandardOutput()));
+    while (words.hasNext()) {
+        const QRegularExpressionMatch match = words.next();
+        boxes.insert(match.captured(5), QRectF(QPointF(match.captured(1).toDouble(),
+                                                       match.captured(2).toDouble()),
+                                               QPointF(match.captured(3).toDouble(),
+                                                       match.captured(4).toDouble())));
+    }
+    return boxes;
+}
+
+// How large the payments' lines are printed against the page number.
+double lineSize(const QString &path)
+{
+    const QHash<QString, QRectF> boxes = wordBoxes(path, 1);
+    return boxes.value(u"Asha"_s).height() / boxes.value(u"Page"_s).height();
+}
+
+// "12,34,567.89" in paise; a count of days ("3") in hundredths alike.
+qint64 hundredthsOf(const QString &printed)
+{
+    const QStringList parts = QString(printed).remove(u',').split(u'.');
+    return parts.at(0).toLongLong() * 100 + parts.value(1).toLongLong();
+}
+
+} // namespace
+
+class TestPayDocuments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void registerPrintsEveryAmountWholeAndAddsUp();
+    void registerKeepsHugeAmountsWhole();
+    void payslipsGroupEarningsAndDeductions();
+    void paymentsWindowSavesThePickedPayslip();
+
+private:
+    void typeLeaveDays(int row, const QString &days);
+    void storePayments();
+    QString savedPdf(const QObject *screen, const QString &button);
+    void verifyRegister(const QStringList &pages, int payments);
+
+    std::unique_ptr<AppFixture> mApp;
+    Screen *mPayRun = nullptr;
+    QTemporaryDir mFiles;
+};
+
+void TestPayDocuments::initTestCase()
+{
+    QLocale::setDefault(QLocale(u"en_IN"_s));
+}
+
+void TestPayDocuments::init()
+{
+    CORVANE_REQUIRE_BACKEND(currentTestBackend());
+    mApp = std::make_unique<AppFixture>();
+    const Database &database = *mApp->database;
+    addEmployee(database, u"1"_s, u"Asha Rao"_s, u"Clerk"_s, u"20000"_s, u"2000"_s);
+    addEmployee(database, u"2"_s, longName, longDesignation, u"25000"_s, u"2500"_s);
+    addEmployee(database, u"3"_s, u"Kiran Das"_s, u"Peon"_s, u"15000.50"_s, u"1000"_s);
+    addEmployee(database, u"4"_s, u"Meera Pillai"_s, u"Director"_s, u"99999999"_s, u"5000"_s);
+    addOldPayment(database, u"8"_s, u"Lata Menon"_s,
+                  {u"48000"_s, u"2400"_s, u"7560"_s, u"6300"_s, u"0"_s, u"0"_s, u"7218.234"_s,
+                   u"57041.766"_s});
+    addOldPayment(database, u"9"_s, u"Suresh Nair"_s,
+                  {u"9.6E+07"_s, u"0"_s, u"1.44E+07"_s, u"1.2E+07"_s, u"0"_s, u"0"_s,
+                   u"1.39373E+07"_s, u"1.084627E+08"_s});
+    mApp->clock.set(QDateTime(QDate(2027, 3, 31), QTime(17, 5, 0)));
+
+    choose(mApp->show(u"mainscreen"_s), u"payrun"_s);
+    mPayRun = mApp->loaded(u"payrun"_s);
+    QVERIFY(mPayRun && mPayRun->isVisible());
+    typeLeaveDays(0, u"3"_s);
+    storePayments();
+}
+
+void TestPayDocuments::cleanup()
+{
+    mApp.reset();
+}
+
+// As the operator does it: F2 on the cell, the days, Enter.
+void TestPayDocuments::typeLeaveDays(int row, const QString &days)
+{
+    auto *table = control<QTableView>(mPayRun, u"payruntable"_s);
+    QVERIFY(QTest::qWaitForWindowActive(mPayRun));
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(row, PayRunModel::LeaveDays));
+    QTest::keyClick(table, Qt::Key_F2);
+    auto *editor = table->findChild<QLineEdit *>(u"leavedays"_s);
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, days);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(table->model()->index(row, PayRunModel::LeaveDays).data().toString(), days);
+}
+
+void TestPayDocuments::storePayments()
+{
+    mApp->messages.clear();
+    mApp->messages.answers.enqueue(Answer::Yes);
+    click(mPayRun, u"btnstorepayments"_s);
+    QVERIFY2(mApp->messages.last().text.startsWith(u"Stored "_s),
+             qPrintable(mApp->messages.last().text));
+}
+
+QString TestPayDocuments::savedPdf(const QObject *screen, const QString &button)
+{
+    const QString path = mFiles.filePath(button + u".pdf"_s);
+    QFile::remove(path);
+    mApp->files.answers.enqueue(path);
+    click(screen, button);
+    return path;
+}
+
+// Every figure whole, amounts with two decimals in lakh grouping, and each
+// total the exact sum of its column as printed.
+void TestPayDocuments::verifyRegister(const QStringList &pages, int payments)
+{
+    const QRegularExpression amount(u"^(\\d{1,2},(\\d{2},)*\\d{3}|\\d{1,3})\\.\\d{2}$"_s);
+    const QRegularExpression paymentLine(u"^\\s*\\d+\\s"_s);
+    const int leaves = 4;
+    QList<QStringList> lines;
+    QStringList totals;
+    for (const QString &page : pages) {
+        QVERIFY2(!page.contains(u"E+"_s), qPrintable(page));
+        for (const QString &line : page.split(u'\n')) {
+            if (line.contains(u"Total: %1 payments"_s.arg(payments)))
+                totals = figuresOf(line);
+            else if (paymentLine.match(line).hasMatch())
+                lines << figuresOf(line);
+        }
+    }
+    QCOMPARE(lines.size(), payments);
+    QCOMPARE(totals.size(), 8);
+    for (int column = 0; column < 8; ++column) {
+        qint64 sum = 0;
+        for (const QStringList &line : std::as_const(lines)) {
+            const QString figure = line.at(column);
+            QVERIFY2(column == leaves ? figure.toInt() >= 0 : amount.match(figure).hasMatch(),
+                     qPrintable(line.join(u' ')));
+            sum += hundredthsOf(figure);
+        }
+        QVERIFY2(column == leaves || amount.match(totals.at(column)).hasMatch(),
+                 qPrintable(totals.join(u' ')));
+        QCOMPARE(hundredthsOf(totals.at(column)), sum);
+    }
+}
+
+void TestPayDocuments::registerPrintsEveryAmountWholeAndAddsUp()
+{
+    const QString path = savedPdf(mPayRun, u"btnsaveregister"_s);
+    const QStringList pages = pdfPages(path);
+    QCOMPARE(pages.size(), 1);
+    verifyRegister(pages, 6);
+    QVERIFY(std::abs(lineSize(path) - 1) < 0.01);
+    const QString text = pages.first();
+    // Meera's basic pay, Kiran's paise, the two amounts stored by an earlier
+    // version and Asha's days.
+    for (const QString &figure : {u" 9,99,99,999.00 "_s, u" 15,000.50 "_s, u" 7,218.23 "_s,
+                                  u" 57,041.77"_s, u" 10,84,62,700.00"_s, u" 2,805.00 "_s})
+        QVERIFY2(text.contains(figure), qPrintable(figure + u" in:\n"_s + text));
+    QVERIFY(text.contains(u"Venkataraghavan"_s));
+}
+
+// Amounts far past a crore take more room than the page has at the usual
+// size: the register is printed smaller, never cut.
+void TestPayDocuments::registerKeepsHugeAmountsWhole()
+{
+    addEmployee(*mApp->database, u"5"_s, u"Gopal Varma"_s, u"Trustee"_s, u"99999999999.99"_s,
+                u"99999999999.99"_s);
+    control<QDateEdit>(mPayRun, u"dtpaymonth"_s)->setDate(QDate(2027, 4, 1));
+    storePayments();
+    const QString path = savedPdf(mPayRun, u"btnsaveregister"_s);
+    const QStringList pages = pdfPages(path);
+    verifyRegister(pages, 5);
+    QVERIFY(lineSize(path) < 0.95);
+    QVERIFY(pages.join(u'\n').contains(u" 99,99,99,99,999.99 "_s));
+}
+
+void TestPayDocuments::payslipsGroupEarningsAndDeductions()
+{
+    const QString path = savedPdf(mPayRun, u"btnsavepayslips"_s);
+    const QStringList pages = pdfPages(path);
+    QCOMPARE(pages.size(), 6);
+    // In the order of the employees' ids.
+    const QList<QStringList> expected{
+        {u"Basic Pay 20,000.00 Grade Pay 2,000.00 DA 2,750.00 HRA 3,300.00 "
+         "Total Earnings 28,050.00"_s,
+         u"Leave Deduction (3 days) 2,805.00 PF 3,029.40 Total Deductions 5,834.40"_s,
+         u"Net Pay 22,215.60 Rupees Twenty-Two Thousand Two Hundred Fifteen and Sixty Paise "
+         "Only"_s},
+        {u"name "_s + longName + u" Designation "_s + longDesignation + u" Earnings"_s,
+         u"Net Pay 30,855.00 Rupees Thirty Thousand Eight Hundred Fifty-Five Only"_s},
+        {u"Basic Pay 15,000.50"_s, u"Leave Deduction (0 days) 0.00"_s},
+        {u"Basic Pay 9,99,99,999.00"_s, u"Rupees Eleven Crore Twenty-Two Lakh"_s},
+        {u"PF 7,218.23 Total Deductions 7,218.23 Net Pay 57,041.77"_s},
+        {u"Basic Pay 9,60,00,000.00"_s,
+         u"Net Pay 10,84,62,700.00 Rupees Ten Crore Eighty-Four Lakh Sixty-Two Thousand Seven "
+         "Hundred Only"_s},
+    };
+    for (int page = 0; page < pages.size(); ++page) {
+        QVERIFY(pages.at(page).contains(u"Payslip for March 2027"_s));
+        QVERIFY(!pages.at(page).contains(u"E+"_s));
+        // Its lines run together, so that a text wrapped over lines reads whole.
+        for (const QString &text : expected.at(page))
+            QVERIFY2(pages.at(page).simplified().contains(text),
+                     qPrintable(text + u" in:\n"_s + pages.at(page)));
+    }
+
+    // The amounts stand at the right, one under another, however long.
+    const QHash<QString, QRectF> boxes = wordBoxes(path, 4);
+    for (const QString &amount : {u"5,000.00"_s, u"1,53,00,764.85"_s})
+        QVERIFY2(std::abs(boxes.value(amount).right() - boxes.value(u"9,99,99,999.00"_s).right())
+                     < 0.5,
+                 qPrintable(amount));
+}
+
+// Picked in the Payments window, a payment stored by an earlier version in
+// exponent form: the view reads it out whole, and its PDF says it all.
+void TestPayDocuments::paymentsWindowSavesThePickedPayslip()
+{
+    choose(mApp->loaded(u"mainscreen"_s), u"payments"_s);
+    Screen *payments = mApp->loaded(u"paymenthistory"_s);
+    auto *table = control<QTableView>(payments, u"paymentstable"_s);
+    const QModelIndexList old = table->model()->match(table->model()->index(0, 1), Qt::DisplayRole,
+                                                      u"9"_s, 1, Qt::MatchExactly);
+    QCOMPARE(old.size(), 1);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(old.first()).center());
+
+    const QString words =
+        u"Rupees Ten Crore Eighty-Four Lakh Sixty-Two Thousand Seven Hundred Only"_s;
+    const QString readOut =
+        control<PayslipView>(payments, u"payslipview"_s)->accessibleDescription();
+    for (const QString &line :
+         {u"name: Suresh Nair"_s, u"Basic Pay: 9,60,00,000.00"_s,
+          u"Total Earnings: 12,24,00,000.00"_s, u"Total Deductions: 1,39,37,300.00"_s,
+          u"Net Pay: 10,84,62,700.00"_s,
+          u"Net Pay in words: "_s + words})
+        QVERIFY2(readOut.contains(line + u'\n') || readOut.endsWith(line),
+                 qPrintable(line + u" in:\n"_s + readOut));
+
+    const QStringList pages = pdfPages(savedPdf(payments, u"btnsavepdf"_s));
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(!pages.first().contains(u"E+"_s));
+    for (const QString &text : {u"Payslip for March 2027"_s, u"name Suresh Nair"_s,
+                                u"Total Earnings 12,24,00,000.00"_s,
+                                u"Net Pay 10,84,62,700.00"_s, words})
+        QVERIFY2(pages.first().simplified().contains(text),
+                 qPrintable(text + u" in:\n"_s + pages.first()));
+}
+
+CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestPayDocuments)
+#include "tst_paydocuments.moc"
