@@ -4,13 +4,14 @@
 // totals that add up to the lines as printed; the net pay in words.
 
 #include "appfixture.h"
-#include "payrunmodel.h"
+#include "money.h"
+#include "payexamples.h"
+#include "payruntable.h"
 #include "payslipview.h"
 #include "pdftext.h"
 #include "schema.h"
 
 #include <QDateEdit>
-#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
@@ -105,10 +106,10 @@ private slots:
     void registerPrintsEveryAmountWholeAndAddsUp();
     void registerKeepsHugeAmountsWhole();
     void payslipsGroupEarningsAndDeductions();
+    void payslipsOfTheWorkedExamples();
     void paymentsWindowSavesThePickedPayslip();
 
 private:
-    void typeLeaveDays(int row, const QString &days);
     void storePayments();
     QString savedPdf(const QObject *screen, const QString &button);
     void verifyRegister(const QStringList &pages, int payments);
@@ -143,29 +144,14 @@ void TestPayDocuments::init()
     choose(mApp->show(u"mainscreen"_s), u"payrun"_s);
     mPayRun = mApp->loaded(u"payrun"_s);
     QVERIFY(mPayRun && mPayRun->isVisible());
-    typeLeaveDays(0, u"3"_s);
+    QVERIFY(QTest::qWaitForWindowActive(mPayRun));
+    QVERIFY(typeLeaveDays(control<QTableView>(mPayRun, u"payruntable"_s), 0, u"3"_s));
     storePayments();
 }
 
 void TestPayDocuments::cleanup()
 {
     mApp.reset();
-}
-
-// As the operator does it: F2 on the cell, the days, Enter.
-void TestPayDocuments::typeLeaveDays(int row, const QString &days)
-{
-    auto *table = control<QTableView>(mPayRun, u"payruntable"_s);
-    QVERIFY(QTest::qWaitForWindowActive(mPayRun));
-    table->setFocus();
-    table->setCurrentIndex(table->model()->index(row, PayRunModel::LeaveDays));
-    QTest::keyClick(table, Qt::Key_F2);
-    auto *editor = table->findChild<QLineEdit *>(u"leavedays"_s);
-    QVERIFY(editor);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, days);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(table->model()->index(row, PayRunModel::LeaveDays).data().toString(), days);
 }
 
 void TestPayDocuments::storePayments()
@@ -287,6 +273,38 @@ void TestPayDocuments::payslipsGroupEarningsAndDeductions()
         QVERIFY2(std::abs(boxes.value(amount).right() - boxes.value(u"9,99,99,999.00"_s).right())
                      < 0.5,
                  qPrintable(amount));
+}
+
+// Each worked example paid through the pay run, on its own payslip.
+void TestPayDocuments::payslipsOfTheWorkedExamples()
+{
+    const QList<PayExample> &examples = payExamples();
+    for (int index = 0; index < examples.size(); ++index)
+        addEmployee(*mApp->database, QString::number(101 + index), u"Example %1"_s.arg(index),
+                    u"Clerk"_s, examples.at(index).basicPay, examples.at(index).gradePay);
+    control<QDateEdit>(mPayRun, u"dtpaymonth"_s)->setDate(QDate(2027, 5, 1));
+    auto *table = control<QTableView>(mPayRun, u"payruntable"_s);
+    for (int index = 0; index < examples.size(); ++index)
+        if (examples.at(index).unpaidDays > 0)
+            QVERIFY(typeLeaveDays(table, 4 + index, QString::number(examples.at(index).unpaidDays)));
+    storePayments();
+
+    const QStringList pages = pdfPages(savedPdf(mPayRun, u"btnsavepayslips"_s));
+    QCOMPARE(pages.size(), 4 + examples.size());
+    auto grouped = [](const QString &amount) { return Money::read(amount).grouped(); };
+    for (int index = 0; index < examples.size(); ++index) {
+        const PayExample &example = examples.at(index);
+        const QString page = pages.at(4 + index).simplified();
+        QVERIFY(page.contains(u"name Example %1 "_s.arg(index)));
+        for (const QString &text :
+             {u"DA "_s + grouped(example.da), u"HRA "_s + grouped(example.hra),
+              u"Total Earnings "_s + grouped(example.undeductedTotal),
+              u"Leave Deduction (%1 days) "_s.arg(example.unpaidDays) + grouped(example.leaveDeduction),
+              u"PF "_s + grouped(example.providentFund),
+              u"Net Pay "_s + grouped(example.finalSalary) + u' '
+                  + Money::read(example.finalSalary).inWords()})
+            QVERIFY2(page.contains(text), qPrintable(text + u" in:\n"_s + page));
+    }
 }
 
 // Picked in the Payments window, a payment stored by an earlier version in

@@ -5,11 +5,10 @@
 #include "appfixture.h"
 #include "designations.h"
 #include "payexamples.h"
-#include "payrunmodel.h"
+#include "payruntable.h"
 #include "schema.h"
 
 #include <QDateEdit>
-#include <QLineEdit>
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
@@ -63,7 +62,6 @@ private slots:
 
 private:
     void payFromTheCalculator(const PayCase &employee);
-    void typeLeaveDays(QTableView *table, int row, int days);
     // The stored payments by employee id, without the month.
     QMap<QString, QString> storedForMonth(const QString &month) const;
 
@@ -99,19 +97,6 @@ void TestPaymentsAgree::payFromTheCalculator(const PayCase &employee)
         click(calculator, QString::fromUtf16(button));
 }
 
-void TestPaymentsAgree::typeLeaveDays(QTableView *table, int row, int days)
-{
-    table->setFocus();
-    table->setCurrentIndex(table->model()->index(row, PayRunModel::LeaveDays));
-    QTest::keyClick(table, Qt::Key_F2);
-    auto *editor = table->findChild<QLineEdit *>(u"leavedays"_s);
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, QString::number(days));
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(!table->findChild<QLineEdit *>(u"leavedays"_s));
-}
-
 QMap<QString, QString> TestPaymentsAgree::storedForMonth(const QString &month) const
 {
     const int monthField = Schema::payments().fieldIndex(u"pay month"_s);
@@ -140,7 +125,7 @@ void TestPaymentsAgree::calculatorAndPayRunStoreTheSameTexts()
     QCOMPARE(table->model()->rowCount(), cases.size());
     for (int row = 0; row < cases.size(); ++row)
         if (cases.at(row).unpaidDays > 0)
-            typeLeaveDays(table, row, cases.at(row).unpaidDays);
+            QVERIFY(typeLeaveDays(table, row, QString::number(cases.at(row).unpaidDays)));
     mApp->messages.answers.enqueue(Answer::Yes);
     click(payRun, u"btnstorepayments"_s);
     QCOMPARE(mApp->messages.last().text, u"Stored %1 payments for January 2027."_s.arg(cases.size()));

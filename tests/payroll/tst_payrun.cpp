@@ -8,6 +8,7 @@
 #include "focusorder.h"
 #include "longwork.h"
 #include "payrunmodel.h"
+#include "payruntable.h"
 #include "pdftext.h"
 #include "schema.h"
 
@@ -127,24 +128,11 @@ QStringList TestPayRun::column(int column) const
     return cells;
 }
 
-// As the operator does it: F2 on the cell, the days, Enter.
 bool TestPayRun::typeLeaveDays(int row, const QString &days)
 {
     if (!QTest::qWaitForWindowActive(mScreen))
         qFatal("the pay run window is not active");
-    mTable->setFocus();
-    mTable->setCurrentIndex(mTable->model()->index(row, PayRunModel::LeaveDays));
-    QTest::keyClick(mTable, Qt::Key_F2);
-    auto *editor = mTable->findChild<QLineEdit *>(u"leavedays"_s);
-    if (!editor)
-        qFatal("no leave days box");
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(editor, Qt::Key_Delete);
-    QTest::keyClicks(editor, days);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    QPointer<QLineEdit> open = mTable->findChild<QLineEdit *>(u"leavedays"_s);
-    return !open || !open->isVisible();
+    return corvane::testing::typeLeaveDays(mTable, row, days);
 }
 
 void TestPayRun::storeAnswering(Answer answer)
@@ -230,10 +218,10 @@ void TestPayRun::leaveDaysOutsideAMonthAreRefusedInPlace()
     QVERIFY(!typeLeaveDays(2, typed));
     QVERIFY(reason->isVisible());
     QCOMPARE(reason->text(), u"Leave days are whole days from 0 to 30: \"%1\" was not taken."_s.arg(typed));
-    auto *editor = mTable->findChild<QLineEdit *>(u"leavedays"_s);
+    QLineEdit *editor = leaveDaysBox(mTable, 2);
     QCOMPARE(editor->text(), typed);
     QTest::keyClick(editor, Qt::Key_Escape);
-    QTRY_VERIFY(!mTable->findChild<QLineEdit *>(u"leavedays"_s));
+    QVERIFY(!leaveDaysBox(mTable, 2));
     QCOMPARE(cell(2, PayRunModel::LeaveDays), u"0"_s);
     QCOMPARE(cell(2, PayRunModel::FinalSalary), u"17952"_s);
 
