@@ -51,6 +51,9 @@ public:
     // of the screen reads its table again; one that stood before its first
     // row, on its last row or on a new row stands there again.
     virtual void showReplacedData();
+    // Narrows the screen to one subject (an employee's id), for a screen
+    // reached by its name from another; the others show everything.
+    virtual void showFor(const QString &subject) { Q_UNUSED(subject); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

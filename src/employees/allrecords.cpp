@@ -3,7 +3,6 @@
 #include "appcontext.h"
 #include "csvexport.h"
 #include "datacontrol.h"
-#include "historywindow.h"
 #include "filedialog.h"
 #include "lockablecombobox.h"
 #include "maincontrols.h"
@@ -164,7 +163,7 @@ void AllRecords::openHistory(const QString &record)
     ScreenRegistry &screens = *mControls.context->screens;
     const QString name = QString::fromUtf16(ScreenName::history);
     screens.show(name);
-    screens.loaded<HistoryWindow>(name)->reload(record);
+    screens.loaded(name)->showFor(record);
 }
 
 } // namespace corvane

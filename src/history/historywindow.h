@@ -26,6 +26,7 @@ public:
     // Reads the history again and shows the changes of one employee (its
     // row and its payments), or of everything when the id is empty.
     void reload(const QString &employeeId = {});
+    void showFor(const QString &employeeId) override { reload(employeeId); }
 
 private:
     QLineEdit *filterBox(const QString &name, const QString &accessibleName,
