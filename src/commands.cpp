@@ -1,10 +1,11 @@
 #include "commands.h"
 
-#include "backupfolder.h"
+#include "backup.h"
 #include "csvexport.h"
 #include "datacontrol.h"
 #include "failure.h"
 #include "reportpdf.h"
+#include "restoreflow.h"
 #include "schema.h"
 #include "startup.h"
 
@@ -61,21 +62,19 @@ bool confirmedOnTerminal(const QString &question)
 
 int restore(const StartupOptions &options)
 {
-    const BackupContents contents = inspectBackup(options.file);
+    const BackupContents contents = RestoreFlow::check(options.file);
     const DatabaseLocation &location = options.database;
     Database::open(location);
-    say(u"The backup %1 holds %2."_s.arg(shown(contents.path), contents.summary()));
-    if (!options.yes
-        && !confirmedOnTerminal(u"Replace all the data in the database %1 with it? The data as it "
-                                "is now is backed up first."_s.arg(location.displayName()))) {
+    const QString question = RestoreFlow::question(contents, location, u"\n"_s);
+    if (options.yes) {
+        say(question.section(u'\n', 0, 0));
+    } else if (!confirmedOnTerminal(question)) {
         say(u"Nothing was restored."_s);
         return 1;
     }
-    const BackupContents safety = BackupFolder::takeSafetyBackup(
-        location, BackupFolder::folderFor(location), QDateTime::currentDateTime());
-    restoreBackup(location, options.file);
-    say(u"The backup was restored: the database now holds %1. The data as it was before is kept "
-        "in %2; restore that file to undo this."_s.arg(contents.summary(), shown(safety.path)));
+    const BackupContents safety = RestoreFlow::replace(location, options.file,
+                                                       QDateTime::currentDateTime());
+    say(RestoreFlow::outcome(contents, safety, u" "_s));
     return 0;
 }
 

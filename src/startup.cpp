@@ -2,6 +2,7 @@
 
 #include "attendancescreen.h"
 #include "attendancesheetwindow.h"
+#include "backupmenu.h"
 #include "changecredentialsscreen.h"
 #include "credentials.h"
 #include "credentialsetupscreen.h"
@@ -205,6 +206,12 @@ void registerScreens(ScreenRegistry &screens)
     add(payRun, [](AppContext &context) { return new PayRunScreen(context); });
     add(help, [](AppContext &context) { return PageViewer::helpPage(context); });
     add(about, [](AppContext &context) { return PageViewer::aboutPage(context); });
+    screens.addCommand(u"backupdatabase"_s, [](AppContext &context, QWidget *parent) {
+        BackupMenu(*parent, context).backUp();
+    });
+    screens.addCommand(u"restorebackup"_s, [](AppContext &context, QWidget *parent) {
+        BackupMenu(*parent, context).restore();
+    });
 }
 
 } // namespace corvane

@@ -34,6 +34,19 @@ Screen *ScreenRegistry::load(const QString &name)
     return screen;
 }
 
+void ScreenRegistry::addCommand(const QString &name, Command command)
+{
+    mCommands.insert(name, std::move(command));
+}
+
+void ScreenRegistry::run(const QString &command, QWidget *parent)
+{
+    const auto found = mCommands.constFind(command);
+    if (found == mCommands.cend())
+        throw Failure(u"no command %1"_s.arg(command));
+    (*found)(mContext, parent);
+}
+
 Screen *ScreenRegistry::show(const QString &name)
 {
     Screen *screen = loaded(name);

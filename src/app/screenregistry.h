@@ -23,11 +23,16 @@ class ScreenRegistry : public QObject
 
 public:
     using Factory = std::function<Screen *(AppContext &)>;
+    // Work of the whole office (a backup) that a screen offers in its menu
+    // and runs by name, without knowing who does it.
+    using Command = std::function<void(AppContext &, QWidget *parent)>;
 
     explicit ScreenRegistry(AppContext &context, QObject *parent = nullptr);
     ~ScreenRegistry() override;
 
     void add(const QString &name, Factory factory);
+    void addCommand(const QString &name, Command command);
+    void run(const QString &command, QWidget *parent);
 
     // Loads the screen if needed, then shows it and brings it to the front.
     // A failure while loading leaves the screen unloaded and is thrown on.
@@ -61,6 +66,7 @@ private:
 
     AppContext &mContext;
     QHash<QString, Factory> mFactories;
+    QHash<QString, Command> mCommands;
     QHash<QString, QPointer<Screen>> mLoaded;
 };
 

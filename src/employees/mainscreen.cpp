@@ -1,7 +1,6 @@
 #include "mainscreen.h"
 
 #include "allrecords.h"
-#include "backupmenu.h"
 #include "clock.h"
 #include "datacontrol.h"
 #include "dates.h"
@@ -138,7 +137,6 @@ MainScreen::MainScreen(AppContext &context)
     mDerivedFields = std::make_unique<DerivedFields>(mControls);
     mDocuments = std::make_unique<Documents>(mControls);
     mAllRecords = std::make_unique<AllRecords>(mControls);
-    mBackupMenu = std::make_unique<BackupMenu>(mControls);
     buildMenu();
     wireButtons();
     applyLayout(this, MainLayouts::start());
@@ -390,8 +388,8 @@ void MainScreen::buildMenu()
     on(u"printemployeedetail"_s, [this] { mAllRecords->showReport(); });
     on(u"history"_s, [this] { mAllRecords->showHistory(); });
     on(u"employeehistory"_s, [this] { mAllRecords->showEmployeeHistory(); });
-    on(u"backupdatabase"_s, [this] { mBackupMenu->backUp(); });
-    on(u"restorebackup"_s, [this] { mBackupMenu->restore(); });
+    for (const QString &command : {u"backupdatabase"_s, u"restorebackup"_s})
+        on(command, [this, command] { untrapped([&] { mContext.screens->run(command, this); }); });
     on(u"logout"_s, [this] { logOut(); });
     on(u"calculatesalary"_s, [this] { openSalaryCalculator(); });
     on(u"Help"_s, [this] {

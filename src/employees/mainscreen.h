@@ -11,7 +11,6 @@ class QTimer;
 namespace corvane {
 
 class AllRecords;
-class BackupMenu;
 class DerivedFields;
 class Documents;
 class Navigation;
@@ -61,7 +60,6 @@ private:
     std::unique_ptr<DerivedFields> mDerivedFields;
     std::unique_ptr<Documents> mDocuments;
     std::unique_ptr<AllRecords> mAllRecords;
-    std::unique_ptr<BackupMenu> mBackupMenu;
 };
 
 } // namespace corvane

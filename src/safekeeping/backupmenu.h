@@ -1,8 +1,10 @@
 #pragma once
 
+class QWidget;
+
 namespace corvane {
 
-struct MainControls;
+struct AppContext;
 
 // "Back Up Database…" and "Restore From Backup…" of the main menu. Both run
 // on a thread of their own behind a busy window; a restore is refused for
@@ -11,13 +13,14 @@ struct MainControls;
 class BackupMenu
 {
 public:
-    explicit BackupMenu(MainControls &controls) : mControls(controls) {}
+    BackupMenu(QWidget &parent, AppContext &context) : mParent(parent), mContext(context) {}
 
     void backUp();
     void restore();
 
 private:
-    MainControls &mControls;
+    QWidget &mParent;
+    AppContext &mContext;
 };
 
 } // namespace corvane

@@ -1,13 +1,13 @@
 #include "backupmenu.h"
 
 #include "appcontext.h"
-#include "backupfolder.h"
+#include "backup.h"
+#include "restoreflow.h"
 #include "busywork.h"
 #include "clock.h"
 #include "database.h"
 #include "failure.h"
 #include "filedialog.h"
-#include "maincontrols.h"
 #include "screen.h"
 #include "screenregistry.h"
 
@@ -45,18 +45,18 @@ void runExplained(QWidget *parent, const QString &text, const std::function<void
 
 void BackupMenu::backUp()
 {
-    AppContext &context = *mControls.context;
+    AppContext &context = mContext;
     const QString suggested = u"corvane-backup-%1.sqlite"_s.arg(
         context.clock->now().date().toString(u"yyyy-MM-dd"_s));
     const std::optional<QString> path = context.files->saveFile(
-        mControls.screen, backUpTitle, suggested, u"Corvane backups (*.sqlite)"_s);
+        &mParent, backUpTitle, suggested, u"Corvane backups (*.sqlite)"_s);
     if (!path)
         return;
     trap(*context.messages,
          {u"The database could not be backed up."_s, backUpTitle, MessageStyle::Warning}, [&] {
              const DatabaseLocation location = context.database->location();
              BackupContents contents;
-             runExplained(mControls.screen, u"Backing up the database…"_s,
+             runExplained(&mParent, u"Backing up the database…"_s,
                           [&] { contents = backUpDatabase(location, *path); });
              context.messages->show(u"The database was backed up to %1.\nThe backup holds %2."_s
                                         .arg(shown(contents.path), contents.summary()),
@@ -66,10 +66,10 @@ void BackupMenu::backUp()
 
 void BackupMenu::restore()
 {
-    AppContext &context = *mControls.context;
+    AppContext &context = mContext;
     Messages &messages = *context.messages;
     const std::optional<QString> path = context.files->openFile(
-        mControls.screen, {u"Corvane backups (*.sqlite)"_s, u"All files (*)"_s});
+        &mParent, {u"Corvane backups (*.sqlite)"_s, u"All files (*)"_s});
     if (!path)
         return;
     const DatabaseLocation location = context.database->location();
@@ -77,14 +77,11 @@ void BackupMenu::restore()
     if (!trap(messages, {u"This file cannot be restored; nothing was changed."_s, restoreTitle,
                          MessageStyle::Warning},
               [&] {
-                  runExplained(mControls.screen, u"Checking the backup…"_s,
-                               [&] { contents = inspectBackup(*path); });
+                  runExplained(&mParent, u"Checking the backup…"_s,
+                               [&] { contents = RestoreFlow::check(*path); });
               }))
         return;
-    const QString question =
-        u"The backup %1 holds %2.\n\nReplace all the data in the database %3 with it? The data "
-        "as it is now is backed up first, so that this can be undone."_s
-            .arg(shown(contents.path), contents.summary(), location.displayName());
+    const QString question = RestoreFlow::question(contents, location, u"\n\n"_s);
     if (messages.show(question, restoreTitle, MessageStyle::YesNo) != Answer::Yes)
         return;
     // What the operator typed and did not store yet would be lost unseen.
@@ -96,18 +93,12 @@ void BackupMenu::restore()
     if (!trap(messages, {u"The backup could not be restored; the data is as it was."_s,
                          restoreTitle, MessageStyle::Warning},
               [&] {
-                  runExplained(mControls.screen, u"Restoring the backup…"_s, [&] {
-                      safety = BackupFolder::takeSafetyBackup(
-                          location, BackupFolder::folderFor(location), now);
-                      restoreBackup(location, *path);
-                  });
+                  runExplained(&mParent, u"Restoring the backup…"_s,
+                               [&] { safety = RestoreFlow::replace(location, *path, now); });
               }))
         return;
     untrapped(messages, [&] { context.screens->showReplacedData(); });
-    messages.show(u"The backup was restored: the database now holds %1.\nThe data as it was "
-                  "before is kept in %2; restore that file to undo this."_s
-                      .arg(contents.summary(), shown(safety.path)),
-                  restoreTitle);
+    messages.show(RestoreFlow::outcome(contents, safety, u"\n"_s), restoreTitle);
 }
 
 } // namespace corvane
