@@ -4,13 +4,11 @@
 #include "datacontrol.h"
 #include "dates.h"
 #include "employeelookup.h"
-#include "failure.h"
-#include "payarithmetic.h"
 #include "paybuttons.h"
-#include "paymentstore.h"
 #include "paymonth.h"
 #include "payslipview.h"
 #include "picture.h"
+#include "readingorder.h"
 #include "schema.h"
 #include "screennames.h"
 #include "screenregistry.h"
@@ -56,47 +54,6 @@ QLabel *label(QWidget *parent, const QString &text, const QString &name = {})
     auto *caption = new QLabel(text, parent);
     caption->setObjectName(name);
     return caption;
-}
-
-// The widgets of a layout in reading order: row by row, left to right, those
-// of a nested layout where it stands.
-void collectInReadingOrder(QLayout *layout, QList<QWidget *> &widgets)
-{
-    auto collect = [&widgets](QLayoutItem *item) {
-        if (item->widget())
-            widgets << item->widget();
-        else if (item->layout())
-            collectInReadingOrder(item->layout(), widgets);
-    };
-    auto *grid = qobject_cast<QGridLayout *>(layout);
-    if (!grid) {
-        for (int index = 0; index < layout->count(); ++index)
-            collect(layout->itemAt(index));
-        return;
-    }
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        for (int column = 0; column < grid->columnCount(); ++column) {
-            QLayoutItem *item = grid->itemAtPosition(row, column);
-            int itemRow = 0, itemColumn = 0, rowSpan = 0, columnSpan = 0;
-            if (!item)
-                continue;
-            grid->getItemPosition(grid->indexOf(item), &itemRow, &itemColumn, &rowSpan, &columnSpan);
-            // An item spanning several cells is met first at its top left.
-            if (itemRow == row && itemColumn == column)
-                collect(item);
-        }
-    }
-}
-
-// Tab goes through the layout's widgets in reading order.
-void followInTabOrder(QLayout *layout)
-{
-    QList<QWidget *> widgets;
-    collectInReadingOrder(layout, widgets);
-    // Qt leaves the chain as it is for a widget without focus (a label).
-    widgets.removeIf([](const QWidget *widget) { return widget->focusPolicy() == Qt::NoFocus; });
-    for (qsizetype i = 1; i < widgets.size(); ++i)
-        QWidget::setTabOrder(widgets.at(i - 1), widgets.at(i));
 }
 
 } // namespace
@@ -331,21 +288,6 @@ void SalaryCalculatorScreen::buildPaymentBoxes(QWidget *parent)
     }
 }
 
-void SalaryCalculatorScreen::showStoredPayment()
-{
-    const QStringList row = mStored ? mStored->row : QStringList();
-    for (const auto &[box, field] : std::as_const(mPaymentBoxes))
-        box->setText(row.value(field));
-}
-
-// A lookup or "Refresh" begins a payment of its own: "Print Payslip" never
-// rewrites the payment of an earlier one.
-void SalaryCalculatorScreen::beginNewPayment()
-{
-    mStored.reset();
-    showStoredPayment();
-}
-
 void SalaryCalculatorScreen::buildMenu()
 {
     connect(addMenuEntry(u"back"_s, u"Back"_s), &QAction::triggered, this,
@@ -459,96 +401,6 @@ void SalaryCalculatorScreen::backToMainScreen()
 {
     trap({u"Window not found"_s, {}, MessageStyle::Warning},
          [this] { replaceWith(QString::fromUtf16(ScreenName::main)); });
-}
-
-// Names the first amount shown that does not follow from those before it,
-// so that a stored payment always adds up; empty when all do.
-QString SalaryCalculatorScreen::amountOutOfStep() const
-{
-    auto text = [this](const char16_t *name) { return box(QString::fromUtf16(name))->text(); };
-    QLineEdit *finalSalary = box(u"txtfinalsalary"_s);
-    const Pay::ShownPayment shown{
-        text(u"txtbp1"), text(u"txtgp1"), text(u"txthra"), text(u"txtda"), text(u"txttotalamount"),
-        mUnpaidLeave->isChecked(), text(u"txtleave"), text(u"txtleavededuction"), text(u"txtpf"),
-        finalSalary->text(), finalSalary->isModified()};
-    switch (Pay::firstAmountOutOfStep(shown)) {
-    case Pay::Amount::Hra: return u"HRA"_s;
-    case Pay::Amount::Da: return u"DA"_s;
-    case Pay::Amount::Total: return u"the total amount"_s;
-    case Pay::Amount::LeaveDeduction: return u"the leave deduction"_s;
-    case Pay::Amount::ProvidentFund: return u"PF"_s;
-    case Pay::Amount::FinalSalary: return u"the final salary"_s;
-    case Pay::Amount::None: break;
-    }
-    return {};
-}
-
-void SalaryCalculatorScreen::storePayment()
-{
-    trap({u"Error while Printing payslip, refresh and retry"_s, {}}, [this] {
-        // Nothing to pay: no employee looked up since "Refresh", or no salary worked out.
-        if (mLookedUpId.isEmpty() || box(u"txtfinalsalary"_s)->text().isEmpty())
-            throw Failure(u"no employee or no final salary to store"_s);
-        if (const QString stale = amountOutOfStep(); !stale.isEmpty()) {
-            mContext.messages->show(u"The amounts do not add up: calculate %1 again, and every "
-                                    "amount after it, before printing the payslip."_s.arg(stale));
-            return;
-        }
-        const QStringList payment = shownPayment().row();
-        if (!mayStoreAnotherPayment())
-            return;
-        if (mStored) {
-            PaymentStore::rewrite(*mContext.database, mStored->key, mStored->row, payment);
-            mStored->row = payment;
-        } else {
-            mStored = StoredPayment{PaymentStore::storeOne(*mContext.database, payment), payment};
-        }
-        showStoredPayment();
-        mContext.screens->show(QString::fromUtf16(ScreenName::payslip));
-    });
-}
-
-// The payment the screen shows, worked out again from the employee's pay by
-// the one breakdown the pay run uses too; the amount check before has made
-// sure that the boxes show the same. A final salary typed over stands as
-// typed.
-Payment SalaryCalculatorScreen::shownPayment() const
-{
-    auto text = [this](const char16_t *name) { return box(QString::fromUtf16(name))->text(); };
-    Pay::LeaveKind leave = Pay::LeaveKind::Unrecorded;
-    if (mPaidLeave->isChecked())
-        leave = Pay::LeaveKind::Paid;
-    else if (mUnpaidLeave->isChecked())
-        leave = Pay::LeaveKind::Unpaid;
-    const int days = leave == Pay::LeaveKind::Unpaid ? Pay::readLeaveDays(text(u"txtleave")) : 0;
-    const Pay::Breakdown pay = Pay::workOut(Money::read(text(u"txtbp1")), Money::read(text(u"txtgp1")),
-                                            leave, days);
-    const QDateTime now = mContext.clock->now();
-    const PayEmployee employee{mLookedUpId.toLongLong(), text(u"txtfullname1"),
-                               text(u"txtdesignation"), text(u"txtbp1"), text(u"txtgp1")};
-    Payment payment = Payment::of(employee, pay,
-                                  {chosenPayMonth(mPayMonth), mDate->text(), Clock::timeText(now)});
-    if (box(u"txtfinalsalary"_s)->isModified())
-        payment.finalSalary = Money::read(text(u"txtfinalsalary")).text();
-    return payment;
-}
-
-// A second payment for the same employee and month is stored only when the
-// operator says so. Printing the same payment again (a correction) rewrites
-// it and asks nothing.
-bool SalaryCalculatorScreen::mayStoreAnotherPayment()
-{
-    const QString month = chosenPayMonth(mPayMonth);
-    if (mStored) {
-        const Payment stored = Payment::fromRow(mStored->row);
-        if (stored.employeeId == mLookedUpId && stored.payMonth == month)
-            return true;
-    }
-    if (PaymentStore::paymentCount(*mContext.database, mLookedUpId, month) == 0)
-        return true;
-    const QString question = u"%1 already has a payment for %2. Store another?"_s.arg(
-        box(u"txtfullname1"_s)->text(), PayMonth::title(month));
-    return mContext.messages->show(question, {}, MessageStyle::YesNo) == Answer::Yes;
 }
 
 } // namespace corvane

@@ -1,0 +1,226 @@
+// The storing half of DataControl: writing a new or changed row, deleting
+// one, and what goes with a store in its transaction (the work added for it
+// and the change history). Navigation and bound widgets are in datacontrol.cpp.
+#include "datacontrol.h"
+
+#include "database.h"
+#include "failure.h"
+#include "sharedtables.h"
+#include "sqlrun.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+void DataControl::checkWritable() const
+{
+    if (mReadOnly)
+        throw Failure(u"the table %1 is read-only here"_s.arg(mTable.name));
+}
+
+void DataControl::update()
+{
+    checkWritable();
+    if (!hasCurrentRow())
+        throw Failure(u"Update: no current row"_s);
+    checkWholeNumber();
+    if (mNewRow)
+        insertNewRow();
+    else if (isChanged())
+        storeChangedRow();
+}
+
+void DataControl::addToNextStore(std::function<qint64()> work)
+{
+    mNextStoreWork.append(std::move(work));
+}
+
+// Inside a store's transaction, after the row is written: the work added
+// for this store, then the history. Returns the rows they wrote.
+qint64 DataControl::noteStore(ChangeAction action, std::optional<RowView> before,
+                              std::optional<RowView> after)
+{
+    qint64 written = 0;
+    if (after)
+        for (const std::function<qint64()> &work : std::as_const(mNextStoreWork))
+            written += work();
+    if (!ChangeHistory::isKeptFor(mTable))
+        return written;
+    QList<FieldChange> changes;
+    QStringList values;
+    for (int field = 0; field < mTable.fields.size(); ++field) {
+        const QString old = before ? before->text(field) : QString();
+        const QString now = after ? after->text(field) : QString();
+        values << (after ? now : old);
+        if (old != now)
+            changes.append({mTable.fields.at(field), old, now});
+    }
+    const qint64 key = after ? after->key() : before->key();
+    ChangeHistory::record(mDatabase, mTable,
+                          {{ChangeHistory::recordOf(mTable, values, key), action, changes}});
+    return written + changes.size();
+}
+
+void DataControl::checkWholeNumber() const
+{
+    if (mTable.wholeNumberField.isEmpty())
+        return;
+    static const QRegularExpression wholeNumber(u"^\\s*[+-]?[0-9]{1,18}\\s*$"_s);
+    const QString text = mEdit.at(mTable.fieldIndex(mTable.wholeNumberField));
+    if (!wholeNumber.match(text).hasMatch())
+        throw Failure(u"the field %1 must be a whole number, not \"%2\""_s.arg(mTable.wholeNumberField, text));
+}
+
+void DataControl::insertNewRow()
+{
+    const QSqlDatabase db = mDatabase.connection();
+    const SqlDialect &dialect = mDatabase.dialect();
+    QStringList columns, marks;
+    QVariantList values;
+    for (int field = 0; field < mTable.fields.size(); ++field) {
+        columns << dialect.quoted(db, mTable.fields.at(field));
+        marks << u"?"_s;
+        values << QVariant(mEdit.at(field).isNull() ? u""_s : mEdit.at(field));
+    }
+    const QString sql = u"INSERT INTO "_s + dialect.quoted(db, mTable.name) + u" ("_s
+                        + columns.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s;
+    PackedRow stored;
+    qint64 elsewhere = 0;
+    const WriteMarks transaction = mDatabase.inWriteTransaction([&] {
+        stored = readRow(dialect.insert(db, sql, values));
+        elsewhere = noteStore(ChangeAction::Added, std::nullopt, stored.view());
+    });
+    mDatabase.sharedTables().written(transaction, mTable, stored.key(), stored, 1, elsewhere);
+    mRows.append(std::move(stored));
+    mNewRow = false;
+    emit rowInserted(recordCount() - 1);
+    setPosition(recordCount() - 1);
+}
+
+// Optimistic locking: only the changed fields are written, and only if
+// nobody else has changed them since this control read the row.
+void DataControl::storeChangedRow()
+{
+    const QSqlDatabase db = mDatabase.connection();
+    const SqlDialect &dialect = mDatabase.dialect();
+    const RowView read = mRows.at(mPosition);
+    QStringList assignments, unchanged;
+    QVariantList newValues, readValues;
+    for (int field = 0; field < mTable.fields.size(); ++field) {
+        if (!mFieldChanged.at(field))
+            continue;
+        const QString column = dialect.quoted(db, mTable.fields.at(field));
+        assignments << column + u" = ?"_s;
+        newValues << QVariant(mEdit.at(field).isNull() ? u""_s : mEdit.at(field));
+        unchanged << u"COALESCE(CAST("_s + column + u" AS TEXT), '') = ?"_s;
+        readValues << QVariant(read.text(field));
+    }
+    const qint64 key = read.key();
+    const QString sql = u"UPDATE "_s + dialect.quoted(db, mTable.name) + u" SET "_s
+                        + assignments.join(u", "_s) + u" WHERE "_s + dialect.orderKey()
+                        + u" = ? AND "_s + unchanged.join(u" AND "_s);
+    bool refused = false;
+    qint64 elsewhere = 0;
+    std::optional<PackedRow> stored;
+    const WriteMarks transaction = mDatabase.inWriteTransaction([&] {
+        const QSqlQuery update = runSql(db, sql, newValues + QVariantList{key} + readValues);
+        refused = update.numRowsAffected() != 1;
+        stored = findRow(key);
+        if (!refused && stored)
+            elsewhere = noteStore(ChangeAction::Changed, read, stored->view());
+    });
+    mDatabase.sharedTables().written(transaction, mTable, key, stored, refused ? 0 : 1, elsewhere);
+    if (refused)
+        dropRefusedEdit(std::move(stored));
+    mRows.replace(mPosition, std::move(*stored));
+    emit rowChanged(mPosition);
+    setPosition(mPosition);
+}
+
+// Another user changed or deleted the row since this control read it. The
+// refused edit is dropped and no row is current, so that the next operation
+// does not meet it again; the snapshot takes the row as it is now.
+void DataControl::dropRefusedEdit(std::optional<PackedRow> theirs)
+{
+    const bool deleted = !theirs;
+    if (deleted) {
+        mRows.removeAt(mPosition);
+        emit rowRemoved(mPosition);
+    } else {
+        mRows.replace(mPosition, std::move(*theirs));
+        emit rowChanged(mPosition);
+    }
+    // The cursor stands just before that row, as after a delete.
+    mDeletedGap = true;
+    showCurrentRow();
+    const QString row = &mTable == &Schema::employees() ? u"employee"_s : u"record"_s;
+    if (deleted)
+        throw Failure(u"Update: the row was deleted by another user since it was read"_s,
+                      Failure::Kind::Deleted,
+                      u"Another user deleted this %1 since you opened it."_s.arg(row));
+    throw Failure(u"Update: the row was changed by another user since it was read"_s,
+                  Failure::Kind::Changed,
+                  u"Another user changed this %1 since you opened it; search again to see "
+                  "their change."_s.arg(row));
+}
+
+PackedRow DataControl::readRow(qint64 key) const
+{
+    std::optional<PackedRow> row = findRow(key);
+    if (!row)
+        throw Failure(u"the stored row could not be read back"_s);
+    return std::move(*row);
+}
+
+std::optional<PackedRow> DataControl::findRow(qint64 key) const
+{
+    const QSqlDatabase db = mDatabase.connection();
+    const SqlDialect &dialect = mDatabase.dialect();
+    QStringList columns;
+    for (const QString &field : mTable.fields)
+        columns << dialect.quoted(db, field);
+    QSqlQuery query = runSql(db,
+                             u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s
+                                 + dialect.quoted(db, mTable.name) + u" WHERE "_s
+                                 + dialect.orderKey() + u" = ?"_s,
+                             {key});
+    if (!query.next())
+        return std::nullopt;
+    PackedRow::Builder row(int(mTable.fields.size()));
+    for (int field = 0; field < mTable.fields.size(); ++field)
+        row.add(query.value(field).toString());
+    return row.finish(key);
+}
+
+void DataControl::remove()
+{
+    checkWritable();
+    if (!hasCurrentRow())
+        throw Failure(u"Delete: no current row"_s);
+    if (mNewRow) {
+        leaveRow(Leaving::DropChanges);
+        setPosition(recordCount());
+        return;
+    }
+    const QSqlDatabase db = mDatabase.connection();
+    const QString sql = u"DELETE FROM "_s + mDatabase.dialect().quoted(db, mTable.name)
+                        + u" WHERE "_s + mDatabase.dialect().orderKey() + u" = ?"_s;
+    const qint64 key = mRows.at(mPosition).key();
+    qint64 deleted = 0;
+    qint64 elsewhere = 0;
+    const WriteMarks transaction = mDatabase.inWriteTransaction([&] {
+        deleted = runSql(db, sql, {key}).numRowsAffected();
+        if (deleted == 1)
+            elsewhere = noteStore(ChangeAction::Deleted, mRows.at(mPosition), std::nullopt);
+    });
+    mDatabase.sharedTables().written(transaction, mTable, key, std::nullopt, deleted, elsewhere);
+    mRows.removeAt(mPosition);
+    emit rowRemoved(mPosition);
+    mDeletedGap = true;
+    showCurrentRow();
+}
+
+} // namespace corvane
