@@ -343,71 +343,58 @@ QWidget *MainScreen::buildBottomRow(QWidget *parent)
 
 void MainScreen::buildMenu()
 {
-    const std::pair<const char16_t *, const char16_t *> entries[] = {
-        {u"newregistration", u"New Registration"}, {u"searchemployee", u"Search Employee"},
-        {u"Updatetrecord", u"Update Record"},      {u"deleterecord", u"Delete Record"},
-        {u"showalldata", u"Show All Data"},        {u"printemployeedetail", u"Print Employee Detail"},
-        {u"calculatesalary", u"Calculate Salary"}, {u"markattendance", u"Mark Attendance"},
-        {u"refresh", u"Refresh"},                  {u"logout", u"Logout"},
-        {u"Help", u"Help"},                        {u"about", u"About"},
+    using Entry = std::tuple<const char16_t *, const char16_t *, std::function<void()>>;
+    auto showScreen = [this](const char16_t *screen) {
+        return [this, screen] { untrapped([&] { mContext.screens->show(QString::fromUtf16(screen)); }); };
     };
-    for (const auto &[name, text] : entries)
-        addMenuEntry(QString::fromUtf16(name), QString::fromUtf16(text));
+    auto runCommand = [this](const QString &command) {
+        return [this, command] { untrapped([&] { mContext.screens->run(command, this); }); };
+    };
+    const Entry entries[] = {
+        {u"newregistration", u"New Registration", [this] { mRegistration->beginNewRecord(); }},
+        {u"searchemployee", u"Search Employee", [this] { mNavigation->setSearchLayout(); }},
+        {u"Updatetrecord", u"Update Record", [this] { mRegistration->setUpdateLayout(); }},
+        {u"deleterecord", u"Delete Record", [this] { mNavigation->askAndSetDeleteLayout(); }},
+        {u"showalldata", u"Show All Data", [this] { mAllRecords->showGrid(); }},
+        {u"printemployeedetail", u"Print Employee Detail", [this] { mAllRecords->showReport(); }},
+        {u"calculatesalary", u"Calculate Salary", [this] { openSalaryCalculator(); }},
+        {u"markattendance", u"Mark Attendance", showScreen(ScreenName::attendance)},
+        {u"refresh", u"Refresh", [this] { refreshRows(); }},
+        {u"logout", u"Logout", [this] { logOut(); }},
+        {u"Help", u"Help", [this] {
+             trap({u"Error detected please try again"_s, u"Error"_s},
+                  [this] { mContext.screens->show(QString::fromUtf16(ScreenName::help)); });
+         }},
+        {u"about", u"About", showScreen(ScreenName::about)},
+    };
+    for (const auto &[name, text, handler] : entries)
+        connect(addMenuEntry(QString::fromUtf16(name), QString::fromUtf16(text)), &QAction::triggered,
+                this, handler);
+
     // The office's additions stand in one menu after the twelve entries of
-    // the design, which would not fit the bar beside them.
-    const std::pair<const char16_t *, const char16_t *> additions[] = {
-        {u"payrun", u"Pay Run"},
-        {u"payments", u"Payments"},
-        {nullptr, nullptr},
-        {u"history", u"History"},
-        {u"employeehistory", u"History of this employee"},
-        {nullptr, nullptr},
-        {u"backupdatabase", u"Back Up Database…"},
-        {u"restorebackup", u"Restore From Backup…"},
+    // the design, which would not fit the bar beside them; a gap between groups.
+    const Entry additions[] = {
+        {u"payrun", u"Pay Run", showScreen(ScreenName::payRun)},
+        {u"payments", u"Payments", showScreen(ScreenName::payments)},
+        {nullptr, nullptr, {}},
+        {u"history", u"History", [this] { mAllRecords->showHistory(); }},
+        {u"employeehistory", u"History of this employee", [this] { mAllRecords->showEmployeeHistory(); }},
+        {nullptr, nullptr, {}},
+        {u"backupdatabase", u"Back Up Database…", runCommand(u"backupdatabase"_s)},
+        {u"restorebackup", u"Restore From Backup…", runCommand(u"restorebackup"_s)},
     };
     QMenu *office = menuBar()->addMenu(u"&Office"_s);
     office->setObjectName(u"officemenu"_s);
     office->menuAction()->setObjectName(u"office"_s);
-    for (const auto &[name, text] : additions) {
+    for (const auto &[name, text, handler] : additions) {
         if (!name) {
             office->addSeparator();
             continue;
         }
-        office->addAction(QString::fromUtf16(text))->setObjectName(QString::fromUtf16(name));
+        QAction *entry = office->addAction(QString::fromUtf16(text));
+        entry->setObjectName(QString::fromUtf16(name));
+        connect(entry, &QAction::triggered, this, handler);
     }
-
-    auto on = [this](const QString &entry, auto handler) {
-        connect(findChild<QAction *>(entry), &QAction::triggered, this, handler);
-    };
-    on(u"newregistration"_s, [this] { mRegistration->beginNewRecord(); });
-    on(u"Updatetrecord"_s, [this] { mRegistration->setUpdateLayout(); });
-    on(u"searchemployee"_s, [this] { mNavigation->setSearchLayout(); });
-    on(u"deleterecord"_s, [this] { mNavigation->askAndSetDeleteLayout(); });
-    on(u"refresh"_s, [this] { refreshRows(); });
-    on(u"showalldata"_s, [this] { mAllRecords->showGrid(); });
-    on(u"printemployeedetail"_s, [this] { mAllRecords->showReport(); });
-    on(u"history"_s, [this] { mAllRecords->showHistory(); });
-    on(u"employeehistory"_s, [this] { mAllRecords->showEmployeeHistory(); });
-    for (const QString &command : {u"backupdatabase"_s, u"restorebackup"_s})
-        on(command, [this, command] { untrapped([&] { mContext.screens->run(command, this); }); });
-    on(u"logout"_s, [this] { logOut(); });
-    on(u"calculatesalary"_s, [this] { openSalaryCalculator(); });
-    on(u"Help"_s, [this] {
-        trap({u"Error detected please try again"_s, u"Error"_s},
-             [this] { mContext.screens->show(QString::fromUtf16(ScreenName::help)); });
-    });
-    on(u"about"_s, [this] {
-        untrapped([this] { mContext.screens->show(QString::fromUtf16(ScreenName::about)); });
-    });
-    on(u"payrun"_s, [this] {
-        untrapped([this] { mContext.screens->show(QString::fromUtf16(ScreenName::payRun)); });
-    });
-    on(u"payments"_s, [this] {
-        untrapped([this] { mContext.screens->show(QString::fromUtf16(ScreenName::payments)); });
-    });
-    on(u"markattendance"_s, [this] {
-        untrapped([this] { mContext.screens->show(QString::fromUtf16(ScreenName::attendance)); });
-    });
 }
 
 void MainScreen::wireButtons()
