@@ -1,7 +1,9 @@
 #include "backup.h"
 
 #include "failure.h"
+#include "batchinsert.h"
 #include "partialfile.h"
+#include "sqlitecheck.h"
 #include "sqlrun.h"
 
 #include <QDir>
@@ -20,9 +22,7 @@ namespace corvane {
 
 namespace {
 
-constexpr int sqliteNotADatabase = 26;
 // Values per INSERT statement: SQLite's oldest limit on bound parameters.
-constexpr int valuesPerInsert = 999;
 
 [[noreturn]] void refuse(const QString &why)
 {
@@ -64,114 +64,6 @@ private:
     QString mName;
 };
 
-QString quoted(const QSqlDatabase &db, const QString &identifier)
-{
-    return db.driver()->escapeIdentifier(identifier, QSqlDriver::FieldName);
-}
-
-// Rows added to a table through one prepared statement, used again and
-// again. On PostgreSQL it adds many rows at a time, since each statement
-// costs a round trip to the server. Into SQLite it adds one row at a time
-// through SQLite's own interface: Qt's driver costs ten times as much per
-// value, and more the more values a statement has.
-class BatchInsert
-{
-public:
-    BatchInsert(const QSqlDatabase &db, const QString &table, const QStringList &fields)
-        : mDb(db), mColumns(fields.size()), mQuery(db)
-    {
-        QStringList columns;
-        for (const QString &field : fields)
-            columns << quoted(db, field);
-        mStart = u"INSERT INTO "_s + quoted(db, table) + u" ("_s + columns.join(u", "_s)
-                 + u") VALUES "_s;
-        mRowMarks = u"("_s + QStringList(mColumns, u"?"_s).join(u", "_s) + u")"_s;
-        if (db.driverName() == u"QSQLITE") {
-            sqlite3 *handle = sqliteHandle(db);
-            const QByteArray sql = statement(1).toUtf8();
-            if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &mStatement, nullptr)
-                != SQLITE_OK)
-                throw failure();
-            return;
-        }
-        mRowsPerInsert = std::max<int>(1, valuesPerInsert / fields.size());
-        if (!mQuery.prepare(statement(mRowsPerInsert)))
-            throw sqlFailure(db, mQuery.lastError());
-    }
-    ~BatchInsert() { sqlite3_finalize(mStatement); }
-    BatchInsert(const BatchInsert &) = delete;
-    BatchInsert &operator=(const BatchInsert &) = delete;
-
-    void add(const QVariant &value)
-    {
-        if (mStatement) {
-            addToSqlite(value);
-            return;
-        }
-        mQuery.bindValue(int(mValues.size()), value);
-        mValues.append(value);
-        if (mValues.size() < mRowsPerInsert * mColumns)
-            return;
-        if (!mQuery.exec())
-            throw sqlFailure(mDb, mQuery.lastError());
-        mValues.clear();
-    }
-
-    // Adds the rows of a batch not yet full.
-    void flush()
-    {
-        if (!mValues.isEmpty())
-            runSql(mDb, statement(mValues.size() / mColumns), mValues);
-        mValues.clear();
-    }
-
-private:
-    QString statement(qsizetype rows) const
-    {
-        return mStart + QStringList(rows, mRowMarks).join(u", "_s);
-    }
-
-    void addToSqlite(const QVariant &value)
-    {
-        const int position = ++mBound;
-        int status;
-        if (value.isNull()) {
-            status = sqlite3_bind_null(mStatement, position);
-        } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
-            status = sqlite3_bind_int64(mStatement, position, value.toLongLong());
-        } else {
-            const QByteArray text = value.toString().toUtf8();
-            status = sqlite3_bind_text(mStatement, position, text.constData(), int(text.size()),
-                                       SQLITE_TRANSIENT);
-        }
-        if (status != SQLITE_OK)
-            throw failure();
-        if (mBound < mColumns)
-            return;
-        mBound = 0;
-        const int stepped = sqlite3_step(mStatement);
-        sqlite3_reset(mStatement);
-        if (stepped != SQLITE_DONE)
-            throw failure();
-    }
-
-    Failure failure() const
-    {
-        sqlite3 *handle = sqliteHandle(mDb);
-        return sqliteFailure(sqlite3_extended_errcode(handle),
-                             QString::fromUtf8(sqlite3_errmsg(handle)), mDb.databaseName());
-    }
-
-    QSqlDatabase mDb;
-    qsizetype mColumns;
-    QSqlQuery mQuery;
-    sqlite3_stmt *mStatement = nullptr;
-    int mBound = 0;
-    int mRowsPerInsert = 1;
-    QString mStart;
-    QString mRowMarks;
-    QVariantList mValues;
-};
 
 // Copies the rows of one table, in the order they were added, into the same
 // table of another database, where they are added in that order. Returns
@@ -181,9 +73,9 @@ qint64 copyRows(const QSqlDatabase &from, const QString &orderKey, const QString
 {
     QStringList columns;
     for (const QString &field : fields)
-        columns << quoted(from, field);
+        columns << quotedName(from, field);
     QSqlQuery rows = runSql(from, u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s
-                                      + quoted(from, table) + u" ORDER BY "_s + orderKey);
+                                      + quotedName(from, table) + u" ORDER BY "_s + orderKey);
     BatchInsert insert(to, table, fields);
     qint64 copied = 0;
     while (rows.next()) {
@@ -197,19 +89,9 @@ qint64 copyRows(const QSqlDatabase &from, const QString &orderKey, const QString
     return copied;
 }
 
-QStringList sqliteTables(const QSqlDatabase &db)
-{
-    QSqlQuery query = runSql(db, u"SELECT name FROM sqlite_schema WHERE type = 'table' "
-                                 "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"_s);
-    QStringList names;
-    while (query.next())
-        names << query.value(0).toString();
-    return names;
-}
-
 qint64 countRows(const QSqlDatabase &db, const QString &table)
 {
-    QSqlQuery count = runSql(db, u"SELECT count(*) FROM "_s + quoted(db, table));
+    QSqlQuery count = runSql(db, u"SELECT count(*) FROM "_s + quotedName(db, table));
     return count.next() ? count.value(0).toLongLong() : 0;
 }
 
@@ -229,30 +111,23 @@ QStringList fieldsIn(const QSqlDatabase &db, const TableSchema &table)
 
 void checkIntegrity(const QSqlDatabase &db, const QString &path)
 {
-    QSqlQuery check(db);
-    if (!check.exec(u"PRAGMA integrity_check"_s)) {
-        const Failure failure = sqlFailure(db, check.lastError());
-        if (failure.kind() == Failure::Kind::Busy)
+    using Outcome = SqliteCheck::Pages::Outcome;
+    const SqliteCheck::Pages pages = SqliteCheck::checkPages(db, true);
+    switch (pages.outcome) {
+    case Outcome::Unreadable:
+        if (pages.failure->kind() == Failure::Kind::Busy)
             refuse(u"The file %1 is in use by another program."_s.arg(shown(path)));
-        if (check.lastError().nativeErrorCode().toInt() == sqliteNotADatabase)
-            refuse(u"The file %1 is not a database."_s.arg(shown(path)));
-        refuse(u"The file %1 is damaged (%2)."_s.arg(shown(path),
-                                                     check.lastError().databaseText()));
+        refuse(u"The file %1 is damaged (%2)."_s.arg(shown(path), pages.detail));
+    case Outcome::NotADatabase: refuse(u"The file %1 is not a database."_s.arg(shown(path)));
+    case Outcome::Damaged: refuse(u"The file %1 is damaged (%2)."_s.arg(shown(path), pages.detail));
+    case Outcome::Sound: break;
     }
-    if (!check.next() || check.value(0).toString() != u"ok")
-        refuse(u"The file %1 is damaged (%2)."_s.arg(shown(path), check.value(0).toString()));
 }
 
 BackupContents readContents(const QSqlDatabase &db, const QString &path)
 {
-    const QStringList present = sqliteTables(db);
-    QStringList ours;
-    for (const TableSchema *table : Schema::tables())
-        ours << table->name;
-    QStringList foreign;
-    for (const QString &name : present)
-        if (!ours.contains(name, Qt::CaseInsensitive))
-            foreign << u"\"%1\""_s.arg(name);
+    const QStringList present = SqliteCheck::tables(db);
+    const QStringList foreign = SqliteCheck::foreignTables(present);
     if (!foreign.isEmpty())
         refuse(u"The file %1 is another program's database (it holds %2), not a Corvane backup."_s
                    .arg(shown(path), foreign.join(u", "_s)));
@@ -269,8 +144,8 @@ BackupContents readContents(const QSqlDatabase &db, const QString &path)
             contents.tables.append({table->name, countRows(db, table->name)});
     const TableSchema &payments = Schema::payments();
     if (fieldsIn(db, payments).contains(u"date of payment"_s)) {
-        QSqlQuery newest = runSql(db, u"SELECT "_s + quoted(db, u"date of payment"_s) + u" FROM "_s
-                                              + quoted(db, payments.name)
+        QSqlQuery newest = runSql(db, u"SELECT "_s + quotedName(db, u"date of payment"_s) + u" FROM "_s
+                                              + quotedName(db, payments.name)
                                               + u" ORDER BY rowid DESC LIMIT 1"_s);
         if (newest.next())
             contents.newestPaymentDate = newest.value(0).toString();
@@ -420,7 +295,7 @@ void restoreBackup(const DatabaseLocation &database, const QString &backupPath)
     target->inWriteTransaction([&] {
         const QSqlDatabase db = target->connection();
         for (const TableSchema *table : Schema::dataTables()) {
-            runSql(db, u"DELETE FROM "_s + quoted(db, table->name));
+            runSql(db, u"DELETE FROM "_s + quotedName(db, table->name));
             const QStringList fields = fieldsIn(backup.db(), *table);
             if (!fields.isEmpty())
                 copyRows(backup.db(), u"rowid"_s, table->name, fields, db);

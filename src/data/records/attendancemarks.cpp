@@ -17,7 +17,18 @@ QString dayText(const QDate &date)
 
 QString table(const Database &database)
 {
-    return database.dialect().quoted(database.connection(), Schema::attendanceMarks().name);
+    return quotedName(database.connection(), Schema::attendanceMarks().name);
+}
+
+// The employee's id and the day marked.
+QString eid(const Database &database)
+{
+    return quotedName(database.connection(), u"eid"_s);
+}
+
+QString day(const Database &database)
+{
+    return quotedName(database.connection(), u"date"_s);
 }
 
 } // namespace
@@ -27,8 +38,8 @@ bool isMarked(const Database &database, const QString &employeeId, const QDate &
     bool marked = false;
     database.read([&] {
         QSqlQuery query = runSql(database.connection(),
-                                 u"SELECT 1 FROM "_s + table(database)
-                                     + u" WHERE \"eid\" = ? AND \"date\" = ?"_s,
+                                 u"SELECT 1 FROM "_s + table(database) + u" WHERE "_s
+                                     + eid(database) + u" = ? AND "_s + day(database) + u" = ?"_s,
                                  {employeeId, dayText(date)});
         marked = query.next();
     });
@@ -38,7 +49,8 @@ bool isMarked(const Database &database, const QString &employeeId, const QDate &
 qint64 mark(const Database &database, const QString &employeeId, const QDate &date)
 {
     return runSql(database.connection(),
-           u"INSERT INTO "_s + table(database) + u" (\"eid\", \"date\") VALUES (?, ?)"_s,
+           u"INSERT INTO "_s + table(database) + u" ("_s + eid(database) + u", "_s + day(database)
+               + u") VALUES (?, ?)"_s,
            {employeeId, dayText(date)}).numRowsAffected();
 }
 
@@ -48,8 +60,10 @@ QHash<QString, QSet<int>> daysInMonth(const Database &database, int year, int mo
     QHash<QString, QSet<int>> days;
     database.read([&] {
         QSqlQuery query = runSql(database.connection(),
-                                 u"SELECT \"eid\", \"date\" FROM "_s + table(database)
-                                     + u" WHERE \"date\" >= ? AND \"date\" <= ?"_s,
+                                 u"SELECT "_s + eid(database) + u", "_s + day(database)
+                                     + u" FROM "_s + table(database) + u" WHERE "_s
+                                     + day(database) + u" >= ? AND "_s + day(database)
+                                     + u" <= ?"_s,
                                  {dayText(first), dayText(first.addMonths(1).addDays(-1))});
         while (query.next())
             days[query.value(0).toString()].insert(

@@ -1,5 +1,6 @@
 #include "changehistory.h"
 
+#include "batchinsert.h"
 #include "database.h"
 #include "schema.h"
 #include "sqlrun.h"
@@ -68,57 +69,23 @@ QList<FieldChange> addedFields(const TableSchema &table, const QStringList &valu
     return fields;
 }
 
-namespace {
-
-// History rows per INSERT: few statements for a pay run's thousands.
-constexpr int rowsPerStatement = 200;
-
-QString insertSql(const Database &database, int rows)
-{
-    const QSqlDatabase db = database.connection();
-    const TableSchema &history = Schema::changeHistory();
-    QStringList columns;
-    for (const QString &field : history.fields)
-        columns << database.dialect().quoted(db, field);
-    const QString row = u"("_s + QStringList(history.fields.size(), u"?"_s).join(u", "_s) + u")"_s;
-    return u"INSERT INTO "_s + database.dialect().quoted(db, history.name) + u" ("_s
-           + columns.join(u", "_s) + u") VALUES "_s + QStringList(rows, row).join(u", "_s);
-}
-
-} // namespace
-
 void record(const Database &database, const TableSchema &table, const QList<Change> &changes)
 {
     const QString time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     const QString workstation = QSysInfo::machineHostName();
     const bool secret = &table == &Schema::credentials();
-    QList<QVariantList> rows;
+    BatchInsert insert(database.connection(), Schema::changeHistory().name,
+                       Schema::changeHistory().fields);
     for (const Change &change : changes) {
         for (const FieldChange &field : change.fields) {
             const bool password = secret && field.field == u"password";
             auto text = [password](const QString &value) { return password || value.isNull() ? u""_s : value; };
-            rows.append({time, user(), workstation, table.name, change.record,
-                         actionName(change.action), field.field, text(field.oldValue),
-                         text(field.newValue)});
+            insert.addRow({time, user(), workstation, table.name, change.record,
+                           actionName(change.action), field.field, text(field.oldValue),
+                           text(field.newValue)});
         }
     }
-    // One statement prepared for the full batches, bound again for each.
-    QSqlQuery full(database.connection());
-    if (rows.size() >= rowsPerStatement && !full.prepare(insertSql(database, rowsPerStatement)))
-        throw sqlFailure(database.connection(), full.lastError());
-    for (qsizetype first = 0; first < rows.size(); first += rowsPerStatement) {
-        const int count = int(std::min<qsizetype>(rowsPerStatement, rows.size() - first));
-        QSqlQuery rest(database.connection());
-        QSqlQuery &query = count == rowsPerStatement ? full : rest;
-        if (&query == &rest && !rest.prepare(insertSql(database, count)))
-            throw sqlFailure(database.connection(), rest.lastError());
-        int index = 0;
-        for (int row = 0; row < count; ++row)
-            for (const QVariant &value : rows.at(first + row))
-                query.bindValue(index++, value);
-        if (!query.exec())
-            throw sqlFailure(database.connection(), query.lastError());
-    }
+    insert.flush();
 }
 
 } // namespace corvane::ChangeHistory

@@ -1,5 +1,6 @@
 #include "paymentstore.h"
 
+#include "batchinsert.h"
 #include "changehistory.h"
 #include "database.h"
 #include "schema.h"
@@ -14,9 +15,8 @@ namespace corvane::PaymentStore {
 
 namespace {
 
-// Rows per INSERT: one statement per row would cost a round trip each on
-// PostgreSQL, ten thousand of them for a large staff.
-constexpr int rowsPerStatement = 50;
+// Rows stored between two reports of progress (each of which may cancel).
+constexpr int rowsPerProgress = 50;
 
 const TableSchema &payments()
 {
@@ -44,33 +44,6 @@ QString columnList(const Database &database)
     for (const QString &field : payments().fields)
         columns << quoted(database, field);
     return columns.join(u", "_s);
-}
-
-QSqlQuery prepareInsert(const Database &database, int rows)
-{
-    QStringList marks(payments().fields.size(), u"?"_s);
-    const QString row = u"("_s + marks.join(u", "_s) + u")"_s;
-    const QString sql = u"INSERT INTO "_s + quoted(database, payments().name) + u" ("_s
-                        + columnList(database) + u") VALUES "_s
-                        + QStringList(rows, row).join(u", "_s);
-    QSqlQuery query(database.connection());
-    if (!query.prepare(sql))
-        throw Failure(query.lastError().text());
-    return query;
-}
-
-void insert(QSqlQuery &query, const QList<QStringList> &rows, int first, int count)
-{
-    const int fieldCount = int(payments().fields.size());
-    for (int row = 0; row < count; ++row) {
-        const QStringList &payment = rows.at(first + row);
-        for (int field = 0; field < fieldCount; ++field)
-            query.bindValue(row * fieldCount + field, QVariant(payment.at(field).isNull()
-                                                                   ? u""_s
-                                                                   : payment.at(field)));
-    }
-    if (!query.exec())
-        throw Failure(query.lastError().text());
 }
 
 void checkForMonth(const QList<QStringList> &rows, const QString &payMonth)
@@ -116,20 +89,17 @@ qint64 insertAll(const Database &database, const QList<QStringList> &rows,
                  const std::function<void(int stored)> &stored)
 {
     const qint64 lastKeyBefore = lastKey(database);
-    const int total = int(rows.size());
-    QSqlQuery full = total >= rowsPerStatement ? prepareInsert(database, rowsPerStatement)
-                                               : QSqlQuery(database.connection());
-    for (int done = 0; done < total;) {
-        const int count = std::min(rowsPerStatement, total - done);
-        if (count == rowsPerStatement) {
-            insert(full, rows, done, count);
-        } else {
-            QSqlQuery rest = prepareInsert(database, count);
-            insert(rest, rows, done, count);
-        }
-        done += count;
-        stored(done);
+    BatchInsert insert(database.connection(), payments().name, payments().fields);
+    int done = 0;
+    for (const QStringList &payment : rows) {
+        for (const QString &value : payment)
+            insert.add(QVariant(value.isNull() ? u""_s : value));
+        if (++done % rowsPerProgress == 0)
+            stored(done);
     }
+    insert.flush();
+    if (done % rowsPerProgress != 0)
+        stored(done);
     return recordHistory(database, rows, lastKeyBefore);
 }
 

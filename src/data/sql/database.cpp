@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "sharedtables.h"
+#include "sqlitecheck.h"
 #include "sqlrun.h"
 
 #include <QDir>
@@ -27,7 +28,6 @@ namespace {
 // giving up: far longer than another workstation's store takes, short
 // enough that the window does not seem frozen.
 constexpr int lockWaitMs = 4000;
-constexpr int sqliteNotADatabase = 26;
 
 // A refusal already worded for the operator, as opposed to a driver's text.
 class Refusal : public Failure
@@ -194,28 +194,15 @@ void Database::checkSqliteFile() const
 void Database::checkSqliteContents() const
 {
     const QSqlDatabase db = connection();
-    QSqlQuery check(db);
-    if (!check.exec(u"PRAGMA quick_check"_s)) {
-        const Failure failure = sqlFailure(db, check.lastError());
-        if (failure.kind() != Failure::Kind::Other)
-            rethrowAsRefusal(failure);
-        if (check.lastError().nativeErrorCode().toInt() == sqliteNotADatabase)
-            refuse(u"the file is not a database."_s);
-        refuse(u"the file is damaged (%1)."_s.arg(check.lastError().databaseText()));
+    using Outcome = SqliteCheck::Pages::Outcome;
+    const SqliteCheck::Pages pages = SqliteCheck::checkPages(db, false);
+    switch (pages.outcome) {
+    case Outcome::Unreadable: rethrowAsRefusal(*pages.failure);
+    case Outcome::NotADatabase: refuse(u"the file is not a database."_s);
+    case Outcome::Damaged: refuse(u"the file is damaged (%1)."_s.arg(pages.detail));
+    case Outcome::Sound: break;
     }
-    if (!check.next() || check.value(0).toString() != u"ok")
-        refuse(u"the file is damaged (%1)."_s.arg(check.value(0).toString()));
-
-    QStringList ours;
-    for (const TableSchema *table : Schema::tables())
-        ours << table->name;
-    QSqlQuery objects = runSql(db, u"SELECT DISTINCT tbl_name FROM sqlite_schema "
-                                   "WHERE tbl_name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                                   "ORDER BY tbl_name"_s);
-    QStringList foreign;
-    while (objects.next())
-        if (!ours.contains(objects.value(0).toString(), Qt::CaseInsensitive))
-            foreign << u"\"%1\""_s.arg(objects.value(0).toString());
+    const QStringList foreign = SqliteCheck::foreignTables(SqliteCheck::tables(db));
     if (!foreign.isEmpty())
         refuse(u"it is another program's database (it holds %1, which Corvane does not "
                "know), so Corvane leaves it as it is."_s

@@ -248,7 +248,7 @@ std::unique_ptr<SqlDialect> SqlDialect::forDriver(const QString &driverName)
 
 QString SqlDialect::quoted(const QSqlDatabase &db, const QString &identifier) const
 {
-    return db.driver()->escapeIdentifier(identifier, QSqlDriver::FieldName);
+    return quotedName(db, identifier);
 }
 
 QString SqlDialect::addTextColumn(const QSqlDatabase &db, const TableSchema &table,

@@ -79,6 +79,11 @@ Failure sqlFailure(const QSqlDatabase &db, const QSqlError &error)
     return Failure(error.text(), kind, explanationOf(kind));
 }
 
+QString quotedName(const QSqlDatabase &db, const QString &identifier)
+{
+    return db.driver()->escapeIdentifier(identifier, QSqlDriver::FieldName);
+}
+
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();

@@ -16,6 +16,10 @@ namespace corvane {
 QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {},
                  bool forwardOnly = true);
 
+// A table's or field's name quoted for the connection's engine, whatever it
+// holds (spaces, brackets, capitals, quotes).
+QString quotedName(const QSqlDatabase &db, const QString &identifier);
+
 // The failure for a driver's error: a lock held too long, a full disk or a
 // read-only database get their kind and a word for the operator.
 Failure sqlFailure(const QSqlDatabase &db, const QSqlError &error);

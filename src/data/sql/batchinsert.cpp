@@ -1,0 +1,112 @@
+#include "batchinsert.h"
+
+#include "failure.h"
+#include "sqlrun.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+// Bound values per statement on PostgreSQL: few round trips, short statements.
+constexpr int valuesPerInsert = 999;
+
+} // namespace
+
+BatchInsert::BatchInsert(const QSqlDatabase &db, const QString &table, const QStringList &fields)
+    : mDb(db), mColumns(fields.size()), mQuery(db)
+{
+    QStringList columns;
+    for (const QString &field : fields)
+        columns << quotedName(db, field);
+    mStart = u"INSERT INTO "_s + quotedName(db, table) + u" ("_s + columns.join(u", "_s)
+             + u") VALUES "_s;
+    mRowMarks = u"("_s + QStringList(mColumns, u"?"_s).join(u", "_s) + u")"_s;
+    if (db.driverName() == u"QSQLITE") {
+        sqlite3 *handle = sqliteHandle(db);
+        const QByteArray sql = statement(1).toUtf8();
+        if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &mStatement, nullptr)
+            != SQLITE_OK)
+            throw failure();
+        return;
+    }
+    mRowsPerInsert = std::max<int>(1, valuesPerInsert / int(fields.size()));
+    if (!mQuery.prepare(statement(mRowsPerInsert)))
+        throw sqlFailure(db, mQuery.lastError());
+}
+
+BatchInsert::~BatchInsert()
+{
+    sqlite3_finalize(mStatement);
+}
+
+void BatchInsert::add(const QVariant &value)
+{
+    if (mStatement) {
+        addToSqlite(value);
+        return;
+    }
+    mQuery.bindValue(int(mValues.size()), value);
+    mValues.append(value);
+    if (mValues.size() < mRowsPerInsert * mColumns)
+        return;
+    if (!mQuery.exec())
+        throw sqlFailure(mDb, mQuery.lastError());
+    mValues.clear();
+}
+
+void BatchInsert::addRow(const QVariantList &values)
+{
+    for (const QVariant &value : values)
+        add(value);
+}
+
+void BatchInsert::flush()
+{
+    if (!mValues.isEmpty())
+        runSql(mDb, statement(mValues.size() / mColumns), mValues);
+    mValues.clear();
+}
+
+QString BatchInsert::statement(qsizetype rows) const
+{
+    return mStart + QStringList(rows, mRowMarks).join(u", "_s);
+}
+
+void BatchInsert::addToSqlite(const QVariant &value)
+{
+    const int position = ++mBound;
+    int status;
+    if (value.isNull()) {
+        status = sqlite3_bind_null(mStatement, position);
+    } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+        status = sqlite3_bind_int64(mStatement, position, value.toLongLong());
+    } else {
+        const QByteArray text = value.toString().toUtf8();
+        status = sqlite3_bind_text(mStatement, position, text.constData(), int(text.size()),
+                                   SQLITE_TRANSIENT);
+    }
+    if (status != SQLITE_OK)
+        throw failure();
+    if (mBound < mColumns)
+        return;
+    mBound = 0;
+    const int stepped = sqlite3_step(mStatement);
+    sqlite3_reset(mStatement);
+    if (stepped != SQLITE_DONE)
+        throw failure();
+}
+
+Failure BatchInsert::failure() const
+{
+    sqlite3 *handle = sqliteHandle(mDb);
+    return sqliteFailure(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)),
+                         mDb.databaseName());
+}
+
+} // namespace corvane
