@@ -13,8 +13,10 @@ namespace corvane {
 
 namespace {
 
-// Bound values per statement on PostgreSQL: few round trips, short statements.
-constexpr int valuesPerInsert = 999;
+// Bound values per statement on PostgreSQL: few round trips (a pay run writes
+// hundreds of thousands of history values), well under the server's limit of
+// 65,535.
+constexpr int valuesPerInsert = 4000;
 
 } // namespace
 
