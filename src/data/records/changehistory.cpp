@@ -34,17 +34,13 @@ QString user()
 
 bool isKeptFor(const TableSchema &table)
 {
-    return &table == &Schema::employees() || &table == &Schema::payments()
-           || &table == &Schema::credentials();
+    return table.history.kept;
 }
 
 QString recordOf(const TableSchema &table, const QStringList &values, qint64 key)
 {
-    if (&table == &Schema::employees())
-        return values.value(table.fieldIndex(u"id"_s));
-    if (&table == &Schema::credentials())
-        return values.value(table.fieldIndex(u"uid"_s));
-    return QString::number(key);
+    const QString &field = table.history.recordField;
+    return field.isEmpty() ? QString::number(key) : values.value(table.fieldIndex(field));
 }
 
 QString actionName(ChangeAction action)
@@ -73,13 +69,12 @@ void record(const Database &database, const TableSchema &table, const QList<Chan
 {
     const QString time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     const QString workstation = QSysInfo::machineHostName();
-    const bool secret = &table == &Schema::credentials();
     BatchInsert insert(database.connection(), Schema::changeHistory().name,
                        Schema::changeHistory().fields);
     for (const Change &change : changes) {
         for (const FieldChange &field : change.fields) {
-            const bool password = secret && field.field == u"password";
-            auto text = [password](const QString &value) { return password || value.isNull() ? u""_s : value; };
+            const bool secret = table.history.secretFields.contains(field.field);
+            auto text = [secret](const QString &value) { return secret || value.isNull() ? u""_s : value; };
             insert.addRow({time, user(), workstation, table.name, change.record,
                            actionName(change.action), field.field, text(field.oldValue),
                            text(field.newValue)});

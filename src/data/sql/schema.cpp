@@ -13,13 +13,16 @@ const TableSchema &employees()
          u"Age"_s, u"Date of Birth"_s, u"Date of Joining"_s, u"Designation"_s,
          u"Pay Band"_s, u"Grade Pay"_s, u"Attendance"_s, u"Photo"_s, u"Adhar Card"_s,
          u"Cast certificate"_s, u"Residential Certificate"_s, u"Marksheet"_s},
-        u"id"_s};
+        u"id"_s,
+        {},
+        {true, u"id"_s}};
     return table;
 }
 
 const TableSchema &credentials()
 {
-    static const TableSchema table{u"uidpasstable"_s, {u"uid"_s, u"password"_s}, {}};
+    static const TableSchema table{u"uidpasstable"_s, {u"uid"_s, u"password"_s}, {}, {},
+                                   {true, u"uid"_s, {u"password"_s}}};
     return table;
 }
 
@@ -34,7 +37,9 @@ const TableSchema &payments()
          // paid and what the amounts were worked out with, so that a payment
          // reads the same whatever changes after it.
          u"pay month"_s, u"da rate"_s, u"hra rate"_s, u"pf rate"_s, u"leave kind"_s},
-        {}};
+        {},
+        {},
+        {true}};
     return table;
 }
 

@@ -19,6 +19,17 @@ struct TableSchema
     // Fields whose values are unique taken together, or none.
     QStringList uniqueTogether = {};
 
+    // How the change history keeps the table's stores: not at all, or each
+    // change under the row's record (this field's value, or the row's own
+    // key when it names none), with the secret fields' values left out.
+    struct History
+    {
+        bool kept = false;
+        QString recordField = {};
+        QStringList secretFields = {};
+    };
+    History history = {};
+
     int fieldIndex(const QString &field) const { return fields.indexOf(field); }
 };
 
