@@ -1,5 +1,6 @@
 #pragma once
 
+#include "databaselocation.h"
 #include "failure.h"
 #include "sqldialect.h"
 
@@ -24,26 +25,13 @@ struct WriteMarks
     qint64 rowsChanged = 0;
 };
 
-// Where the data lives: an SQLite file, or a PostgreSQL database named by a
-// postgresql://user@host:port/dbname address.
-struct DatabaseLocation
-{
-    enum class Kind { Sqlite, Postgres };
-
-    Kind kind = Kind::Sqlite;
-    QString path;
-    QUrl url;
-
-    static DatabaseLocation parse(const QString &text);
-    // corvane.sqlite in the per-user data folder.
-    static DatabaseLocation standard();
-    // The location as shown in messages; a password in the address is left out.
-    QString displayName() const;
-};
-
 // The one database of the program. Opening checks that it can be used and
 // adds whatever tables or fields are missing; anything else is refused with a
 // message that names the database and the fault, leaving the file as it was.
+// Its jobs live in files of their own: where it is (databaselocation.cpp),
+// vetting an SQLite file (databasefile.cpp), bringing the schema up to date
+// (schemamigration.cpp), transactions (database.cpp) and surviving a lost
+// server connection (reconnecting.cpp).
 class Database
 {
 public:

@@ -1,0 +1,77 @@
+// Vetting an SQLite file before anything is written to it: its folder and
+// permissions, its pages and its tables. A damaged file, or another
+// program's, is left exactly as it was.
+
+#include "database.h"
+
+#include "failure.h"
+#include "sqlitecheck.h"
+#include "sqlrun.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+// Judged by the mode bits too, not by access() alone: root may write
+// anywhere, yet a file or folder the office marked read-only stays untouched.
+// A real write probe follows, for a read-only mount whatever the bits say.
+bool markedReadOnly(const QFileInfo &file)
+{
+    const auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return !file.isWritable() || !(file.permissions() & anyWrite);
+}
+
+bool folderTakesWrites(const QString &folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(u".corvane-probe-XXXXXX"_s));
+    return probe.open();
+}
+
+} // namespace
+
+void Database::checkSqliteFile() const
+{
+    const QFileInfo file(mLocation.path);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir())
+        refuse(u"the folder %1 does not exist."_s.arg(QDir::toNativeSeparators(folder.filePath())));
+    if (file.exists()) {
+        if (file.isDir())
+            refuse(u"it is a folder, not a database file."_s);
+        if (!file.isReadable())
+            refuse(u"the file cannot be read (no permission)."_s);
+        if (markedReadOnly(file))
+            refuse(u"the file is read-only."_s);
+    }
+    // SQLite writes its journal beside the file.
+    if (markedReadOnly(folder) || !folderTakesWrites(folder.filePath()))
+        refuse(u"its folder is read-only, so changes cannot be saved there."_s);
+}
+
+// Read-only checks before anything is written: a damaged file, or a file of
+// another program, is left exactly as it was.
+void Database::checkSqliteContents() const
+{
+    const QSqlDatabase db = connection();
+    using Outcome = SqliteCheck::Pages::Outcome;
+    const SqliteCheck::Pages pages = SqliteCheck::checkPages(db, false);
+    switch (pages.outcome) {
+    case Outcome::Unreadable: rethrowAsRefusal(*pages.failure);
+    case Outcome::NotADatabase: refuse(u"the file is not a database."_s);
+    case Outcome::Damaged: refuse(u"the file is damaged (%1)."_s.arg(pages.detail));
+    case Outcome::Sound: break;
+    }
+    const QStringList foreign = SqliteCheck::foreignTables(SqliteCheck::tables(db));
+    if (!foreign.isEmpty())
+        refuse(u"it is another program's database (it holds %1, which Corvane does not "
+               "know), so Corvane leaves it as it is."_s
+                   .arg(foreign.join(u", "_s)));
+}
+
+} // namespace corvane
