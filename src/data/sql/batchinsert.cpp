@@ -30,21 +30,12 @@ BatchInsert::BatchInsert(const QSqlDatabase &db, const QString &table, const QSt
              + u") VALUES "_s;
     mRowMarks = u"("_s + QStringList(mColumns, u"?"_s).join(u", "_s) + u")"_s;
     if (db.driverName() == u"QSQLITE") {
-        sqlite3 *handle = sqliteHandle(db);
-        const QByteArray sql = statement(1).toUtf8();
-        if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &mStatement, nullptr)
-            != SQLITE_OK)
-            throw failure();
+        mStatement = prepareSqlite(db, statement(1).toUtf8());
         return;
     }
     mRowsPerInsert = std::max<int>(1, valuesPerInsert / int(fields.size()));
     if (!mQuery.prepare(statement(mRowsPerInsert)))
         throw sqlFailure(db, mQuery.lastError());
-}
-
-BatchInsert::~BatchInsert()
-{
-    sqlite3_finalize(mStatement);
 }
 
 void BatchInsert::add(const QVariant &value)
@@ -85,12 +76,12 @@ void BatchInsert::addToSqlite(const QVariant &value)
     const int position = ++mBound;
     int status;
     if (value.isNull()) {
-        status = sqlite3_bind_null(mStatement, position);
+        status = sqlite3_bind_null(mStatement.get(), position);
     } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
-        status = sqlite3_bind_int64(mStatement, position, value.toLongLong());
+        status = sqlite3_bind_int64(mStatement.get(), position, value.toLongLong());
     } else {
         const QByteArray text = value.toString().toUtf8();
-        status = sqlite3_bind_text(mStatement, position, text.constData(), int(text.size()),
+        status = sqlite3_bind_text(mStatement.get(), position, text.constData(), int(text.size()),
                                    SQLITE_TRANSIENT);
     }
     if (status != SQLITE_OK)
@@ -98,8 +89,8 @@ void BatchInsert::addToSqlite(const QVariant &value)
     if (mBound < mColumns)
         return;
     mBound = 0;
-    const int stepped = sqlite3_step(mStatement);
-    sqlite3_reset(mStatement);
+    const int stepped = sqlite3_step(mStatement.get());
+    sqlite3_reset(mStatement.get());
     if (stepped != SQLITE_DONE)
         throw failure();
 }

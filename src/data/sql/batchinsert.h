@@ -1,11 +1,11 @@
 #pragma once
 
+#include "sqlrun.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
-
-struct sqlite3_stmt;
 
 namespace corvane {
 
@@ -21,7 +21,6 @@ class BatchInsert
 {
 public:
     BatchInsert(const QSqlDatabase &db, const QString &table, const QStringList &fields);
-    ~BatchInsert();
     BatchInsert(const BatchInsert &) = delete;
     BatchInsert &operator=(const BatchInsert &) = delete;
 
@@ -39,7 +38,7 @@ private:
     QSqlDatabase mDb;
     qsizetype mColumns;
     QSqlQuery mQuery;
-    sqlite3_stmt *mStatement = nullptr;
+    SqliteStatement mStatement;
     int mBound = 0;
     int mRowsPerInsert = 1;
     QString mStart;

@@ -68,18 +68,18 @@ public:
     {
         sqlite3 *handle = sqliteHandle(db);
         const QByteArray sql = selectAllSql(db, table).toUtf8();
-        sqlite3_stmt *statement = prepare(db, sql);
+        const SqliteStatement statement = prepareSqlite(db, sql);
         const int fieldCount = int(table.fields.size());
         int status;
-        while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
+        while ((status = sqlite3_step(statement.get())) == SQLITE_ROW) {
             for (int column = 1; column <= fieldCount; ++column) {
-                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-                rows.add(text, sqlite3_column_bytes(statement, column));
+                const auto *text = reinterpret_cast<const char *>(
+                    sqlite3_column_text(statement.get(), column));
+                rows.add(text, sqlite3_column_bytes(statement.get(), column));
             }
-            rows.finishRow(sqlite3_column_int64(statement, 0));
+            rows.finishRow(sqlite3_column_int64(statement.get(), 0));
         }
         const QString error = QString::fromUtf8(sqlite3_errmsg(handle));
-        sqlite3_finalize(statement);
         if (status != SQLITE_DONE)
             throw sqliteFailure(status, error, db.databaseName());
     }
@@ -88,10 +88,9 @@ public:
     // of changed rows when this one stores anything.
     QByteArray changeMark(const QSqlDatabase &db) const override
     {
-        sqlite3_stmt *statement = prepare(db, "PRAGMA data_version");
-        const int status = sqlite3_step(statement);
-        const qint64 version = sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
+        const SqliteStatement statement = prepareSqlite(db, "PRAGMA data_version");
+        const int status = sqlite3_step(statement.get());
+        const qint64 version = sqlite3_column_int64(statement.get(), 0);
         if (status != SQLITE_ROW)
             throw sqliteFailure(status, QString::fromUtf8(sqlite3_errmsg(sqliteHandle(db))),
                                 db.databaseName());
@@ -106,18 +105,6 @@ public:
     qint64 rowsChanged(const QSqlDatabase &db) const override
     {
         return sqlite3_total_changes64(sqliteHandle(db));
-    }
-
-private:
-    static sqlite3_stmt *prepare(const QSqlDatabase &db, const QByteArray &sql)
-    {
-        sqlite3 *handle = sqliteHandle(db);
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr)
-            != SQLITE_OK)
-            throw sqliteFailure(sqlite3_errcode(handle),
-                                QString::fromUtf8(sqlite3_errmsg(handle)), db.databaseName());
-        return statement;
     }
 };
 

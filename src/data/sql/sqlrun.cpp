@@ -122,4 +122,19 @@ QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList 
     return query;
 }
 
+void SqliteFinalize::operator()(sqlite3_stmt *statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+SqliteStatement prepareSqlite(const QSqlDatabase &db, const QByteArray &sql)
+{
+    sqlite3 *handle = sqliteHandle(db);
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+        throw sqliteFailure(sqlite3_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)),
+                            db.databaseName());
+    return SqliteStatement(statement);
+}
+
 } // namespace corvane

@@ -7,7 +7,10 @@
 #include <QSqlQuery>
 #include <QVariantList>
 
+#include <memory>
+
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace corvane {
 
@@ -28,5 +31,15 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db);
 
 // The same for an SQLite result code and message about the database file.
 Failure sqliteFailure(int code, const QString &message, const QString &file);
+
+// A statement prepared through SQLite's own interface on the connection's
+// handle, finalized when it goes, whatever is thrown meanwhile.
+struct SqliteFinalize
+{
+    void operator()(sqlite3_stmt *statement) const;
+};
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalize>;
+// Throws Failure when SQLite refuses the statement.
+SqliteStatement prepareSqlite(const QSqlDatabase &db, const QByteArray &sql);
 
 } // namespace corvane
