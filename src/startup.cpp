@@ -177,6 +177,17 @@ int setCredentialsFromInput(const Database &database)
     return 0;
 }
 
+namespace {
+
+// A screen made from the application's context alone.
+template<typename T>
+std::unique_ptr<Screen> created(AppContext &context)
+{
+    return std::make_unique<T>(context);
+}
+
+} // namespace
+
 void registerScreens(ScreenRegistry &screens)
 {
     using namespace ScreenName;
@@ -186,24 +197,23 @@ void registerScreens(ScreenRegistry &screens)
     add(launch, [](AppContext &context) {
         // Without any credentials nobody could log in: the first start sets them up.
         const Database *database = context.database;
-        return new LaunchScreen(context, [database] {
+        return std::make_unique<LaunchScreen>(context, [database] {
             const bool none = DataControl(*database, Schema::credentials()).recordCount() == 0;
             return QString::fromUtf16(none ? credentialSetup : login);
         });
     });
-    add(login, [](AppContext &context) { return new LoginScreen(context); });
-    add(credentialSetup, [](AppContext &context) { return new CredentialSetupScreen(context); });
-    add(changeCredentials,
-        [](AppContext &context) { return new ChangeCredentialsScreen(context); });
-    add(main, [](AppContext &context) { return new MainScreen(context); });
-    add(salary, [](AppContext &context) { return new SalaryCalculatorScreen(context); });
-    add(payslip, [](AppContext &context) { return new PayslipScreen(context); });
-    add(attendance, [](AppContext &context) { return new AttendanceScreen(context); });
-    add(report, [](AppContext &context) { return new ReportWindow(context); });
-    add(history, [](AppContext &context) { return new HistoryWindow(context); });
-    add(attendanceSheet, [](AppContext &context) { return new AttendanceSheetWindow(context); });
-    add(payments, [](AppContext &context) { return new PaymentsScreen(context); });
-    add(payRun, [](AppContext &context) { return new PayRunScreen(context); });
+    add(login, created<LoginScreen>);
+    add(credentialSetup, created<CredentialSetupScreen>);
+    add(changeCredentials, created<ChangeCredentialsScreen>);
+    add(main, created<MainScreen>);
+    add(salary, created<SalaryCalculatorScreen>);
+    add(payslip, created<PayslipScreen>);
+    add(attendance, created<AttendanceScreen>);
+    add(report, created<ReportWindow>);
+    add(history, created<HistoryWindow>);
+    add(attendanceSheet, created<AttendanceSheetWindow>);
+    add(payments, created<PaymentsScreen>);
+    add(payRun, created<PayRunScreen>);
     add(help, [](AppContext &context) { return PageViewer::helpPage(context); });
     add(about, [](AppContext &context) { return PageViewer::aboutPage(context); });
     screens.addCommand(u"backupdatabase"_s, [](AppContext &context, QWidget *parent) {

@@ -20,15 +20,15 @@ PageViewer::PageViewer(AppContext &context, const QString &name, const QString &
     resize(720, 640);
 }
 
-PageViewer *PageViewer::helpPage(AppContext &context)
+std::unique_ptr<PageViewer> PageViewer::helpPage(AppContext &context)
 {
-    return new PageViewer(context, QString::fromUtf16(ScreenName::help), u"WebBrowser1"_s,
+    return std::make_unique<PageViewer>(context, QString::fromUtf16(ScreenName::help), u"WebBrowser1"_s,
                           QUrl(u"qrc:/pages/help.html"_s));
 }
 
-PageViewer *PageViewer::aboutPage(AppContext &context)
+std::unique_ptr<PageViewer> PageViewer::aboutPage(AppContext &context)
 {
-    return new PageViewer(context, QString::fromUtf16(ScreenName::about), u"WebBrowser2"_s,
+    return std::make_unique<PageViewer>(context, QString::fromUtf16(ScreenName::about), u"WebBrowser2"_s,
                           QUrl(u"qrc:/pages/about.html"_s));
 }
 

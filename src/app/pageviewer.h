@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "screen.h"
 
 #include <QUrl>
@@ -17,8 +19,8 @@ class PageViewer : public Screen
 public:
     PageViewer(AppContext &context, const QString &name, const QString &browserName, const QUrl &page);
 
-    static PageViewer *helpPage(AppContext &context);
-    static PageViewer *aboutPage(AppContext &context);
+    static std::unique_ptr<PageViewer> helpPage(AppContext &context);
+    static std::unique_ptr<PageViewer> aboutPage(AppContext &context);
 
     void load() override;
 

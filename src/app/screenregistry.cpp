@@ -11,11 +11,7 @@ ScreenRegistry::ScreenRegistry(AppContext &context, QObject *parent)
     : QObject(parent), mContext(context)
 {}
 
-ScreenRegistry::~ScreenRegistry()
-{
-    for (const QPointer<Screen> &screen : std::as_const(mLoaded))
-        delete screen.data();
-}
+ScreenRegistry::~ScreenRegistry() = default;
 
 void ScreenRegistry::add(const QString &name, Factory factory)
 {
@@ -27,8 +23,9 @@ Screen *ScreenRegistry::load(const QString &name)
     const auto factory = mFactories.constFind(name);
     if (factory == mFactories.constEnd())
         throw Failure(u"no screen is called %1"_s.arg(name));
-    Screen *screen = (*factory)(mContext);
-    mLoaded.insert(name, screen);
+    std::unique_ptr<Screen> created = (*factory)(mContext);
+    Screen *screen = created.get();
+    mLoaded[name] = std::move(created);
     screen->load();
     emit screenLoaded(name);
     return screen;
@@ -73,12 +70,14 @@ void ScreenRegistry::hide(const QString &name)
 
 void ScreenRegistry::unload(const QString &name)
 {
-    const QPointer<Screen> screen = mLoaded.take(name);
-    if (!screen)
+    const auto found = mLoaded.find(name);
+    if (found == mLoaded.end())
         return;
+    std::unique_ptr<Screen> screen = std::move(found->second);
+    mLoaded.erase(found);
     screen->hide();
     // The screen may be unloading itself from one of its own handlers.
-    screen->deleteLater();
+    screen.release()->deleteLater();
     emit screenUnloaded(name);
     // A handler may unload one screen and show the next (the launch screen
     // does): the program ends only if nothing is shown once it has finished.
@@ -93,17 +92,16 @@ void ScreenRegistry::unloadAll()
 
 bool ScreenRegistry::mayCloseAll() const
 {
-    for (const QPointer<Screen> &screen : mLoaded)
-        if (screen && !screen->mayClose())
+    for (const auto &[name, screen] : mLoaded)
+        if (!screen->mayClose())
             return false;
     return true;
 }
 
 void ScreenRegistry::showReplacedData()
 {
-    for (const QPointer<Screen> &screen : std::as_const(mLoaded))
-        if (screen)
-            screen->showReplacedData();
+    for (const auto &[name, screen] : mLoaded)
+        screen->showReplacedData();
 }
 
 // Screens left hidden with no window shown (a payslip after printing, the
@@ -124,24 +122,24 @@ bool ScreenRegistry::isLoaded(const QString &name) const
 
 Screen *ScreenRegistry::loaded(const QString &name) const
 {
-    return mLoaded.value(name).data();
+    const auto found = mLoaded.find(name);
+    return found == mLoaded.end() ? nullptr : found->second.get();
 }
 
 QStringList ScreenRegistry::loadedNames() const
 {
     QStringList names;
-    for (auto it = mLoaded.cbegin(); it != mLoaded.cend(); ++it)
-        if (it.value())
-            names << it.key();
+    for (const auto &[name, screen] : mLoaded)
+        names << name;
     return names;
 }
 
 QStringList ScreenRegistry::visibleNames() const
 {
     QStringList names;
-    for (auto it = mLoaded.cbegin(); it != mLoaded.cend(); ++it)
-        if (it.value() && it.value()->isVisible())
-            names << it.key();
+    for (const auto &[name, screen] : mLoaded)
+        if (screen->isVisible())
+            names << name;
     return names;
 }
 

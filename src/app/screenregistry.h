@@ -7,6 +7,8 @@
 #include <QPointer>
 
 #include <functional>
+#include <map>
+#include <memory>
 
 namespace corvane {
 
@@ -22,7 +24,7 @@ class ScreenRegistry : public QObject
     Q_OBJECT
 
 public:
-    using Factory = std::function<Screen *(AppContext &)>;
+    using Factory = std::function<std::unique_ptr<Screen>(AppContext &)>;
     // Work of the whole office (a backup) that a screen offers in its menu
     // and runs by name, without knowing who does it.
     using Command = std::function<void(AppContext &, QWidget *parent)>;
@@ -67,7 +69,9 @@ private:
     AppContext &mContext;
     QHash<QString, Factory> mFactories;
     QHash<QString, Command> mCommands;
-    QHash<QString, QPointer<Screen>> mLoaded;
+    // The screens loaded, which the registry owns; one unloaded goes once
+    // its own handler has returned.
+    std::map<QString, std::unique_ptr<Screen>> mLoaded;
 };
 
 } // namespace corvane

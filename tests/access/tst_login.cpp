@@ -367,7 +367,7 @@ void TestLogin::setCredentialsFromTheCommandLine()
 
 void TestLogin::exitLeavesTheHelpPageOpen()
 {
-    mApp->screens->add(u"helppage"_s, [](AppContext &c) { return new StandInPage(c); });
+    mApp->screens->add(u"helppage"_s, [](AppContext &c) { return std::make_unique<StandInPage>(c); });
     logIn(u"office"_s, u"Secret1"_s);
     mApp->show(u"helppage"_s);
     mApp->show(u"loginscreen"_s);

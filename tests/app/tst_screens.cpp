@@ -81,8 +81,10 @@ void TestScreens::init()
     mScreens = std::make_unique<ScreenRegistry>(mContext);
     mContext.screens = mScreens.get();
     mLoadsA = mLoadsB = 0;
-    mScreens->add(u"a"_s, [this](AppContext &c) { return new ProbeScreen(c, u"a"_s, mLoadsA); });
-    mScreens->add(u"b"_s, [this](AppContext &c) { return new ProbeScreen(c, u"b"_s, mLoadsB); });
+    mScreens->add(u"a"_s,
+                  [this](AppContext &c) { return std::make_unique<ProbeScreen>(c, u"a"_s, mLoadsA); });
+    mScreens->add(u"b"_s,
+                  [this](AppContext &c) { return std::make_unique<ProbeScreen>(c, u"b"_s, mLoadsB); });
 }
 
 void TestScreens::cleanup()
@@ -161,7 +163,7 @@ void TestScreens::unloadThenShowInOneHandlerDoesNotEnd()
 
 void TestScreens::failingLoadIsReportedAndLeavesNothingLoaded()
 {
-    mScreens->add(u"broken"_s, [](AppContext &) -> Screen * {
+    mScreens->add(u"broken"_s, [](AppContext &) -> std::unique_ptr<Screen> {
         throw Failure(u"the table is gone"_s);
     });
     QVERIFY_THROWS_EXCEPTION(Failure, mScreens->show(u"broken"_s));
