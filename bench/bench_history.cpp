@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     history.setReadOnly(true);
     HistoryModel model(&history);
     report(u"open: read the history and list it"_s, bestMs([&] {
-               database->sharedTables().forgetAll();
+               SharedTables::of(*database).forgetAll();
                history.refresh();
            }),
            maxReadMs);

@@ -534,7 +534,7 @@ void TestDataControl::aWriteNoControlDescribesIsSeen()
         runSql(mDatabase->connection(), update, {u"Both one"_s, 1});
         runSql(mDatabase->connection(), update, {u"Both two"_s, 2});
     });
-    mDatabase->sharedTables().written(marks, Schema::employees(), 1, one.finish(1), 1);
+    SharedTables::of(*mDatabase).written(marks, Schema::employees(), 1, one.finish(1), 1);
     other->refresh();
     QCOMPARE(names(*other), (QStringList{u"Both one"_s, u"Both two"_s}));
 }

@@ -39,7 +39,7 @@ private:
 
 DataControl::DataControl(const Database &database, const TableSchema &table, QObject *parent)
     : QObject(parent), mDatabase(database), mTable(table),
-      mShared(database.sharedTables().table(table))
+      mShared(SharedTables::of(database).table(table))
 {
     refresh();
 }

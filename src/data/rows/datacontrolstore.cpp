@@ -93,7 +93,7 @@ void DataControl::insertNewRow()
         stored = readRow(dialect.insert(db, sql, values));
         elsewhere = noteStore(ChangeAction::Added, std::nullopt, stored.view());
     });
-    mDatabase.sharedTables().written(transaction, mTable, stored.key(), stored, 1, elsewhere);
+    SharedTables::of(mDatabase).written(transaction, mTable, stored.key(), stored, 1, elsewhere);
     mRows.append(std::move(stored));
     mNewRow = false;
     emit rowInserted(recordCount() - 1);
@@ -132,7 +132,7 @@ void DataControl::storeChangedRow()
         if (!refused && stored)
             elsewhere = noteStore(ChangeAction::Changed, read, stored->view());
     });
-    mDatabase.sharedTables().written(transaction, mTable, key, stored, refused ? 0 : 1, elsewhere);
+    SharedTables::of(mDatabase).written(transaction, mTable, key, stored, refused ? 0 : 1, elsewhere);
     if (refused)
         dropRefusedEdit(std::move(stored));
     mRows.replace(mPosition, std::move(*stored));
@@ -216,7 +216,7 @@ void DataControl::remove()
         if (deleted == 1)
             elsewhere = noteStore(ChangeAction::Deleted, mRows.at(mPosition), std::nullopt);
     });
-    mDatabase.sharedTables().written(transaction, mTable, key, std::nullopt, deleted, elsewhere);
+    SharedTables::of(mDatabase).written(transaction, mTable, key, std::nullopt, deleted, elsewhere);
     mRows.removeAt(mPosition);
     emit rowRemoved(mPosition);
     mDeletedGap = true;

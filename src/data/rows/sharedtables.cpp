@@ -71,6 +71,16 @@ void SharedTable::forget()
     mMark.clear();
 }
 
+SharedTables &SharedTables::of(const Database &database)
+{
+    if (auto *shared = dynamic_cast<SharedTables *>(database.companion()))
+        return *shared;
+    auto created = std::make_unique<SharedTables>(database);
+    SharedTables &shared = *created;
+    database.attach(std::move(created));
+    return shared;
+}
+
 std::shared_ptr<SharedTable> SharedTables::table(const TableSchema &table)
 {
     std::weak_ptr<SharedTable> &kept = mTables[table.name];

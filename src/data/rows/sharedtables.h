@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database.h"
 #include "packedrow.h"
 #include "snapshot.h"
 
@@ -12,7 +13,6 @@
 
 namespace corvane {
 
-class Database;
 struct TableSchema;
 struct WriteMarks;
 
@@ -52,10 +52,13 @@ private:
 // rows its transaction changed; a transaction that wrote more, or that nobody
 // describes, leaves every shared table behind the mark, and each is read
 // again at its next refresh.
-class SharedTables
+class SharedTables : public Database::Companion
 {
 public:
     explicit SharedTables(const Database &database) : mDatabase(database) {}
+
+    // The tables as this connection last read them, shared by its data controls.
+    static SharedTables &of(const Database &database);
 
     std::shared_ptr<SharedTable> table(const TableSchema &table);
 
@@ -67,6 +70,7 @@ public:
                  const std::optional<PackedRow> &row, qint64 rowsChanged, qint64 rowsElsewhere = 0);
     // Every table is read again at its next refresh.
     void forgetAll();
+    void connectionReopened() override { forgetAll(); }
 
 private:
     const Database &mDatabase;

@@ -1,7 +1,6 @@
 #include "database.h"
 
 #include "failure.h"
-#include "sharedtables.h"
 #include "sqlrun.h"
 
 #include <QFileInfo>
@@ -58,8 +57,7 @@ std::unique_ptr<Database> Database::open(const DatabaseLocation &location)
 }
 
 Database::Database(DatabaseLocation location, QString connectionName)
-    : mLocation(std::move(location)), mConnectionName(std::move(connectionName)),
-      mSharedTables(std::make_unique<SharedTables>(*this))
+    : mLocation(std::move(location)), mConnectionName(std::move(connectionName))
 {}
 
 Database::~Database()

@@ -14,7 +14,6 @@
 
 namespace corvane {
 
-class SharedTables;
 
 // The database's change mark before and after a write transaction, and how
 // many rows the transaction inserted, updated or deleted.
@@ -55,8 +54,17 @@ public:
     // Runs work that only reads.
     void read(const std::function<void()> &work) const;
 
-    // The tables as this connection last read them, shared by its data controls.
-    SharedTables &sharedTables() const { return *mSharedTables; }
+    // What a layer above keeps for this connection (the rows its data
+    // controls share): it lives as long as this object, and hears when the
+    // connection was opened again, after which what it kept means nothing.
+    class Companion
+    {
+    public:
+        virtual ~Companion() = default;
+        virtual void connectionReopened() = 0;
+    };
+    Companion *companion() const { return mCompanion.get(); }
+    void attach(std::unique_ptr<Companion> companion) const { mCompanion = std::move(companion); }
 
 private:
     struct SchemaStep
@@ -87,7 +95,7 @@ private:
     DatabaseLocation mLocation;
     QString mConnectionName;
     std::unique_ptr<SqlDialect> mDialect;
-    std::unique_ptr<SharedTables> mSharedTables;
+    mutable std::unique_ptr<Companion> mCompanion;
     // One of this object's write transactions is open.
     mutable bool mWriting = false;
 };

@@ -4,7 +4,6 @@
 #include "database.h"
 
 #include "failure.h"
-#include "sharedtables.h"
 #include "sqlrun.h"
 
 #include <QSqlQuery>
@@ -54,7 +53,8 @@ bool Database::connectionAlive() const
 // are read again.
 void Database::reconnect() const
 {
-    mSharedTables->forgetAll();
+    if (mCompanion)
+        mCompanion->connectionReopened();
     QSqlDatabase db = connection();
     db.close();
     if (!db.open())
