@@ -40,6 +40,7 @@ private slots:
     void storesAreSeenByOthersOnlyAfterRefresh();
     void leavingAChangedRowStoresIt();
     void aFieldChangedByAnotherIsNotOverwritten();
+    void differentFieldsOfOneEmployeeAreMerged();
     void aStoreRefusedByAnotherUserSaysWhy_data();
     void aStoreRefusedByAnotherUserSaysWhy();
     void longIdsAreFoundExactly();
@@ -310,6 +311,27 @@ void TestDataControl::aFieldChangedByAnotherIsNotOverwritten()
 
     // Another field of the same row is stored, and leaves the name alone.
     second->refresh();
+    secondContact.setText(u"98200 00000"_s);
+    second->update();
+    auto stored = employees();
+    QCOMPARE(stored->value(u"Full Name"_s), u"Changed first"_s);
+    QCOMPARE(stored->value(u"Contact Number"_s), u"98200 00000"_s);
+}
+
+// Two workstations that read the employee before either stored: each
+// store writes its own field, and both stand.
+void TestDataControl::differentFieldsOfOneEmployeeAreMerged()
+{
+    auto control = employees();
+    addEmployee(*control, u"1"_s, u"One"_s);
+    auto first = employees();
+    auto second = employees();
+    QLineEdit firstName, secondContact;
+    first->bind(&firstName, u"Full Name"_s);
+    second->bind(&secondContact, u"Contact Number"_s);
+
+    firstName.setText(u"Changed first"_s);
+    first->update();
     secondContact.setText(u"98200 00000"_s);
     second->update();
     auto stored = employees();
