@@ -16,6 +16,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -48,10 +49,32 @@ int runWithoutDisplay(int argc, char *argv[], bool drawsPages)
     }
 }
 
+// The command line read before any window system is needed: a mistake in it
+// is told on the terminal, whether there is a display or not. Returns the
+// exit code when the program must stop.
+std::optional<int> mistakeInCommandLine(int argc, char *argv[])
+{
+    QCoreApplication commandLine(argc, argv);
+    nameApplication();
+    try {
+        parseCommandLine(QCoreApplication::arguments());
+    } catch (const CommandLineMistake &mistake) {
+        if (mistake.mayBeWindowSystemOption())
+            return std::nullopt;
+        std::fprintf(stderr, "corvane: %s\n\n%s", mistake.what(), qPrintable(mistake.usage()));
+        return 2;
+    } catch (const Failure &) {
+        // Told where the program would tell it anyway.
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> exitCode = mistakeInCommandLine(argc, argv))
+        return *exitCode;
     bool drawsPages = false;
     if (runsWithoutDisplay(argc, argv, &drawsPages))
         return runWithoutDisplay(argc, argv, drawsPages);

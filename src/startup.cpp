@@ -26,6 +26,7 @@
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -49,6 +50,13 @@ const TableSchema *exportedTable(const QString &name)
 }
 
 } // namespace
+
+bool CommandLineMistake::mayBeWindowSystemOption() const
+{
+    return !mUnknownOptions.isEmpty()
+           && std::all_of(mUnknownOptions.cbegin(), mUnknownOptions.cend(),
+                          [](const QString &name) { return name.size() == 1; });
+}
 
 StartupOptions parseCommandLine(const QStringList &arguments)
 {
@@ -91,6 +99,11 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         u"Write the employee report as a PDF file, then exit. Needs no display."_s, u"FILE"_s);
     parser.addOptions({database, setCredentials, backup, restore, yes, exportCsv, reportPdf});
     parser.addPositionalArgument(u"FILE"_s, u"The file of --export-csv."_s, u"[FILE]"_s);
+    if (!parser.parse(arguments))
+        throw CommandLineMistake(parser.errorText(), parser.unknownOptionNames(), parser.helpText());
+    if (parser.isSet(yes) && !parser.isSet(restore))
+        throw CommandLineMistake(u"--yes goes with --restore."_s, {}, parser.helpText());
+    // Shows --help or --version and exits; what it parses is known good.
     parser.process(arguments);
 
     StartupOptions options;

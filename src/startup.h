@@ -26,8 +26,27 @@ struct StartupOptions
     bool yes = false;
 };
 
+// An option the program does not know, or one given without the command it
+// goes with: told on the terminal with the usage, before any window.
+class CommandLineMistake : public Failure
+{
+public:
+    CommandLineMistake(const QString &reason, QStringList unknownOptions, QString usage)
+        : Failure(reason), mUnknownOptions(std::move(unknownOptions)), mUsage(std::move(usage))
+    {}
+    // Single letters may be the window system's own options (-platform,
+    // -style), which only the windowed application knows.
+    bool mayBeWindowSystemOption() const;
+    const QString &usage() const { return mUsage; }
+
+private:
+    QStringList mUnknownOptions;
+    QString mUsage;
+};
+
 // Reads the command line (and CORVANE_DATABASE); --help and --version print
-// and exit. Throws Failure for options it cannot use.
+// and exit. Throws CommandLineMistake for an unknown option, and Failure for
+// options it cannot use.
 StartupOptions parseCommandLine(const QStringList &arguments);
 
 // Whether the command line asks for a command that runs without a display

@@ -39,6 +39,8 @@ private slots:
     void backUpAndRestoreFromTheTerminal();
     void exportsCsvToAFileOrStandardOutput();
     void writesTheReportAsPdf();
+    void mistakesAreToldWithTheUsage_data();
+    void mistakesAreToldWithTheUsage();
     void refusesWhatItCannotDo_data();
     void refusesWhatItCannotDo();
 
@@ -182,6 +184,31 @@ void TestCommands::writesTheReportAsPdf()
     QVERIFY(pdftotext.waitForFinished(60000));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     QVERIFY2(text.contains(u"Asha Rao"_s) && text.contains(u"2 employees"_s), qPrintable(text));
+}
+
+// Without a display, before any window: told on the terminal, never an abort.
+void TestCommands::mistakesAreToldWithTheUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("a command mistyped") << QStringList{u"--export-cvs"_s, u"employees"_s, u"x.csv"_s}
+                                        << u"Unknown option 'export-cvs'."_s;
+    QTest::newRow("no such option") << QStringList{u"--frobnicate"_s}
+                                    << u"Unknown option 'frobnicate'."_s;
+    QTest::newRow("--yes alone") << QStringList{u"--yes"_s} << u"--yes goes with --restore."_s;
+}
+
+void TestCommands::mistakesAreToldWithTheUsage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, words);
+    const Run run = corvane(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.startsWith(u"corvane: "_s + words), qPrintable(run.err));
+    QVERIFY2(run.err.contains(u"Usage: "_s) && run.err.contains(u"--export-csv"_s),
+             qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(!QFile::exists(u"x.csv"_s));
 }
 
 void TestCommands::refusesWhatItCannotDo_data()
