@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTextStream>
 
 #include <cstdio>
@@ -78,14 +79,26 @@ int restore(const StartupOptions &options)
     return 0;
 }
 
+// "1,234 employees", grouped as the system's language groups.
+QString counted(qint64 count, const QString &one, const QString &many)
+{
+    return QLocale().toString(count) + u' ' + (count == 1 ? one : many);
+}
+
 int exportCsv(const StartupOptions &options)
 {
     const std::unique_ptr<Database> database = Database::open(options.database);
     if (options.file != u"-") {
+        qint64 rows = 0;
         writeCsvFile(options.file,
-                     [&](CsvWriter &csv) { writeTableCsv(*database, *options.table, csv); });
+                     [&](CsvWriter &csv) { rows = writeTableCsv(*database, *options.table, csv); });
+        const bool employees = options.table == &Schema::employees();
+        say(u"Wrote %1 to %2."_s.arg(counted(rows, employees ? u"employee"_s : u"payment"_s,
+                                             employees ? u"employees"_s : u"payments"_s),
+                                     shown(options.file)));
         return 0;
     }
+    // Standard output carries the CSV alone.
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly))
         throw Failure(out.errorString());
@@ -101,6 +114,8 @@ int reportPdf(const StartupOptions &options)
     DataControl employees(*database, Schema::employees());
     employees.setReadOnly(true);
     saveReportPdf(employeeReportOf(employees, QDateTime::currentDateTime()), options.file);
+    say(u"Wrote the report of %1 to %2."_s.arg(
+        counted(employees.recordCount(), u"employee"_s, u"employees"_s), shown(options.file)));
     return 0;
 }
 

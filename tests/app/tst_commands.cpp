@@ -167,6 +167,7 @@ void TestCommands::exportsCsvToAFileOrStandardOutput()
     const QString path = mFiles->filePath(u"payments.csv"_s);
     run = corvane({u"--export-csv"_s, u"payments"_s, path});
     QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, u"Wrote 1 payment to %1.\n"_s.arg(path).toUtf8());
     rows = readCsv(contentsOf(path));
     QVERIFY(rows);
     QCOMPARE(rows->size(), 2);
@@ -179,6 +180,7 @@ void TestCommands::writesTheReportAsPdf()
     const QString path = mFiles->filePath(u"report.pdf"_s);
     const Run run = corvane({u"--report-pdf"_s, path});
     QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, u"Wrote the report of 2 employees to %1.\n"_s.arg(path).toUtf8());
     QProcess pdftotext;
     pdftotext.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
     QVERIFY(pdftotext.waitForFinished(60000));
