@@ -227,6 +227,10 @@ void TestCommands::refusesWhatItCannotDo_data()
                                                  u"--yes"_s}
                                   << u"nothing was restored: The file %1 is not a database."_s.arg(
                                              QStringLiteral(CORVANE_BINARY));
+    QTest::newRow("no file named") << QStringList{u"--report-pdf"_s, u""_s}
+                                   << u"the report could not be written: No file was named."_s;
+    QTest::newRow("no backup named") << QStringList{u"--restore"_s, u""_s}
+                                     << u"nothing was restored: No file was named."_s;
     QTest::newRow("no folder") << QStringList{u"--report-pdf"_s, u"/no/such/folder/report.pdf"_s}
                                << u"the report could not be written: The folder /no/such/folder "
                                   "does not exist."_s;

@@ -252,6 +252,8 @@ QString BackupContents::summary() const
 
 BackupContents inspectBackup(const QString &path)
 {
+    if (path.trimmed().isEmpty())
+        refuse(u"No file was named."_s);
     const QFileInfo file(path);
     if (!file.exists())
         refuse(u"The file %1 does not exist."_s.arg(shown(path)));

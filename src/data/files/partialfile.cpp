@@ -45,6 +45,8 @@ void syncToDisk(const QString &path)
 
 PartialFile::PartialFile(const QString &target) : mTarget(QFileInfo(target).absoluteFilePath())
 {
+    if (target.trimmed().isEmpty())
+        refuse(u"No file was named."_s);
     const QFileInfo info(mTarget);
     const QString folder = info.absolutePath();
     const QString shown = QDir::toNativeSeparators(mTarget);
