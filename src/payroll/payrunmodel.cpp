@@ -74,6 +74,12 @@ int PayRunModel::columnCount(const QModelIndex &parent) const
 
 QString PayRunModel::text(const PayRunLine &line, int column)
 {
+    const QString stored = storedText(line, column);
+    return isAmount(column) ? Pay::writeStored(stored) : stored;
+}
+
+QString PayRunModel::storedText(const PayRunLine &line, int column)
+{
     const Payment &payment = line.payment;
     switch (column) {
     case Id: return QString::number(line.employee.id);
@@ -100,8 +106,6 @@ QVariant PayRunModel::data(const QModelIndex &index, int role) const
     const PayRunLine &line = mLines.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        if (isAmount(index.column()))
-            return Pay::writeStored(text(line, index.column()));
         return text(line, index.column());
     case Qt::EditRole:
         return index.column() == LeaveDays ? QVariant(line.leaveDays) : QVariant(text(line, index.column()));

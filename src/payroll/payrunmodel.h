@@ -41,12 +41,15 @@ public:
     // Takes whole days from 0 to 30, as a number or its text.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
+    // A cell as shown: an amount stored by an earlier version to the paisa.
     static QString text(const PayRunLine &line, int column);
 
 signals:
     void linesChanged();
 
 private:
+    static QString storedText(const PayRunLine &line, int column);
+
     QString mPayMonth;
     QList<PayRunLine> mLines;
     QHash<QString, QHash<qint64, int>> mLeaveDays;

@@ -30,6 +30,8 @@ namespace corvane {
 namespace {
 
 const QString title = u"Pay Run"_s;
+// Room around a cell's or a caption's text.
+constexpr int cellPadding = 20;
 
 QString plural(qsizetype count, const QString &one, const QString &many)
 {
@@ -94,7 +96,11 @@ PayRunScreen::PayRunScreen(AppContext &context)
             &PayRunScreen::workOutPayRun);
     connect(mPayMonth, &QDateEdit::dateChanged, this, &PayRunScreen::workOutPayRun);
     connect(mModel, &PayRunModel::linesChanged, this, &PayRunScreen::showTotals);
-    connect(mModel, &PayRunModel::linesChanged, this, &PayRunScreen::fitColumns);
+    connect(mModel, &PayRunModel::modelReset, this, &PayRunScreen::fitColumns);
+    connect(mModel, &PayRunModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to) {
+                widenForLines(from.row(), to.row());
+            });
     connect(context.screens, &ScreenRegistry::screenShown, this, [this](const QString &shown) {
         if (shown == name())
             workOutPayRun();
@@ -177,16 +183,27 @@ void PayRunScreen::showTotals()
 void PayRunScreen::fitColumns()
 {
     const int widths[] = {60, 180, 150, 80, 80, 80, 80, 70, 70, 110, 70, 100, 120};
-    const QFontMetrics cells = mTable->fontMetrics();
     const QFontMetrics captions = mTable->horizontalHeader()->fontMetrics();
-    const int padding = 20;
     for (int column = 0; column < PayRunModel::ColumnCount; ++column) {
-        int width = std::max(widths[column], captions.horizontalAdvance(
-                                                 mModel->headerData(column, Qt::Horizontal).toString())
-                                                 + padding);
-        if (PayRunModel::isAmount(column))
-            for (const PayRunLine &line : mModel->lines())
-                width = std::max(width, cells.horizontalAdvance(PayRunModel::text(line, column)) + padding);
+        const QString caption = mModel->headerData(column, Qt::Horizontal).toString();
+        mTable->setColumnWidth(column, std::max(widths[column],
+                                                captions.horizontalAdvance(caption) + cellPadding));
+    }
+    widenForLines(0, mModel->rowCount() - 1);
+}
+
+// Lines worked out again (leave days typed) can only widen an amount column.
+void PayRunScreen::widenForLines(int first, int last)
+{
+    const QFontMetrics cells = mTable->fontMetrics();
+    for (int column = 0; column < PayRunModel::ColumnCount; ++column) {
+        if (!PayRunModel::isAmount(column))
+            continue;
+        int width = mTable->columnWidth(column);
+        for (int line = first; line <= last; ++line) {
+            const QString shown = PayRunModel::text(mModel->lines().at(line), column);
+            width = std::max(width, cells.horizontalAdvance(shown) + cellPadding);
+        }
         mTable->setColumnWidth(column, width);
     }
 }

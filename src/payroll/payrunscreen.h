@@ -31,6 +31,7 @@ private:
     void workOutPayRun();
     void showTotals();
     void fitColumns();
+    void widenForLines(int first, int last);
     void storePayments();
     // The month's stored payments by employee id; a message when there are none.
     QList<QStringList> storedPayments();
