@@ -83,6 +83,21 @@ qint64 recordHistory(const Database &database, const QList<QStringList> &rows, q
     return key;
 }
 
+// An empty field is stored as an empty text, never as NULL.
+QVariant storedValue(const QString &text)
+{
+    return QVariant(text.isNull() ? u""_s : text);
+}
+
+// Keeps every other writer of payments waiting until the transaction ends,
+// so that the keys read back after the inserts are theirs.
+void lockPayments(const Database &database)
+{
+    const QSqlDatabase db = database.connection();
+    for (const QString &sql : database.dialect().lockAgainstWriters(db, payments()))
+        runSql(db, sql);
+}
+
 // Inserts the rows in few statements, with their history; returns the key
 // of the last.
 qint64 insertAll(const Database &database, const QList<QStringList> &rows,
@@ -93,7 +108,7 @@ qint64 insertAll(const Database &database, const QList<QStringList> &rows,
     int done = 0;
     for (const QStringList &payment : rows) {
         for (const QString &value : payment)
-            insert.add(QVariant(value.isNull() ? u""_s : value));
+            insert.add(storedValue(value));
         if (++done % rowsPerProgress == 0)
             stored(done);
     }
@@ -155,10 +170,8 @@ void store(const Database &database, const QString &payMonth, const QList<QStrin
 {
     checkForMonth(rows, payMonth);
     const int idField = payments().fieldIndex(u"eid"_s);
-    const QSqlDatabase db = database.connection();
     database.inWriteTransaction([&] {
-        for (const QString &sql : database.dialect().lockAgainstWriters(db, payments()))
-            runSql(db, sql);
+        lockPayments(database);
         const QSet<QString> paid = paidEmployees(database, payMonth);
         QStringList clashes;
         for (const QStringList &payment : rows)
@@ -176,8 +189,7 @@ qint64 storeOne(const Database &database, const QStringList &payment)
     checkForMonth({payment}, payment.value(payments().fieldIndex(u"pay month"_s)));
     qint64 key = 0;
     database.inWriteTransaction([&] {
-        for (const QString &sql : database.dialect().lockAgainstWriters(database.connection(), payments()))
-            runSql(database.connection(), sql);
+        lockPayments(database);
         key = insertAll(database, {payment}, [](int) {});
     });
     return key;
@@ -190,19 +202,14 @@ void rewrite(const Database &database, qint64 key, const QStringList &before,
     QStringList assignments, unchanged;
     QVariantList newValues, readValues;
     QList<FieldChange> changes;
-    // An empty field is stored as an empty text, never as NULL.
-    auto text = [](const QStringList &row, int field) {
-        const QString value = row.value(field);
-        return QVariant(value.isNull() ? u""_s : value);
-    };
     for (int field = 0; field < payments().fields.size(); ++field) {
         const QString column = quoted(database, payments().fields.at(field));
         unchanged << u"COALESCE(CAST("_s + column + u" AS TEXT), '') = ?"_s;
-        readValues << text(before, field);
+        readValues << storedValue(before.value(field));
         if (before.value(field) == after.value(field))
             continue;
         assignments << column + u" = ?"_s;
-        newValues << text(after, field);
+        newValues << storedValue(after.value(field));
         changes.append({payments().fields.at(field), before.value(field), after.value(field)});
     }
     if (changes.isEmpty())
