@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "backup.h"
+#include "changehistory.h"
 #include "csvexport.h"
 #include "datacontrol.h"
 #include "failure.h"
@@ -119,6 +120,14 @@ int reportPdf(const StartupOptions &options)
     return 0;
 }
 
+int verifyHistory(const StartupOptions &options)
+{
+    const std::unique_ptr<Database> database = Database::open(options.database);
+    const HistoryChain::Verdict verdict = ChangeHistory::verify(*database);
+    say(verdict.text);
+    return verdict.intact ? 0 : 1;
+}
+
 } // namespace
 
 int runCommand(const StartupOptions &options)
@@ -140,7 +149,10 @@ int runCommand(const StartupOptions &options)
         {Command::Restore, restore, "nothing was restored"},
         {Command::ExportCsv, exportCsv, "nothing was exported"},
         {Command::ReportPdf, reportPdf, "the report could not be written"},
+        {Command::VerifyHistory, verifyHistory, "the history could not be verified"},
     };
+    // What a command stores is recorded in the history under this name.
+    const ChangeHistory::ActingUser commandLine(QString::fromUtf16(ChangeHistory::commandLineUser));
     for (const Run &run : runs) {
         if (run.command != options.command)
             continue;

@@ -37,7 +37,8 @@ namespace corvane {
 namespace {
 
 const char *const displayLessOptions[] = {"--set-credentials", "--backup", "--restore",
-                                          "--export-csv", "--report-pdf", "--help",
+                                          "--export-csv", "--report-pdf", "--verify-history",
+                                          "--help",
                                           "--help-all", "--version", "-h", "-?", "-v"};
 
 const TableSchema *exportedTable(const QString &name)
@@ -97,7 +98,13 @@ StartupOptions parseCommandLine(const QStringList &arguments)
     const QCommandLineOption reportPdf(
         u"report-pdf"_s,
         u"Write the employee report as a PDF file, then exit. Needs no display."_s, u"FILE"_s);
-    parser.addOptions({database, setCredentials, backup, restore, yes, exportCsv, reportPdf});
+    const QCommandLineOption verifyHistory(
+        u"verify-history"_s,
+        u"Check that the change history is as the program wrote it: print \"history intact: N "
+        "changes\", or the first change that was edited, removed or inserted outside Corvane "
+        "and exit with 1. Needs no display."_s);
+    parser.addOptions(
+        {database, setCredentials, backup, restore, yes, exportCsv, reportPdf, verifyHistory});
     parser.addPositionalArgument(u"FILE"_s, u"The file of --export-csv."_s, u"[FILE]"_s);
     if (!parser.parse(arguments))
         throw CommandLineMistake(parser.errorText(), parser.unknownOptionNames(), parser.helpText());
@@ -110,13 +117,13 @@ StartupOptions parseCommandLine(const QStringList &arguments)
     const std::pair<const QCommandLineOption *, Command> commands[] = {
         {&setCredentials, Command::SetCredentials}, {&backup, Command::Backup},
         {&restore, Command::Restore}, {&exportCsv, Command::ExportCsv},
-        {&reportPdf, Command::ReportPdf}};
+        {&reportPdf, Command::ReportPdf}, {&verifyHistory, Command::VerifyHistory}};
     for (const auto &[option, command] : commands) {
         if (!parser.isSet(*option))
             continue;
         if (options.command != Command::Run)
-            throw Failure(u"Give one of --set-credentials, --backup, --restore, --export-csv and "
-                          "--report-pdf at a time."_s);
+            throw Failure(u"Give one of --set-credentials, --backup, --restore, --export-csv, "
+                          "--report-pdf and --verify-history at a time."_s);
         options.command = command;
         if (option->valueName().isEmpty())
             continue;

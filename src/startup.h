@@ -14,7 +14,15 @@ struct StartupOptions
 {
     // What the program does: open its windows, or one of the commands that
     // need no display.
-    enum class Command { Run, SetCredentials, Backup, Restore, ExportCsv, ReportPdf };
+    enum class Command {
+        Run,
+        SetCredentials,
+        Backup,
+        Restore,
+        ExportCsv,
+        ReportPdf,
+        VerifyHistory
+    };
 
     DatabaseLocation database;
     Command command = Command::Run;

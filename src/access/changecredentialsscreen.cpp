@@ -1,6 +1,7 @@
 #include "changecredentialsscreen.h"
 
 #include "accessguard.h"
+#include "changehistory.h"
 #include "clock.h"
 #include "credentials.h"
 #include "passwordbox.h"
@@ -132,6 +133,7 @@ void ChangeCredentialsScreen::submit()
             return;
         }
         recordSuccessfulTry(database);
+        mAnsweredFor = credentialsInForce(database).userId;
         for (QWidget *control : std::as_const(mQuestionControls))
             control->hide();
         for (QWidget *control : std::as_const(mEntryControls))
@@ -145,6 +147,7 @@ void ChangeCredentialsScreen::submit()
 void ChangeCredentialsScreen::save()
 {
     trap({u"Please retry"_s, {}}, [this] {
+        const ChangeHistory::ActingUser actingUser(mAnsweredFor);
         addCredentials(*mContext.database, mNewUserId->text(), mNewPassword->text());
         mContext.screens->unload(name());
     });

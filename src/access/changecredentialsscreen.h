@@ -35,6 +35,9 @@ private:
     QLineEdit *mNewPassword;
     QPushButton *mSubmit;
     QPushButton *mSave;
+    // The user id in force when the answers were given, whom the change
+    // history names for the new pair.
+    QString mAnsweredFor;
 };
 
 } // namespace corvane

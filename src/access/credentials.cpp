@@ -10,6 +10,13 @@ using namespace Qt::StringLiterals;
 
 namespace corvane {
 
+CredentialsInForce credentialsInForce(const Database &database)
+{
+    DataControl credentials(database, Schema::credentials());
+    credentials.moveLast();
+    return {credentials.value(u"uid"_s), credentials.value(u"password"_s)};
+}
+
 void addCredentials(const Database &database, const QString &userId, const QString &password)
 {
     // An empty pair would let anyone in.

@@ -7,6 +7,17 @@ namespace corvane {
 class Database;
 struct SecurityAnswers;
 
+struct CredentialsInForce
+{
+    QString userId;
+    QString passwordHash;
+};
+
+// The last credentials row as stored now; empty when there is none. Read
+// whenever needed and never kept, so that a change made elsewhere counts at
+// once and nothing lingers where an accessibility client could read it.
+CredentialsInForce credentialsInForce(const Database &database);
+
 // Adds a user id and password as the new credentials in force: a new last
 // row with the user id and the password's hash. Empty values are refused.
 void addCredentials(const Database &database, const QString &userId, const QString &password);

@@ -2,6 +2,7 @@
 
 #include "accessguard.h"
 #include "clock.h"
+#include "credentials.h"
 #include "changehistory.h"
 #include "datacontrol.h"
 #include "failure.h"
@@ -113,23 +114,6 @@ void LoginScreen::buildMenu()
 void LoginScreen::load()
 {
     runClockLabel(mClock, mClockTimer, *mContext.clock);
-    readCredentialsInForce();
-}
-
-// A restore brings the credentials of the backup with it.
-void LoginScreen::showReplacedData()
-{
-    Screen::showReplacedData();
-    readCredentialsInForce();
-}
-
-// Kept out of every widget and model, where an accessibility client could
-// read them before anyone logs in.
-void LoginScreen::readCredentialsInForce()
-{
-    DataControl credentials(*mContext.database, Schema::credentials());
-    credentials.moveLast();
-    mInForce = {credentials.value(u"uid"_s), credentials.value(u"password"_s)};
 }
 
 void LoginScreen::login()
@@ -139,11 +123,13 @@ void LoginScreen::login()
             return;
         const QString userId = mUserId->text();
         const QString password = mPassword->text();
-        if (mInForce.userId != userId) {
+        // Read at every try: a change made elsewhere counts at once.
+        const CredentialsInForce inForce = credentialsInForce(*mContext.database);
+        if (inForce.userId != userId) {
             refuse(mUserId, userId, u"Incorrect user id"_s, u"Insert User id"_s);
             return;
         }
-        if (!verifyPassword(mInForce.passwordHash, password)) {
+        if (!verifyPassword(inForce.passwordHash, password)) {
             refuse(mPassword, password, u"Incorrect Password"_s, u"Insert Password"_s);
             return;
         }
@@ -171,9 +157,11 @@ void LoginScreen::refuse(QLineEdit *box, const QString &typed, const QString &in
     box->setFocus();
 }
 
+// Every try reads the credentials anew; "Refresh" still tells when the
+// database cannot be read.
 void LoginScreen::refreshCredentials()
 {
-    trap({u"Failed to refresh"_s, {}}, [this] { readCredentialsInForce(); });
+    trap({u"Failed to refresh"_s, {}}, [this] { credentialsInForce(*mContext.database); });
 }
 
 void LoginScreen::openCredentialChange()

@@ -11,7 +11,7 @@ namespace corvane {
 class DataControl;
 
 // The login screen: lets the operator in with the credentials in force (the
-// last credentials row as read at load or at the last "Refresh"), leads to
+// last credentials row, as stored at the moment of the try), leads to
 // the credential change and holds the application's "Exit". Wrong tries are
 // slowed down (accessguard.h).
 class LoginScreen : public Screen
@@ -22,12 +22,10 @@ public:
     explicit LoginScreen(AppContext &context);
 
     void load() override;
-    void showReplacedData() override;
 
 private:
     void buildForm();
     void buildMenu();
-    void readCredentialsInForce();
     void login();
     void refuse(QLineEdit *box, const QString &typed, const QString &incorrect,
                 const QString &missing);
@@ -43,12 +41,6 @@ private:
     QLabel *mClock;
     QTimer *mClockTimer;
     DataControl *mEmployees;
-    // The last credentials row as read at load or at the last "Refresh".
-    struct
-    {
-        QString userId;
-        QString passwordHash;
-    } mInForce;
 };
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #include "mainscreen.h"
 
 #include "allrecords.h"
+#include "changehistory.h"
 #include "clock.h"
 #include "datacontrol.h"
 #include "dates.h"
@@ -456,7 +457,11 @@ void MainScreen::logOut()
     if (!mUnstored->settle(UnstoredChanges::Dropped::Any))
         return;
     trap({u"Error detected while log out please try again"_s, u"Error"_s},
-         [this] { replaceWith(QString::fromUtf16(ScreenName::login)); });
+         [this] {
+             replaceWith(QString::fromUtf16(ScreenName::login));
+             // Whatever is stored from the login screen on is nobody's doing.
+             ChangeHistory::setUser({});
+         });
 }
 
 bool MainScreen::mayClose()

@@ -43,7 +43,7 @@ int HistoryModel::rowCount(const QModelIndex &parent) const
 
 int HistoryModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(Schema::changeHistory().fields.size());
+    return parent.isValid() ? 0 : Schema::changeHistoryShownFields;
 }
 
 QString HistoryModel::text(int line, int column) const

@@ -1,5 +1,6 @@
 #include "historywindow.h"
 
+#include "changehistory.h"
 #include "csvexport.h"
 #include "datacontrol.h"
 #include "filedialog.h"
@@ -109,12 +110,14 @@ void HistoryWindow::load()
     mHistory->setReadOnly(true);
     mModel = new HistoryModel(mHistory, this);
     mGrid->setModel(mModel);
+    mChainVerdict = ChangeHistory::verify(*mContext.database).text;
     applyFilter();
 }
 
 void HistoryWindow::reload(const QString &employeeId)
 {
     mHistory->refresh();
+    mChainVerdict = ChangeHistory::verify(*mContext.database).text;
     mRecord->setText(employeeId);
     applyFilter();
     mGrid->horizontalHeader()->setResizeContentsPrecision(200);
@@ -129,7 +132,8 @@ void HistoryWindow::applyFilter()
     mModel->setFilter({mRecord->text().trimmed(), mUser->text().trimmed(), mField->text().trimmed(),
                        bound(mFrom), bound(mTo)});
     const int shown = mModel->rowCount();
-    mCount->setText(shown == 1 ? u"1 change shown"_s : u"%1 changes shown"_s.arg(shown));
+    mCount->setText((shown == 1 ? u"1 change shown"_s : u"%1 changes shown"_s.arg(shown))
+                    + u"; "_s + mChainVerdict);
 }
 
 // What the window lists, newest first, with the times as stored (UTC).
@@ -142,7 +146,8 @@ void HistoryWindow::exportCsv()
     trap({u"The history could not be exported."_s, u"Export"_s, MessageStyle::Warning}, [&] {
         const int lines = mModel->rowCount();
         writeListedRowsCsv(*path, *mHistory, lines,
-                           [this](int line) { return mModel->storedRow(line); });
+                           [this](int line) { return mModel->storedRow(line); },
+                           Schema::changeHistoryShownFields);
         mContext.messages->show(u"%1 exported to %2."_s.arg(
                                     lines == 1 ? u"1 change was"_s : u"%1 changes were"_s.arg(lines),
                                     QDir::toNativeSeparators(*path)),

@@ -44,6 +44,9 @@ private:
     QDateEdit *mTo = nullptr;
     QTableView *mGrid = nullptr;
     QLabel *mCount = nullptr;
+    // Whether the stored history is still the chain the program wrote, as
+    // found when the rows were last read.
+    QString mChainVerdict;
 };
 
 } // namespace corvane

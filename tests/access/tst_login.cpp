@@ -2,6 +2,7 @@
 // first set-up and Exit, driven through the real screens.
 
 #include "appfixture.h"
+#include "changehistory.h"
 #include "credentials.h"
 #include "datacontrol.h"
 #include "focusorder.h"
@@ -42,6 +43,17 @@ QStringList credentialRows(const Database &database)
     return result;
 }
 
+// table|record|user of every history row.
+QStringList historyUsers(const Database &database)
+{
+    DataControl rows(database, Schema::changeHistory());
+    QStringList result;
+    for (; !rows.eof(); rows.moveNext())
+        result << QStringList{rows.value(u"table"_s), rows.value(u"record"_s),
+                              rows.value(u"user"_s)}.join(u'|');
+    return result;
+}
+
 } // namespace
 
 class TestLogin : public QObject
@@ -56,7 +68,8 @@ private slots:
     void refusals_data();
     void refusals();
     void successOpensTheMainScreenWithEmptyBoxes();
-    void newCredentialsTakeEffectOnRefresh();
+    void credentialsCountAtOnceWhereverChanged();
+    void historyNamesWhoChangedTheCredentials();
     void wrongAnswersGiveOneMessage_data();
     void wrongAnswersGiveOneMessage();
     void saveRefusesEmptyValues_data();
@@ -85,6 +98,7 @@ void TestLogin::initTestCase()
 
 void TestLogin::init()
 {
+    CORVANE_REQUIRE_BACKEND(currentTestBackend());
     mApp = std::make_unique<AppFixture>();
     addCredentials(*mApp->database, u"office"_s, u"Secret1"_s);
     setSecurityAnswers(*mApp->database, officeAnswers);
@@ -179,7 +193,10 @@ void TestLogin::successOpensTheMainScreenWithEmptyBoxes()
     QTRY_VERIFY(control<QLineEdit>(mLogin, u"txtuid"_s)->hasFocus());
 }
 
-void TestLogin::newCredentialsTakeEffectOnRefresh()
+// Every try reads the credentials as stored at that moment: a change made on
+// the change screen or on another workstation counts at once, with no
+// Refresh, and the old pair is refused.
+void TestLogin::credentialsCountAtOnceWhereverChanged()
 {
     QSignalSpy unloaded(mApp->screens.get(), &ScreenRegistry::screenUnloaded);
     changeCredentials(u"clerk"_s, u"N3w pass"_s);
@@ -194,19 +211,35 @@ void TestLogin::newCredentialsTakeEffectOnRefresh()
     QVERIFY(!newHash.contains(u"N3w pass"_s));
     QVERIFY(verifyPassword(newHash, u"N3w pass"_s));
 
-    logIn(u"clerk"_s, u"N3w pass"_s);
-    QCOMPARE(mApp->messages.last().text, u"Incorrect user id"_s);
-    logIn(u"office"_s, u"Secret1"_s);
-    QVERIFY(!mLogin->isVisible());
-
-    mApp->show(u"loginscreen"_s);
-    choose(mLogin, u"refresh"_s);
-    mApp->messages.clear();
     logIn(u"office"_s, u"Secret1"_s);
     QCOMPARE(mApp->messages.last().text, u"Incorrect user id"_s);
     logIn(u"clerk"_s, u"N3w pass"_s);
     QCOMPARE(mApp->messages.shown.size(), 1);
     QVERIFY(!mLogin->isVisible());
+
+    choose(mApp->loaded(u"mainscreen"_s), u"logout"_s);
+    QVERIFY(mLogin->isVisible());
+    const std::unique_ptr<Database> otherWorkstation = mApp->databases.reopen(currentTestBackend());
+    addCredentials(*otherWorkstation, u"head"_s, u"Another1"_s);
+    logIn(u"clerk"_s, u"N3w pass"_s);
+    QCOMPARE(mApp->messages.last().text, u"Incorrect user id"_s);
+    logIn(u"head"_s, u"Another1"_s);
+    QCOMPARE(mApp->messages.shown.size(), 2);
+    QVERIFY(!mLogin->isVisible());
+}
+
+// The history names who stored what: nobody once logged out, the user id in
+// force whose answers allowed a credential change.
+void TestLogin::historyNamesWhoChangedTheCredentials()
+{
+    logIn(u"office"_s, u"Secret1"_s);
+    QCOMPARE(ChangeHistory::user(), u"office"_s);
+    choose(mApp->loaded(u"mainscreen"_s), u"logout"_s);
+    QCOMPARE(ChangeHistory::user(), u"(not logged in)"_s);
+
+    changeCredentials(u"clerk"_s, u"N3w pass"_s);
+    QCOMPARE(historyUsers(*mApp->database).last(), u"uidpasstable|clerk|office"_s);
+    QCOMPARE(ChangeHistory::user(), u"(not logged in)"_s);
 }
 
 void TestLogin::wrongAnswersGiveOneMessage_data()
@@ -359,6 +392,7 @@ void TestLogin::setCredentialsFromTheCommandLine()
     QCOMPARE(rows.last().section(u'|', 0, 0), u"second"_s);
     QVERIFY(verifyPassword(rows.last().section(u'|', 1), u"second pass"_s));
     QVERIFY(securityAnswersMatch(*reopened, officeAnswers));
+    QCOMPARE(historyUsers(*reopened).last(), u"uidpasstable|second|(command line)"_s);
     // The answers of the old settings file are superseded, and gone from it.
     QVERIFY(!securityAnswersMatch(*reopened, {QDate(1940, 6, 5), QDate(1945, 8, 7)}));
     oldSettings.sync();
@@ -434,5 +468,5 @@ void TestLogin::tabFollowsReadingOrder()
     QCOMPARE(readingOrderFault(showScreen(screen, answered)), QString());
 }
 
-QTEST_MAIN(TestLogin)
+CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestLogin)
 #include "tst_login.moc"

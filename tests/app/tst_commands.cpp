@@ -39,6 +39,7 @@ private slots:
     void backUpAndRestoreFromTheTerminal();
     void exportsCsvToAFileOrStandardOutput();
     void writesTheReportAsPdf();
+    void verifiesTheHistory();
     void mistakesAreToldWithTheUsage_data();
     void mistakesAreToldWithTheUsage();
     void refusesWhatItCannotDo_data();
@@ -113,7 +114,8 @@ void TestCommands::helpAndVersionNeedNoDisplay()
     const Run help = corvane({u"--help"_s});
     QCOMPARE(help.exitCode, 0);
     for (const char *option : {"--backup <FILE>", "--restore <FILE>", "--yes",
-                               "--export-csv <employees|payments>", "--report-pdf <FILE>"})
+                               "--export-csv <employees|payments>", "--report-pdf <FILE>",
+                               "--verify-history"})
         QVERIFY2(help.out.contains(option), option);
     const Run version = corvane({u"--version"_s});
     QCOMPARE(version.exitCode, 0);
@@ -189,6 +191,27 @@ void TestCommands::writesTheReportAsPdf()
 }
 
 // Without a display, before any window: told on the terminal, never an abort.
+void TestCommands::verifiesTheHistory()
+{
+    DataControl employees(*mDatabase, Schema::employees());
+    employees.setValue(u"Full Name"_s, u"Asha Devi"_s);
+    employees.update();
+    const Run intact = corvane({u"--verify-history"_s});
+    QCOMPARE(intact.exitCode, 0);
+    QCOMPARE(intact.out, "history intact: 6 changes\n"); // the two employees' fields, the name
+    QCOMPARE(intact.err, QString());
+
+    OtherConnection(mDatabases.location(mBackend))
+        .exec(u"DELETE FROM change_history WHERE \"change number\" = '1'"_s);
+    employees.setValue(u"Full Name"_s, u"Asha"_s);
+    employees.update();
+    const Run broken = corvane({u"--verify-history"_s});
+    QCOMPARE(broken.exitCode, 1);
+    QVERIFY2(broken.out.startsWith("history broken: change 1 was removed outside Corvane; the "
+                                   "next row is change 2 ("),
+             broken.out);
+}
+
 void TestCommands::mistakesAreToldWithTheUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");

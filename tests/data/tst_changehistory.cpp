@@ -8,6 +8,7 @@
 #include "schema.h"
 #include "testdatabases.h"
 
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTest>
 
@@ -33,6 +34,20 @@ QStringList historyOf(const Database &database)
     return rows;
 }
 
+// Four rows: the employee added (id, name), then its name and its salary changed.
+void storeFourChanges(const Database &database)
+{
+    DataControl employees(database, Schema::employees());
+    employees.addNew();
+    employees.setValue(u"id"_s, u"7"_s);
+    employees.setValue(u"Full Name"_s, u"Asha"_s);
+    employees.update();
+    employees.setValue(u"Full Name"_s, u"Asha Rao"_s);
+    employees.update();
+    employees.setValue(u"Salary (Basic Pay)"_s, u"20000"_s);
+    employees.update();
+}
+
 } // namespace
 
 class TestChangeHistory : public QObject
@@ -47,6 +62,9 @@ private slots:
     void everyStoreAndDeleteIsRecorded();
     void aRefusedStoreLeavesNoHistory();
     void credentialsChangeWithoutThePassword();
+    void editsWithSqlBreakTheChain_data();
+    void editsWithSqlBreakTheChain();
+    void earlierRowsStartTheChain();
 
 private:
     TestDatabases mDatabases;
@@ -137,6 +155,81 @@ void TestChangeHistory::credentialsChangeWithoutThePassword()
     const QString hash = credentials.value(u"password"_s);
     for (const QString &row : historyOf(*mDatabase))
         QVERIFY(!row.contains(u"Secret"_s) && !row.contains(hash) && !row.contains(u"argon2"_s));
+}
+
+void TestChangeHistory::editsWithSqlBreakTheChain_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("verdict");
+    const QString fields = u"\"time\", \"user\", \"workstation\", \"table\", \"record\", "
+                           "\"action\", \"field\", \"old value\", \"new value\", "
+                           "\"change number\", \"chain hash\""_s;
+    QTest::newRow("a value edited")
+        << u"UPDATE change_history SET \"new value\" = 'Asha Devi' WHERE \"change number\" = '3'"_s
+        << u"history broken: change 3 (*, office, employeedetails 7, Full Name) was changed outside Corvane"_s;
+    QTest::newRow("the user edited")
+        << u"UPDATE change_history SET \"user\" = 'someone' WHERE \"change number\" = '4'"_s
+        << u"history broken: change 4 (*, someone, employeedetails 7, Salary (Basic Pay)) was changed outside Corvane"_s;
+    QTest::newRow("a row removed")
+        << u"DELETE FROM change_history WHERE \"change number\" = '2'"_s
+        << u"history broken: change 2 was removed outside Corvane; the next row is change 3 (*, office, employeedetails 7, Full Name)"_s;
+    QTest::newRow("a row inserted")
+        << u"INSERT INTO change_history (\"time\", \"user\", \"table\", \"record\", \"field\") "
+           "VALUES ('2020-01-01T00:00:00Z', 'office', 'employeedetails', '7', 'Grade Pay')"_s
+        << u"history broken: a row inserted outside Corvane follows change 4: a row (2020-01-01T00:00:00Z, office, employeedetails 7, Grade Pay)"_s;
+    QTest::newRow("a row copied")
+        << u"INSERT INTO change_history (%1) SELECT %1 FROM change_history WHERE \"change number\" = '1'"_s.arg(fields)
+        << u"history broken: a row inserted outside Corvane follows change 4: a row (*, office, employeedetails 7, id)"_s;
+}
+
+// Edits made with SQL, not through the program, are found and named: the
+// first row that no longer fits the chain.
+void TestChangeHistory::editsWithSqlBreakTheChain()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(QString, sql);
+    QFETCH(QString, verdict);
+    storeFourChanges(*mDatabase);
+    QCOMPARE(ChangeHistory::verify(*mDatabase).text, u"history intact: 4 changes"_s);
+
+    testing::OtherConnection(mDatabases.location(backend)).exec(sql);
+    const HistoryChain::Verdict found = ChangeHistory::verify(*mDatabase);
+    QVERIFY(!found.intact);
+    // * stands for the time of the change.
+    QVERIFY2(QRegularExpression(QRegularExpression::wildcardToRegularExpression(verdict))
+                 .match(found.text).hasMatch(),
+             qPrintable(found.text));
+}
+
+// History kept before its rows were chained is sealed once, as the start of
+// the chain; edits to it are found like any other.
+void TestChangeHistory::earlierRowsStartTheChain()
+{
+    QFETCH_GLOBAL(QString, backend);
+    mDatabase.reset();
+    {
+        testing::OtherConnection earlier(mDatabases.location(backend));
+        earlier.exec(u"ALTER TABLE change_history DROP COLUMN \"chain hash\""_s);
+        earlier.exec(u"ALTER TABLE change_history DROP COLUMN \"change number\""_s);
+        for (const char *name : {"Asha", "Ravi"})
+            earlier.exec(u"INSERT INTO change_history (\"time\", \"user\", \"table\", \"record\", "
+                         "\"action\", \"field\", \"new value\") VALUES ('2024-05-01T10:00:00Z', "
+                         "'office', 'employeedetails', '1', 'added', 'Full Name', '%1')"_s.arg(
+                             QString::fromLatin1(name)));
+    }
+    mDatabase = mDatabases.reopen(backend);
+    QCOMPARE(ChangeHistory::verify(*mDatabase).text, u"history intact: 2 changes"_s);
+    storeFourChanges(*mDatabase);
+    QCOMPARE(ChangeHistory::verify(*mDatabase).text, u"history intact: 6 changes"_s);
+    // Opened again: nothing is sealed a second time.
+    mDatabase = mDatabases.reopen(backend);
+    QCOMPARE(ChangeHistory::verify(*mDatabase).text, u"history intact: 6 changes"_s);
+
+    testing::OtherConnection(mDatabases.location(backend))
+        .exec(u"UPDATE change_history SET \"new value\" = 'Ravi K' WHERE \"new value\" = 'Ravi'"_s);
+    QCOMPARE(ChangeHistory::verify(*mDatabase).text,
+             u"history broken: change 2 (2024-05-01T10:00:00Z, office, employeedetails 1, Full Name) "
+             "was changed outside Corvane"_s);
 }
 
 QTEST_MAIN(TestChangeHistory)

@@ -28,6 +28,7 @@ private slots:
     void cleanup();
 
     void showsEveryChangeNewestFirst();
+    void tellsWhenTheHistoryWasEditedOutside();
     void narrowsAsTheOperatorTypes();
     void historyOfTheEmployeeShown();
     void anEmployeesChangesAreItsRowAndItsPayments();
@@ -145,7 +146,19 @@ void TestHistory::showsEveryChangeNewestFirst()
     const QDateTime shown = QDateTime::fromString(column(u"Time"_s).first(), u"yyyy-MM-dd HH:mm:ss"_s);
     QVERIFY(qAbs(shown.secsTo(QDateTime::currentDateTime())) < 60);
     QCOMPARE(control<QLabel>(history(), u"lblhistorycount"_s)->text(),
-             u"%1 changes shown"_s.arg(fields.size()));
+             u"%1 changes shown; history intact: %1 changes"_s.arg(fields.size()));
+}
+
+// An edit made with SQL outside the program is told in the count line.
+void TestHistory::tellsWhenTheHistoryWasEditedOutside()
+{
+    OtherConnection(mApp->databases.location(currentTestBackend()))
+        .exec(u"UPDATE change_history SET \"new value\" = '99999' WHERE \"field\" = 'Salary (Basic Pay)'"_s);
+    choose(mMain, u"history"_s);
+    const QString count = control<QLabel>(history(), u"lblhistorycount"_s)->text();
+    QVERIFY2(count.contains(u"changes shown; history broken: change "_s)
+                 && count.endsWith(u"Salary (Basic Pay)) was changed outside Corvane"_s),
+             qPrintable(count));
 }
 
 void TestHistory::narrowsAsTheOperatorTypes()

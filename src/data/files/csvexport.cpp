@@ -127,9 +127,9 @@ void writeCsvFile(const QString &path, const std::function<void(CsvWriter &)> &r
 }
 
 void writeListedRowsCsv(const QString &path, const DataControl &control, int lines,
-                        const std::function<int(int line)> &storedRow)
+                        const std::function<int(int line)> &storedRow, int fieldsShown)
 {
-    const QStringList &fields = control.table().fields;
+    const QStringList fields = control.table().fields.mid(0, fieldsShown);
     writeCsvFile(path, [&](CsvWriter &csv) {
         csv.writeRow(fields);
         QStringList values(fields.size());

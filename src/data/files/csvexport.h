@@ -47,8 +47,9 @@ class DataControl;
 // The rows of a control that a grid lists, in the grid's order, into a CSV
 // file: a header of the table's field names as stored, then the stored values
 // of the row on each line.
+// fieldsShown: the table's first fields that the grid shows, when not all.
 void writeListedRowsCsv(const QString &path, const DataControl &control, int lines,
-                        const std::function<int(int line)> &storedRow);
+                        const std::function<int(int line)> &storedRow, int fieldsShown = -1);
 
 // A header line of the table's field names as stored, then every row in the
 // order they were added. Returns the number of rows written.

@@ -2,6 +2,7 @@
 
 #include "batchinsert.h"
 #include "database.h"
+#include "historychain.h"
 #include "schema.h"
 #include "sqlrun.h"
 
@@ -29,7 +30,17 @@ void setUser(const QString &userId)
 
 QString user()
 {
-    return currentUser();
+    return currentUser().isEmpty() ? u"(not logged in)"_s : currentUser();
+}
+
+ActingUser::ActingUser(const QString &userId) : mEarlier(currentUser())
+{
+    setUser(userId);
+}
+
+ActingUser::~ActingUser()
+{
+    setUser(mEarlier);
 }
 
 bool isKeptFor(const TableSchema &table)
@@ -65,22 +76,36 @@ QList<FieldChange> addedFields(const TableSchema &table, const QStringList &valu
     return fields;
 }
 
+// Each row is sealed onto the one before it, read in the same write
+// transaction, which keeps every other writer out until it commits.
 void record(const Database &database, const TableSchema &table, const QList<Change> &changes)
 {
     const QString time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     const QString workstation = QSysInfo::machineHostName();
+    const QString who = user();
+    HistoryChain::Link link = HistoryChain::lastLink(database.connection(), database.dialect());
     BatchInsert insert(database.connection(), Schema::changeHistory().name,
                        Schema::changeHistory().fields);
     for (const Change &change : changes) {
         for (const FieldChange &field : change.fields) {
             const bool secret = table.history.secretFields.contains(field.field);
             auto text = [secret](const QString &value) { return secret || value.isNull() ? u""_s : value; };
-            insert.addRow({time, user(), workstation, table.name, change.record,
-                           actionName(change.action), field.field, text(field.oldValue),
-                           text(field.newValue)});
+            QStringList row{time, who, workstation, table.name, change.record,
+                            actionName(change.action), field.field, text(field.oldValue),
+                            text(field.newValue), QString::number(++link.number)};
+            link.hash = HistoryChain::hashOf(link.hash, row);
+            row.append(link.hash);
+            insert.addRow(QVariantList(row.cbegin(), row.cend()));
         }
     }
     insert.flush();
+}
+
+HistoryChain::Verdict verify(const Database &database)
+{
+    HistoryChain::Verdict verdict;
+    database.read([&] { verdict = HistoryChain::verify(database.connection(), database.dialect()); });
+    return verdict;
 }
 
 } // namespace corvane::ChangeHistory

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "historychain.h"
+
 #include <QList>
 #include <QString>
 
@@ -23,9 +25,27 @@ struct FieldChange
 // back with it, and nothing in the program changes or deletes them.
 namespace ChangeHistory {
 
-// The user id that changes are recorded under from now on (the login sets it).
+// The user id that changes are recorded under from now on: the login sets
+// it, the logout empties it. Changes made while it is empty are recorded
+// under "(not logged in)".
 void setUser(const QString &userId);
 QString user();
+inline constexpr char16_t commandLineUser[] = u"(command line)";
+
+// Records the changes of one piece of work under a user id of its own (the
+// one whose security answers allowed it, the command line), and the user
+// before it again afterwards.
+class ActingUser
+{
+public:
+    explicit ActingUser(const QString &userId);
+    ~ActingUser();
+    ActingUser(const ActingUser &) = delete;
+    ActingUser &operator=(const ActingUser &) = delete;
+
+private:
+    QString mEarlier;
+};
 
 // Whether stores into this table are recorded.
 bool isKeptFor(const TableSchema &table);
@@ -47,6 +67,9 @@ void record(const Database &database, const TableSchema &table, const QList<Chan
 QList<FieldChange> addedFields(const TableSchema &table, const QStringList &values);
 
 QString actionName(ChangeAction action);
+
+// Whether the rows still form the chain the program wrote (historychain.h).
+HistoryChain::Verdict verify(const Database &database);
 
 } // namespace ChangeHistory
 

@@ -62,7 +62,10 @@ const TableSchema &changeHistory()
     static const TableSchema table{
         u"change_history"_s,
         {u"time"_s, u"user"_s, u"workstation"_s, u"table"_s, u"record"_s, u"action"_s,
-         u"field"_s, u"old value"_s, u"new value"_s},
+         u"field"_s, u"old value"_s, u"new value"_s,
+         // Added later: each row's place in the chain of changes and the hash
+         // that seals it onto the row before (historychain.h).
+         u"change number"_s, u"chain hash"_s},
         {}};
     return table;
 }

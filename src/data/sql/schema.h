@@ -43,8 +43,10 @@ const TableSchema &accessGuard();
 // One attendance mark per employee (its id) and date (YYYY-MM-DD).
 const TableSchema &attendanceMarks();
 // Every stored change of an employee, a payment or the credentials, one row
-// per field, written in the transaction of the change itself.
+// per field, written in the transaction of the change itself. Its last two
+// fields chain the rows together (historychain.h) and are not shown.
 const TableSchema &changeHistory();
+inline constexpr int changeHistoryShownFields = 9;
 // On PostgreSQL, the transaction id of the latest store of the program, by
 // which every workstation tells that something changed since it last read.
 // One row; SQLite needs none.

@@ -4,6 +4,7 @@
 #include "database.h"
 
 #include "failure.h"
+#include "historychain.h"
 #include "sqlrun.h"
 
 #include <QSqlQuery>
@@ -46,6 +47,8 @@ void Database::ensureSchema()
 {
     if (missingSchema().isEmpty())
         return;
+    const QStringList historyFields = mDialect->columns(connection(), Schema::changeHistory().name);
+    const bool chainMissing = !historyFields.contains(Schema::changeHistory().fields.last());
     writeTransaction([&] {
         for (const SchemaStep &step : missingSchema()) {
             try {
@@ -56,6 +59,11 @@ void Database::ensureSchema()
                 refuse(u"%1 is missing and cannot be added (%2)."_s.arg(step.adds, failure.reason()));
             }
         }
+        // The history kept before its rows were chained becomes the start of
+        // the chain, once: later rows without a link were not written by the
+        // program, and sealing them would hide that.
+        if (chainMissing)
+            HistoryChain::sealEarlierRows(connection(), *mDialect);
     }, false);
 }
 

@@ -1,0 +1,188 @@
+#include "historychain.h"
+
+#include "failure.h"
+#include "schema.h"
+#include "sqldialect.h"
+#include "sqlrun.h"
+
+#include <QCryptographicHash>
+#include <QSqlQuery>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane::HistoryChain {
+
+namespace {
+
+const TableSchema &history()
+{
+    return Schema::changeHistory();
+}
+
+const int numberField = history().fieldIndex(u"change number"_s);
+const int hashField = history().fieldIndex(u"chain hash"_s);
+
+// One stored row: its key, and its fields in schema order.
+struct Row
+{
+    qint64 key = 0;
+    QStringList fields;
+
+    QString hash() const { return fields.value(hashField); }
+    std::optional<qint64> number() const
+    {
+        bool whole = false;
+        const qint64 number = fields.value(numberField).toLongLong(&whole);
+        return whole ? std::optional(number) : std::nullopt;
+    }
+    bool sealedOnto(const QString &previousHash) const
+    {
+        return !hash().isEmpty() && hashOf(previousHash, fields.mid(0, hashField)) == hash();
+    }
+    // "change 12 (2026-03-14T09:30:12Z, admin, employeedetails 5, Full Name)"
+    QString described(const QString &name) const
+    {
+        return u"%1 (%2, %3, %4 %5, %6)"_s.arg(name, fields.value(0), fields.value(1),
+                                               fields.value(3), fields.value(4), fields.value(6));
+    }
+};
+
+QString selectRows(const QSqlDatabase &db, const SqlDialect &dialect, const QString &where = {})
+{
+    QStringList columns{dialect.orderKey()};
+    for (const QString &field : history().fields)
+        columns.append(quotedName(db, field));
+    return u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + quotedName(db, history().name)
+           + where + u" ORDER BY "_s + dialect.orderKey();
+}
+
+// Streams the rows in the order they were stored.
+template<typename Visit>
+void forEachRow(const QSqlDatabase &db, const SqlDialect &dialect, Visit visit)
+{
+    QSqlQuery query = runSql(db, selectRows(db, dialect), {}, true);
+    const int fieldCount = int(history().fields.size());
+    while (query.next()) {
+        Row row{query.value(0).toLongLong(), {}};
+        row.fields.reserve(fieldCount);
+        for (int field = 1; field <= fieldCount; ++field)
+            row.fields.append(query.value(field).toString());
+        if (!visit(row))
+            return;
+    }
+}
+
+// Writes the links of a batch of rows in one statement.
+void storeLinks(const QSqlDatabase &db, const SqlDialect &dialect, const QList<Row> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    QStringList tuples;
+    QVariantList values;
+    for (const Row &row : rows) {
+        tuples.append(u"(?, ?, ?)"_s);
+        values << row.key << row.fields.value(numberField) << row.hash();
+    }
+    const QString table = quotedName(db, history().name);
+    runSql(db,
+           u"UPDATE "_s + table + u" SET "_s + quotedName(db, history().fields.at(numberField))
+               + u" = v.column2, "_s + quotedName(db, history().fields.at(hashField))
+               + u" = v.column3 FROM (VALUES "_s + tuples.join(u", "_s) + u") AS v WHERE "_s
+               + table + u"."_s + dialect.orderKey() + u" = CAST(v.column1 AS bigint)"_s,
+           values);
+}
+
+} // namespace
+
+QString hashOf(const QString &previousHash, const QStringList &fields)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(previousHash.toLatin1());
+    // Each field with its length before it, so that no two rows hash alike
+    // by moving text from one field into the next.
+    for (const QString &field : fields) {
+        const QByteArray utf8 = field.toUtf8();
+        hash.addData(QByteArray::number(utf8.size()) + ':');
+        hash.addData(utf8);
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+Link lastLink(const QSqlDatabase &db, const SqlDialect &dialect)
+{
+    const QString hashName = quotedName(db, history().fields.at(hashField));
+    QSqlQuery query = runSql(db, u"SELECT "_s + quotedName(db, history().fields.at(numberField))
+                                     + u", "_s + hashName + u" FROM "_s
+                                     + quotedName(db, history().name) + u" WHERE "_s + hashName
+                                     + u" <> '' ORDER BY "_s + dialect.orderKey()
+                                     + u" DESC LIMIT 1"_s);
+    if (!query.next())
+        return {};
+    return {query.value(0).toLongLong(), query.value(1).toString()};
+}
+
+void sealEarlierRows(const QSqlDatabase &db, const SqlDialect &dialect)
+{
+    constexpr qsizetype batchSize = 500;
+    Link link = lastLink(db, dialect);
+    QList<Row> sealed;
+    forEachRow(db, dialect, [&](Row row) {
+        if (!row.hash().isEmpty())
+            return true;
+        row.fields[numberField] = QString::number(++link.number);
+        link.hash = hashOf(link.hash, row.fields.mid(0, hashField));
+        row.fields[hashField] = link.hash;
+        sealed.append(row);
+        if (sealed.size() == batchSize) {
+            storeLinks(db, dialect, sealed);
+            sealed.clear();
+        }
+        return true;
+    });
+    storeLinks(db, dialect, sealed);
+}
+
+// Each row is judged when the next one is known: a row that does not fit the
+// chain was slipped in when the next one fits without it, and was changed
+// when the next one fits onto it.
+Verdict verify(const QSqlDatabase &db, const SqlDialect &dialect)
+{
+    Link link;
+    std::optional<Row> pending;
+    QString broken;
+    auto judge = [&](const Row &row, const Row *next) {
+        const qint64 expected = link.number + 1;
+        const auto number = row.number();
+        if (number == expected && row.sealedOnto(link.hash)) {
+            link = {expected, row.hash()};
+            return true;
+        }
+        if (!number || *number < expected || (next && next->sealedOnto(link.hash)))
+            broken = u"a row inserted outside Corvane follows change %1: %2"_s.arg(
+                link.number).arg(row.described(u"a row"_s));
+        else if (*number > expected)
+            broken = u"change %1 was removed outside Corvane; the next row is %2"_s.arg(
+                expected).arg(row.described(u"change %1"_s.arg(*number)));
+        else
+            broken = u"%1 was changed outside Corvane"_s.arg(
+                row.described(u"change %1"_s.arg(expected)));
+        return false;
+    };
+    forEachRow(db, dialect, [&](const Row &row) {
+        if (pending && !judge(*pending, &row))
+            return false;
+        pending = row;
+        return true;
+    });
+    if (broken.isEmpty() && pending)
+        judge(*pending, nullptr);
+    if (!broken.isEmpty())
+        return {false, link.number, u"history broken: "_s + broken};
+    return {true, link.number,
+            u"history intact: %1 %2"_s.arg(link.number).arg(link.number == 1 ? u"change"_s
+                                                                               : u"changes"_s)};
+}
+
+} // namespace corvane::HistoryChain
