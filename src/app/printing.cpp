@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "filedialog.h"
 #include "longwork.h"
+#include "partialfile.h"
 
 #include <QFile>
 #include <QPainter>
@@ -72,6 +73,20 @@ void printOnChosenPrinter(QWidget &parent, Printer &printers, const QString &wor
     }
 }
 
+void savePdf(const PagedDocument &document, const QString &path,
+             const std::function<void(int done, int total)> &advance)
+{
+    PartialFile pdf(path);
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf.path());
+        printer.setPageLayout(document.layout);
+        printPages(printer, document, advance);
+    }
+    pdf.putInPlace();
+}
+
 void saveAsPdf(QWidget &parent, FileDialog &files, const QString &caption,
                const QString &suggestedName, const QString &workLabel,
                const PagedDocument &document)
@@ -80,18 +95,11 @@ void saveAsPdf(QWidget &parent, FileDialog &files, const QString &caption,
                                                        u"PDF files (*.pdf)"_s);
     if (!path)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(*path);
-    printer.setPageLayout(document.layout);
     LongWork work(&parent, workLabel);
     try {
-        printPages(printer, document, [&work](int done, int total) { work.advance(done, total); });
+        savePdf(document, *path, [&work](int done, int total) { work.advance(done, total); });
     } catch (const LongWork::Cancelled &) {
-        QFile::remove(*path);
-    } catch (...) {
-        QFile::remove(*path);
-        throw;
+        // Nothing was put in place: an earlier file of that name stays.
     }
 }
 

@@ -48,6 +48,11 @@ struct PagedDocument
 void printPages(QPrinter &printer, const PagedDocument &document,
                 const std::function<void(int done, int total)> &advance = {});
 
+// Writes every page into a PDF file, which appears under its name only once
+// it is complete; `advance` as for printPages. Throws Failure.
+void savePdf(const PagedDocument &document, const QString &path,
+             const std::function<void(int done, int total)> &advance = {});
+
 class FileDialog;
 
 // The operator's two commands for a document, each with progress and

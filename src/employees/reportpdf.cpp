@@ -2,10 +2,7 @@
 
 #include "datacontrol.h"
 #include "employeereport.h"
-#include "partialfile.h"
 #include "schema.h"
-
-#include <QPrinter>
 
 using namespace Qt::StringLiterals;
 
@@ -25,15 +22,7 @@ PagedTable employeeReportOf(const DataControl &employees, const QDateTime &print
 
 void saveReportPdf(const PagedTable &report, const QString &path)
 {
-    PartialFile pdf(path);
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf.path());
-        printer.setPageLayout(report.pageLayout());
-        printPages(printer, report.document());
-    }
-    pdf.putInPlace();
+    savePdf(report.document(), path);
 }
 
 } // namespace corvane

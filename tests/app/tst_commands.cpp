@@ -39,6 +39,7 @@ private slots:
     void backUpAndRestoreFromTheTerminal();
     void exportsCsvToAFileOrStandardOutput();
     void writesTheReportAsPdf();
+    void exportsOnlyOverOrdinaryFiles();
     void verifiesTheHistory();
     void mistakesAreToldWithTheUsage_data();
     void mistakesAreToldWithTheUsage();
@@ -190,7 +191,24 @@ void TestCommands::writesTheReportAsPdf()
     QVERIFY2(text.contains(u"Asha Rao"_s) && text.contains(u"2 employees"_s), qPrintable(text));
 }
 
-// Without a display, before any window: told on the terminal, never an abort.
+// Even for root a device stays a device: a CSV file is never put in its place.
+void TestCommands::exportsOnlyOverOrdinaryFiles()
+{
+    QVERIFY(QDir(mFiles->path()).mkdir(u"out"_s));
+    const QString device = mFiles->filePath(u"out/null"_s);
+    if (!makeNullDevice(device))
+        QSKIP("making a device needs root");
+    const Run run = corvane({u"--export-csv"_s, u"employees"_s, device});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(u"%1 is a device, not an ordinary file; Corvane only replaces "
+                              "ordinary files."_s.arg(device)),
+             qPrintable(run.err));
+    QVERIFY(isNullDevice(device));
+    QCOMPARE(QDir(mFiles->filePath(u"out"_s))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{u"null"_s});
+}
+
 void TestCommands::verifiesTheHistory()
 {
     DataControl employees(*mDatabase, Schema::employees());
@@ -212,6 +230,7 @@ void TestCommands::verifiesTheHistory()
              broken.out);
 }
 
+// Without a display, before any window: told on the terminal, never an abort.
 void TestCommands::mistakesAreToldWithTheUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");

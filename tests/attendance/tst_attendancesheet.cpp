@@ -3,6 +3,7 @@
 
 #include "appfixture.h"
 #include "attendancemarks.h"
+#include "files.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -26,6 +27,7 @@ private slots:
 
     void showsTheMarksOfTheChosenMonth();
     void printsWithPageFurniture();
+    void leavesAReadOnlyFileAsItIs();
 
 private:
     void markOn(const QString &id, const QDate &day);
@@ -130,6 +132,24 @@ void TestAttendanceSheet::printsWithPageFurniture()
         QVERIFY(text.contains(u"3 employees, 3 days present in all"_s));
         QVERIFY(text.contains(u"Meera"_s));
     }
+}
+
+// Marked read-only by the office, so not saved over, even by root.
+void TestAttendanceSheet::leavesAReadOnlyFileAsItIs()
+{
+    openSheet();
+    const QString kept = mFiles.filePath(u"kept.pdf"_s);
+    QFile earlier(kept);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier sheet");
+    earlier.close();
+    QVERIFY(earlier.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    mApp->files.answers.enqueue(kept);
+    click(mSheet, u"btnsavesheetpdf"_s);
+    QCOMPARE(mApp->messages.last().text,
+             u"The attendance sheet could not be saved as a PDF file.\n%1 is read-only."_s.arg(
+                 kept));
+    QCOMPARE(contentsOf(kept), QByteArray("an earlier sheet"));
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestAttendanceSheet)

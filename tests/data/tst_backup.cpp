@@ -24,6 +24,9 @@
 #include <atomic>
 #include <thread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using namespace corvane;
 using namespace corvane::testing;
@@ -74,6 +77,19 @@ QList<Fields> employees(const QStringList &names, int firstId = 1, const QString
     return rows;
 }
 
+QStringList without(QStringList entries, const QString &name)
+{
+    entries.removeIf([&](const QString &entry) { return entry.startsWith(name + u' '); });
+    return entries;
+}
+
+// A symbolic link at `name` whose text is `to`, as given: a relative one
+// leads from the link's own folder.
+bool makeLink(const QString &name, const QString &to)
+{
+    return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(name).constData()) == 0;
+}
+
 QString whyRefused(const std::function<void()> &work)
 {
     try {
@@ -101,6 +117,8 @@ private slots:
     void restoreChangesNothingUnlessSound();
     void safetyBackupBringsTheOldDataBack();
     void failedBackupLeavesNothingUnderTheName();
+    void onlyOrdinaryFilesAreReplaced_data();
+    void onlyOrdinaryFilesAreReplaced();
     void dailyCopyKeepsTheNewest();
     void csvIsWhatSpreadsheetsRead();
 
@@ -323,6 +341,85 @@ void TestBackup::failedBackupLeavesNothingUnderTheName()
                     .contains(u"cannot be written over the database itself"_s));
         QCOMPARE(contentsOf(mDatabases.sqlitePath()), live);
     }
+}
+
+// What stands at the chosen name decides: a link is followed to the file it
+// leads to, which is replaced in its own folder and the links stay; anything
+// that is not an ordinary file, or is marked read-only, is refused even for
+// root, and nothing at all is made or changed.
+void TestBackup::onlyOrdinaryFilesAreReplaced_data()
+{
+    QTest::addColumn<QString>("standing");
+    // The file that receives the backup, or the refusal (%1: the test's folder).
+    QTest::addColumn<QString>("replaced");
+    QTest::addColumn<QString>("refusal");
+    const QString notOrdinary = u" not an ordinary file; Corvane only replaces ordinary files."_s;
+    QTest::newRow("a device") << u"device"_s << QString()
+                              << u"%1/backup.sqlite is a device,"_s + notOrdinary;
+    QTest::newRow("a named pipe") << u"pipe"_s << QString()
+                                  << u"%1/backup.sqlite is a named pipe,"_s + notOrdinary;
+    QTest::newRow("a read-only file") << u"read-only file"_s << QString()
+                                      << u"%1/backup.sqlite is read-only."_s;
+    QTest::newRow("a read-only folder")
+        << u"read-only folder"_s << QString()
+        << u"The folder %1/locked is read-only, so nothing can be written there."_s;
+    QTest::newRow("a link") << u"link"_s << u"elsewhere/real.sqlite"_s << QString();
+    QTest::newRow("a chain of links") << u"chain"_s << u"elsewhere/real.sqlite"_s << QString();
+    QTest::newRow("a link to no file yet")
+        << u"dangling"_s << u"elsewhere/new.sqlite"_s << QString();
+    QTest::newRow("a link to a device") << u"link to device"_s << QString()
+                                        << u"%1/elsewhere/null is a device,"_s + notOrdinary;
+    QTest::newRow("links in a circle")
+        << u"circle"_s << QString()
+        << u"The symbolic links from %1/backup.sqlite lead round in a circle."_s;
+}
+
+void TestBackup::onlyOrdinaryFilesAreReplaced()
+{
+    QFETCH(QString, standing);
+    QFETCH(QString, replaced);
+    QFETCH(QString, refusal);
+    addRows(*mDatabase, Schema::employees(), employees({u"Kept"_s}));
+    QString name = file(u"backup.sqlite"_s);
+    QVERIFY(QDir(mFiles->path()).mkdir(u"elsewhere"_s));
+    writeFile(file(u"elsewhere/real.sqlite"_s), "an earlier backup");
+    if (standing == u"device" || standing == u"link to device") {
+        if (!makeNullDevice(standing == u"device" ? name : file(u"elsewhere/null"_s)))
+            QSKIP("making a device needs root");
+        if (standing == u"link to device")
+            QVERIFY(makeLink(name, file(u"elsewhere/null"_s)));
+    } else if (standing == u"pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0666), 0);
+    } else if (standing == u"read-only file") {
+        writeFile(name, "an earlier backup");
+        QCOMPARE(::chmod(QFile::encodeName(name).constData(), 0444), 0);
+    } else if (standing == u"read-only folder") {
+        QVERIFY(QDir(mFiles->path()).mkdir(u"locked"_s));
+        QCOMPARE(::chmod(QFile::encodeName(file(u"locked"_s)).constData(), 0555), 0);
+        name = file(u"locked/backup.sqlite"_s);
+    } else if (standing == u"link") {
+        QVERIFY(makeLink(name, file(u"elsewhere/real.sqlite"_s)));
+    } else if (standing == u"chain") {
+        QVERIFY(makeLink(name, u"middle.sqlite"_s));
+        QVERIFY(makeLink(file(u"middle.sqlite"_s), file(u"elsewhere/real.sqlite"_s)));
+    } else if (standing == u"dangling") {
+        QVERIFY(makeLink(name, file(u"elsewhere/new.sqlite"_s)));
+    } else if (standing == u"circle") {
+        QVERIFY(makeLink(name, u"round.sqlite"_s));
+        QVERIFY(makeLink(file(u"round.sqlite"_s), u"backup.sqlite"_s));
+    }
+    const QStringList before = whatIsIn(mFiles->path());
+
+    const QString why = whyRefused([&] { backUpDatabase(location(), name); });
+    const QStringList after = whatIsIn(mFiles->path());
+    if (!refusal.isEmpty()) {
+        QCOMPARE(why, refusal.arg(mFiles->path()));
+        QCOMPARE(after, before);
+        return;
+    }
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QCOMPARE(without(after, replaced), without(before, replaced));
+    QCOMPARE(inspectBackup(file(replaced)).rows(Schema::employees()), 1);
 }
 
 void TestBackup::dailyCopyKeepsTheNewest()

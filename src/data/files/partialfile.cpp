@@ -1,6 +1,7 @@
 #include "partialfile.h"
 
 #include "failure.h"
+#include "writeaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +21,9 @@ using namespace Qt::StringLiterals;
 namespace corvane {
 
 namespace {
+
+// As many as the system itself follows before it calls a chain a loop.
+constexpr int linksFollowedAtMost = 40;
 
 [[noreturn]] void refuse(const QString &why)
 {
@@ -28,6 +33,58 @@ namespace {
 QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The file a name stands for: the end of its chain of symbolic links, so
+// that the links stay and the file they lead to is the one replaced.
+QString followLinks(const QString &path)
+{
+    QString file = path;
+    for (int hop = 0; hop < linksFollowedAtMost; ++hop) {
+        const QFileInfo info(file);
+        if (!info.isSymLink())
+            return file;
+        file = info.symLinkTarget();
+    }
+    refuse(u"The symbolic links from %1 lead round in a circle."_s.arg(shown(path)));
+}
+
+// What a thing that is neither a file nor a folder is, in words.
+QString specialKind(const QString &path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) == 0) {
+        if (S_ISFIFO(status.st_mode))
+            return u"a named pipe"_s;
+        if (S_ISSOCK(status.st_mode))
+            return u"a socket"_s;
+    }
+    return u"a device"_s;
+}
+
+// Only an ordinary file is ever replaced: a device or a pipe would be swapped
+// for a file, and what the office marked read-only stays so, even for root.
+void checkReplaceable(const QString &file)
+{
+    const QFileInfo info(file);
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        refuse(u"The folder %1 does not exist."_s.arg(shown(folder)));
+    if (info.isDir())
+        refuse(u"%1 is a folder."_s.arg(shown(file)));
+    if (info.exists() && !info.isFile())
+        refuse(u"%1 is %2, not an ordinary file; Corvane only replaces ordinary files."_s.arg(
+            shown(file), specialKind(file)));
+    if (info.exists() && markedReadOnly(info))
+        refuse(u"%1 is read-only."_s.arg(shown(file)));
+    if (!folderTakesNewFiles(folder))
+        refuse(u"The folder %1 is read-only, so nothing can be written there."_s.arg(
+            shown(folder)));
 }
 
 // What a rename has put in place survives a power cut only once its data
@@ -47,22 +104,22 @@ PartialFile::PartialFile(const QString &target) : mTarget(QFileInfo(target).abso
 {
     if (target.trimmed().isEmpty())
         refuse(u"No file was named."_s);
-    const QFileInfo info(mTarget);
-    const QString folder = info.absolutePath();
-    const QString shown = QDir::toNativeSeparators(mTarget);
-    if (!QFileInfo(folder).isDir())
-        refuse(u"The folder %1 does not exist."_s.arg(QDir::toNativeSeparators(folder)));
-    if (info.isDir())
-        refuse(u"%1 is a folder."_s.arg(shown));
-    if (info.exists() && !info.isWritable())
-        refuse(u"%1 is read-only."_s.arg(shown));
+    mReplaced = followLinks(mTarget);
+    checkReplaceable(mReplaced);
+    createBesideReplaced();
+}
 
-    // Made as any new file is (the permissions the user's umask gives), under
-    // a name no one else has taken. Closed at once: SQLite, which may write
-    // the file next, loses its locks on a file when another descriptor of it
-    // is closed.
+// Made as any new file is (the permissions the user's umask gives), under a
+// name no one else has taken, in the folder of the file it replaces, so that
+// the rename stays on one file system. Closed at once: SQLite, which may
+// write the file next, loses its locks on a file when another descriptor of
+// it is closed.
+void PartialFile::createBesideReplaced()
+{
+    const QFileInfo replaced(mReplaced);
+    const QString folder = replaced.absolutePath();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = u".%1.partial-%2"_s.arg(info.fileName()).arg(
+        const QString name = u".%1.partial-%2"_s.arg(replaced.fileName()).arg(
             QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         mPath = QDir(folder).filePath(name);
         const int descriptor = ::open(QFile::encodeName(mPath).constData(),
@@ -76,8 +133,7 @@ PartialFile::PartialFile(const QString &target) : mTarget(QFileInfo(target).abso
     }
     const QString error = systemError();
     mPath.clear();
-    refuse(u"Nothing can be written in the folder %1 (%2)."_s.arg(QDir::toNativeSeparators(folder),
-                                                                error));
+    refuse(u"Nothing can be written in the folder %1 (%2)."_s.arg(shown(folder), error));
 }
 
 PartialFile::~PartialFile()
@@ -93,12 +149,11 @@ void PartialFile::putInPlace()
 {
     syncToDisk(mPath);
     // rename() replaces an earlier file of that name in one step.
-    if (std::rename(QFile::encodeName(mPath).constData(), QFile::encodeName(mTarget).constData())
+    if (std::rename(QFile::encodeName(mPath).constData(), QFile::encodeName(mReplaced).constData())
         != 0)
-        refuse(u"%1 could not be written (%2)."_s.arg(QDir::toNativeSeparators(mTarget),
-                                                      systemError()));
+        refuse(u"%1 could not be written (%2)."_s.arg(shown(mReplaced), systemError()));
     mPlaced = true;
-    syncToDisk(QFileInfo(mTarget).absolutePath());
+    syncToDisk(QFileInfo(mReplaced).absolutePath());
 }
 
 } // namespace corvane

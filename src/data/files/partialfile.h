@@ -4,13 +4,18 @@
 
 namespace corvane {
 
-// A file written under a hidden name beside the name chosen for it, and put
-// in place by one rename once it is complete: the chosen name never holds
-// half a file, and an earlier file there stays as it was until then.
+// A file written under a hidden name beside the file it is to replace, and
+// put in place by one rename once it is complete: the chosen name never
+// holds half a file, and an earlier file there stays as it was until then.
+// A name that is a symbolic link keeps the link: the file at the end of its
+// chain is the one replaced. Only ordinary files are replaced; a device,
+// pipe, socket or folder, or a file or folder marked read-only, is refused
+// before anything is made.
 class PartialFile
 {
 public:
-    // Throws Failure when the folder of the target cannot take a new file.
+    // Throws Failure when the target may not be replaced, or its folder
+    // cannot take a new file.
     explicit PartialFile(const QString &target);
     // Removes what was written, unless it was put in place.
     ~PartialFile();
@@ -22,11 +27,16 @@ public:
     const QString &path() const { return mPath; }
     const QString &target() const { return mTarget; }
 
-    // Flushes the file to the disk and renames it to the target.
+    // Flushes the file to the disk and renames it over the file the target
+    // names.
     void putInPlace();
 
 private:
+    void createBesideReplaced();
+
     QString mTarget;
+    // The target, or the file at the end of its symbolic links.
+    QString mReplaced;
     QString mPath;
     bool mPlaced = false;
 };

@@ -7,33 +7,14 @@
 #include "failure.h"
 #include "sqlitecheck.h"
 #include "sqlrun.h"
+#include "writeaccess.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 using namespace Qt::StringLiterals;
 
 namespace corvane {
-
-namespace {
-
-// Judged by the mode bits too, not by access() alone: root may write
-// anywhere, yet a file or folder the office marked read-only stays untouched.
-// A real write probe follows, for a read-only mount whatever the bits say.
-bool markedReadOnly(const QFileInfo &file)
-{
-    const auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    return !file.isWritable() || !(file.permissions() & anyWrite);
-}
-
-bool folderTakesWrites(const QString &folder)
-{
-    QTemporaryFile probe(QDir(folder).filePath(u".corvane-probe-XXXXXX"_s));
-    return probe.open();
-}
-
-} // namespace
 
 void Database::checkSqliteFile() const
 {
@@ -50,7 +31,7 @@ void Database::checkSqliteFile() const
             refuse(u"the file is read-only."_s);
     }
     // SQLite writes its journal beside the file.
-    if (markedReadOnly(folder) || !folderTakesWrites(folder.filePath()))
+    if (!folderTakesNewFiles(folder.filePath()))
         refuse(u"its folder is read-only, so changes cannot be saved there."_s);
 }
 
