@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -99,6 +100,16 @@ void PartialFile::putInPlace()
                                                       systemError()));
     mPlaced = true;
     syncToDisk(QFileInfo(mTarget).absolutePath());
+}
+
+void PartialFile::removeLeftovers(const QString &folder)
+{
+    static const QRegularExpression leftover(
+        u"^\\..+\\.partial-[0-9a-f]{8}(-journal|-wal|-shm)?$"_s);
+    QDir files(folder);
+    for (const QString &name : files.entryList(QDir::Files | QDir::Hidden))
+        if (leftover.match(name).hasMatch())
+            files.remove(name);
 }
 
 } // namespace corvane
