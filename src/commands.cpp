@@ -45,6 +45,9 @@ QString words(const Failure &failure)
 int backUp(const StartupOptions &options)
 {
     Database::open(options.database);
+    if (!options.yes && replacingNeedsConsent(options.file))
+        throw Failure(u"The file %1 is not a Corvane backup; give --yes to replace it."_s.arg(
+            shown(options.file)));
     const BackupContents contents = backUpDatabase(options.database, options.file);
     say(u"The database was backed up to %1. The backup holds %2."_s.arg(shown(contents.path),
                                                                         contents.summary()));
@@ -69,7 +72,7 @@ int restore(const StartupOptions &options)
     Database::open(location);
     const QString question = RestoreFlow::question(contents, location, u"\n"_s);
     if (options.yes) {
-        say(question.section(u'\n', 0, 0));
+        say(question.section(u'\n', 0, -2));
     } else if (!confirmedOnTerminal(question)) {
         say(u"Nothing was restored."_s);
         return 1;

@@ -89,7 +89,10 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         "holds and asking on the terminal, and after backing up the current data; then exit. "
         "Needs no display."_s,
         u"FILE"_s);
-    const QCommandLineOption yes(u"yes"_s, u"With --restore: do not ask."_s);
+    const QCommandLineOption yes(
+        u"yes"_s,
+        u"With --restore: do not ask. With --backup: replace FILE even when it is not a "
+        "Corvane backup."_s);
     const QCommandLineOption exportCsv(
         u"export-csv"_s,
         u"Write the employees or the payments as a CSV file (- for standard output), given "
@@ -108,8 +111,9 @@ StartupOptions parseCommandLine(const QStringList &arguments)
     parser.addPositionalArgument(u"FILE"_s, u"The file of --export-csv."_s, u"[FILE]"_s);
     if (!parser.parse(arguments))
         throw CommandLineMistake(parser.errorText(), parser.unknownOptionNames(), parser.helpText());
-    if (parser.isSet(yes) && !parser.isSet(restore))
-        throw CommandLineMistake(u"--yes goes with --restore."_s, {}, parser.helpText());
+    if (parser.isSet(yes) && !parser.isSet(restore) && !parser.isSet(backup))
+        throw CommandLineMistake(u"--yes goes with --restore or --backup."_s, {},
+                                 parser.helpText());
     // Shows --help or --version and exits; what it parses is known good.
     parser.process(arguments);
 

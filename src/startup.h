@@ -30,7 +30,7 @@ struct StartupOptions
     QString file;
     // The table of a CSV export.
     const TableSchema *table = nullptr;
-    // --restore without asking.
+    // --restore without asking; --backup over a file that is not a backup.
     bool yes = false;
 };
 

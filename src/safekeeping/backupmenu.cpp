@@ -52,6 +52,14 @@ void BackupMenu::backUp()
         &mParent, backUpTitle, suggested, u"Corvane backups (*.sqlite)"_s);
     if (!path)
         return;
+    // The file dialog asked about replacing any file; a document chosen by
+    // mistake is worth a word of its own.
+    if (replacingNeedsConsent(*path)
+        && context.messages->show(u"The file %1 is not a Corvane backup. Replace it with the "
+                                  "backup of the database?"_s.arg(shown(*path)),
+                                  backUpTitle, MessageStyle::YesNo)
+                   != Answer::Yes)
+        return;
     trap(*context.messages,
          {u"The database could not be backed up."_s, backUpTitle, MessageStyle::Warning}, [&] {
              const DatabaseLocation location = context.database->location();

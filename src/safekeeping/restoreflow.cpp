@@ -15,9 +15,14 @@ BackupContents check(const QString &backup)
 
 QString question(const BackupContents &backup, const DatabaseLocation &location, const QString &gap)
 {
-    return u"The backup %1 holds %2.%3Replace all the data in the database %4 with it? The data "
-           "as it is now is backed up first, so that this can be undone."_s
-        .arg(QDir::toNativeSeparators(backup.path), backup.summary(), gap, location.displayName());
+    QStringList lines{u"The backup %1 holds %2."_s.arg(QDir::toNativeSeparators(backup.path),
+                                                       backup.summary())};
+    if (!backup.holdsCredentials())
+        lines << u"This backup holds no login credentials: the ones in force now are kept."_s;
+    lines << u"Replace the data in the database %1 with it? The change history and the answers "
+             "to the security questions stay as they are. The data as it is now is backed up "
+             "first, so that this can be undone."_s.arg(location.displayName());
+    return lines.join(gap);
 }
 
 BackupContents replace(const DatabaseLocation &location, const QString &backup, const QDateTime &now)
@@ -30,9 +35,13 @@ BackupContents replace(const DatabaseLocation &location, const QString &backup, 
 
 QString outcome(const BackupContents &restored, const BackupContents &safety, const QString &gap)
 {
+    const QString holds = restored.holdsCredentials()
+                                  ? restored.summary()
+                                  : restored.summaryWithoutCredentials()
+                                            + u", and the login credentials in force before"_s;
     return u"The backup was restored: the database now holds %1.%2The data as it was before is "
            "kept in %3; restore that file to undo this."_s
-        .arg(restored.summary(), gap, QDir::toNativeSeparators(safety.path));
+        .arg(holds, gap, QDir::toNativeSeparators(safety.path));
 }
 
 } // namespace corvane::RestoreFlow

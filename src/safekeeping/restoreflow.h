@@ -13,11 +13,13 @@ namespace corvane::RestoreFlow {
 
 // What the backup holds; a file that is no sound Corvane backup throws.
 BackupContents check(const QString &backup);
-// The question put before anything changes, its lines joined by `gap`.
+// The question put before anything changes, its lines joined by `gap`; the
+// last line is the question itself, the others say what the backup holds.
 QString question(const BackupContents &backup, const DatabaseLocation &location,
                  const QString &gap);
 // Keeps the data as it is in the backups folder beside the database, then
-// replaces it with the backup's in one transaction. The safety copy undoes it.
+// replaces it with the backup's in one transaction (see restoreBackup). The
+// safety copy undoes it.
 BackupContents replace(const DatabaseLocation &location, const QString &backup,
                        const QDateTime &now);
 // What the operator is told afterwards, its lines joined by `gap`.

@@ -4,6 +4,7 @@
 
 #include "appfixture.h"
 #include "backup.h"
+#include "changehistory.h"
 #include "csvreader.h"
 #include "datacontrol.h"
 #include "files.h"
@@ -37,6 +38,7 @@ private slots:
 
     void helpAndVersionNeedNoDisplay();
     void backUpAndRestoreFromTheTerminal();
+    void backupReplacesOnlyABackupUnlessTold();
     void exportsCsvToAFileOrStandardOutput();
     void writesTheReportAsPdf();
     void exportsOnlyOverOrdinaryFiles();
@@ -145,6 +147,13 @@ void TestCommands::backUpAndRestoreFromTheTerminal()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(names(), (QStringList{u"Asha Rao"_s, u"=cmd|' /C calc'!A0"_s}));
     const QString said = QString::fromUtf8(run.out);
+    const char *const noCredentials
+            = "\nThis backup holds no login credentials: the ones in force now are kept.\n";
+    QVERIFY2(run.out.contains(noCredentials), run.out);
+    const QStringList restore
+            = storedRows(*mDatabase, Schema::changeHistory()).last().split(u'|');
+    QCOMPARE(restore.at(1), u"(command line)"_s);
+    QCOMPARE(restore.at(5), u"restore"_s);
     const qsizetype kept = said.indexOf(u"kept in "_s);
     QVERIFY2(kept > 0, qPrintable(said));
     const QString safety = said.mid(kept + 8).section(u';', 0, 0);
@@ -153,6 +162,31 @@ void TestCommands::backUpAndRestoreFromTheTerminal()
     run = corvane({u"--restore"_s, safety, u"--yes"_s});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(names(), later);
+    QVERIFY2(run.out.contains(noCredentials) && !run.out.contains("Replace"), run.out);
+}
+
+void TestCommands::backupReplacesOnlyABackupUnlessTold()
+{
+    const QString letter = mFiles->filePath(u"letter.txt"_s);
+    QFile text(letter);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("Dear Sir,");
+    text.close();
+    Run run = corvane({u"--backup"_s, letter});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, u"corvane: the database could not be backed up: The file %1 is not a "
+                      "Corvane backup; give --yes to replace it.\n"_s.arg(letter));
+    QCOMPARE(contentsOf(letter), QByteArray("Dear Sir,"));
+
+    run = corvane({u"--backup"_s, letter, u"--yes"_s});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(inspectBackup(letter).rows(Schema::employees()), 2);
+
+    // An earlier backup is replaced without a word.
+    addRows(*mDatabase, Schema::employees(), {{{u"id"_s, u"3"_s}, {u"Full Name"_s, u"Later"_s}}});
+    run = corvane({u"--backup"_s, letter});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(inspectBackup(letter).rows(Schema::employees()), 3);
 }
 
 void TestCommands::exportsCsvToAFileOrStandardOutput()
@@ -239,7 +273,8 @@ void TestCommands::mistakesAreToldWithTheUsage_data()
                                         << u"Unknown option 'export-cvs'."_s;
     QTest::newRow("no such option") << QStringList{u"--frobnicate"_s}
                                     << u"Unknown option 'frobnicate'."_s;
-    QTest::newRow("--yes alone") << QStringList{u"--yes"_s} << u"--yes goes with --restore."_s;
+    QTest::newRow("--yes alone") << QStringList{u"--yes"_s}
+                                 << u"--yes goes with --restore or --backup."_s;
 }
 
 void TestCommands::mistakesAreToldWithTheUsage()

@@ -168,7 +168,7 @@ void TestStartup::dailyBackupIsTakenAndAFailureToldOnce()
     };
     startOn(QDate(2025, 3, 14));
     QVERIFY(messages.shown.isEmpty());
-    QVERIFY(QFile::exists(folder + u"/corvane-2025-03-14.sqlite"_s));
+    QVERIFY(QFile::exists(folder + u"/corvane.sqlite-2025-03-14.sqlite"_s));
 
     QVERIFY(QDir(folder).removeRecursively());
     QFile blocking(folder);

@@ -1,11 +1,13 @@
 // Backups, restores and CSV on real files and the real PostgreSQL server:
 // a backup is one moment of the database, survives every text, and is
-// checked; a restore takes only a sound Corvane backup and changes all or
-// nothing; the daily copies are kept to their number.
+// checked; a restore takes only a sound Corvane backup, changes all or
+// nothing and never weakens the installation; the daily copies are kept to
+// their number for each database, and unfinished backups do not linger.
 
 #include "appfixture.h"
 #include "backup.h"
 #include "backupfolder.h"
+#include "changehistory.h"
 #include "csvexport.h"
 #include "csvreader.h"
 #include "datacontrol.h"
@@ -50,12 +52,15 @@ QByteArray csvOf(const Database &database, const TableSchema &table)
     return buffer.data();
 }
 
-// Every table as text, to tell whether anything changed.
-QByteArray everything(const Database &database)
+// Every table as text, to tell whether anything changed; or only the
+// office's data, which a restore replaces.
+QByteArray everything(const Database &database, bool officeDataOnly = false)
 {
     QByteArray all;
     for (const TableSchema *table : Schema::dataTables())
-        all += csvOf(database, *table);
+        if (!officeDataOnly
+            || (table != &Schema::changeHistory() && table != &Schema::accessGuard()))
+            all += csvOf(database, *table);
     return all;
 }
 
@@ -115,11 +120,15 @@ private slots:
     void textSurvivesBackupRestoreAndCsv();
     void restoreChangesNothingUnlessSound_data();
     void restoreChangesNothingUnlessSound();
+    void restoreKeepsWhatGuardsTheInstallation_data();
+    void restoreKeepsWhatGuardsTheInstallation();
     void safetyBackupBringsTheOldDataBack();
     void failedBackupLeavesNothingUnderTheName();
     void onlyOrdinaryFilesAreReplaced_data();
     void onlyOrdinaryFilesAreReplaced();
-    void dailyCopyKeepsTheNewest();
+    void unfinishedBackupsAreRemoved_data();
+    void unfinishedBackupsAreRemoved();
+    void dailyCopiesKeepTheNewestOfEachDatabase();
     void csvIsWhatSpreadsheetsRead();
 
 private:
@@ -208,6 +217,7 @@ void TestBackup::textSurvivesBackupRestoreAndCsv()
               {u"ename"_s, names.at(2)},
               {u"date of payment"_s, u"31/03/2025"_s}}});
     const QByteArray before = everything(*mDatabase);
+    const QByteArray officeData = everything(*mDatabase, true);
 
     const QString path = file(u"texts.sqlite"_s);
     const BackupContents contents = backUpDatabase(location(), path);
@@ -220,7 +230,7 @@ void TestBackup::textSurvivesBackupRestoreAndCsv()
     restoreBackup(location(), path);
     QCOMPARE(column(*mDatabase, Schema::employees(), u"Full Name"_s), names);
     QCOMPARE(column(*mDatabase, Schema::employees(), u"Address"_s), QStringList(4, longText));
-    QCOMPARE(everything(*mDatabase), before);
+    QCOMPARE(everything(*mDatabase, true), officeData);
 
     const std::optional<QList<QStringList>> rows = readCsv(csvOf(*mDatabase, Schema::employees()));
     QVERIFY(rows);
@@ -236,23 +246,65 @@ void TestBackup::textSurvivesBackupRestoreAndCsv()
 void TestBackup::restoreChangesNothingUnlessSound_data()
 {
     QTest::addColumn<QString>("kind");
+    // For a file made by hand: its statements.
+    QTest::addColumn<QStringList>("statements");
     QTest::addColumn<QString>("words");
-    QTest::newRow("garbage") << u"garbage"_s << u"is not a database."_s;
-    QTest::newRow("truncated") << u"truncated"_s << u"is damaged"_s;
+    QTest::newRow("garbage") << u"garbage"_s << QStringList() << u"is not a database."_s;
+    QTest::newRow("truncated") << u"truncated"_s << QStringList() << u"is damaged"_s;
+    QTest::newRow("empty file") << u"empty"_s << QStringList() << u"it has no table"_s;
+    QTest::newRow("missing") << u"missing"_s << QStringList() << u"does not exist."_s;
     QTest::newRow("another program's")
-            << u"foreign"_s << u"is another program's database (it holds \"customers\")"_s;
+            << u"made"_s << QStringList{u"CREATE TABLE customers (name TEXT)"_s}
+            << u"is another program's database (it holds \"customers\")"_s;
+    const QStringList others{u"CREATE TABLE uidpasstable (uid TEXT, password TEXT)"_s,
+                             u"CREATE TABLE Payements_record (eid TEXT)"_s};
     QTest::newRow("no employees table")
-        << u"partial"_s << u"is not a Corvane database: it has no table \"employeedetails\"."_s;
-    QTest::newRow("empty file") << u"empty"_s << u"it has no table"_s;
-    QTest::newRow("missing") << u"missing"_s << u"does not exist."_s;
-    // Sound to look at, yet its rows break the id rule half-way: the
-    // transaction takes back what it had done.
-    QTest::newRow("one id twice") << u"twice"_s << u"unique"_s;
+            << u"made"_s << others
+            << u"is not a Corvane database: it has no table \"employeedetails\"."_s;
+    // Sound to look at, yet a row breaks a rule of the database or would not
+    // come back as it is: refused before the question, row and all named.
+    const QStringList employees = others + QStringList{
+            u"CREATE TABLE employeedetails (id, \"Full Name\", Address)"_s};
+    QTest::newRow("one id twice")
+            << u"made"_s
+            << employees + QStringList{u"INSERT INTO employeedetails VALUES "
+                                       "('7', 'One', ''), (8, 'Two', ''), (7, 'Other', '')"_s}
+            << u"The backup's table \"employeedetails\", row 3 (id \"7\"): row 1 has the same "
+               "id."_s;
+    QTest::newRow("an id no whole number")
+            << u"made"_s
+            << employees + QStringList{u"INSERT INTO employeedetails VALUES "
+                                       "(1, 'One', ''), (2, 'Two', ''), ('abc', 'Three', '')"_s}
+            << u"The backup's table \"employeedetails\", row 3 (id \"abc\"): the id is not a "
+               "whole number."_s;
+    QTest::newRow("an id with a fraction")
+            << u"made"_s
+            << employees + QStringList{u"INSERT INTO employeedetails VALUES (7.5, 'One', '')"_s}
+            << u"row 1 (id \"7.5\"): the id is not a whole number."_s;
+    QTest::newRow("no id")
+            << u"made"_s
+            << employees + QStringList{u"INSERT INTO employeedetails VALUES "
+                                       "(1, 'One', ''), (NULL, 'None', '')"_s}
+            << u"The backup's table \"employeedetails\", row 2: it has no id."_s;
+    QTest::newRow("binary data")
+            << u"made"_s
+            << employees + QStringList{u"INSERT INTO employeedetails VALUES "
+                                       "(1, 'One', x'00ff10')"_s}
+            << u"The backup's table \"employeedetails\", row 1, field \"Address\": it holds "
+               "binary data, not text."_s;
+    QTest::newRow("one attendance mark twice")
+            << u"made"_s
+            << employees + QStringList{u"CREATE TABLE attendance_marks (eid, date)"_s,
+                                       u"INSERT INTO attendance_marks VALUES ('3', '2025-03-01'), "
+                                       "('4', '2025-03-01'), (3, '2025-03-01')"_s}
+            << u"The backup's table \"attendance_marks\", row 3 (eid \"3\", date "
+               "\"2025-03-01\"): row 1 has the same eid and date."_s;
 }
 
 void TestBackup::restoreChangesNothingUnlessSound()
 {
     QFETCH(QString, kind);
+    QFETCH(QStringList, statements);
     QFETCH(QString, words);
     addRows(*mDatabase, Schema::employees(), employees({u"Kept"_s, u"Also kept"_s}));
     const QString path = file(u"offered.sqlite"_s);
@@ -266,17 +318,8 @@ void TestBackup::restoreChangesNothingUnlessSound()
         backUpDatabase(location(), whole);
         const QByteArray bytes = contentsOf(whole);
         writeFile(path, bytes.left(bytes.size() / 2));
-    } else if (kind == u"foreign" || kind == u"partial" || kind == u"twice") {
+    } else if (kind == u"made") {
         OtherConnection other(DatabaseLocation::parse(path));
-        const QStringList statements =
-            kind == u"foreign" ? QStringList{u"CREATE TABLE customers (name TEXT)"_s}
-            : kind == u"partial"
-                ? QStringList{u"CREATE TABLE uidpasstable (uid TEXT, password TEXT)"_s,
-                              u"CREATE TABLE Payements_record (eid TEXT)"_s}
-                : QStringList{u"CREATE TABLE uidpasstable (uid TEXT, password TEXT)"_s,
-                              u"CREATE TABLE Payements_record (eid TEXT)"_s,
-                              u"CREATE TABLE employeedetails (id INTEGER, \"Full Name\" TEXT)"_s,
-                              u"INSERT INTO employeedetails VALUES (7, 'One'), (7, 'Other')"_s};
         for (const QString &statement : statements)
             other.exec(statement);
     } else if (kind == u"empty") {
@@ -286,18 +329,79 @@ void TestBackup::restoreChangesNothingUnlessSound()
     const QByteArray bytes = contentsOf(live) + contentsOf(live + u"-wal"_s);
     const QByteArray rows = everything(*mDatabase);
 
+    // What the operator is told before being asked anything.
+    const QString seen = whyRefused([&] { inspectBackup(path); });
+    QVERIFY2(seen.contains(words, Qt::CaseInsensitive), qPrintable(seen));
     const QString why = whyRefused([&] { restoreBackup(location(), path); });
-    QVERIFY2(why.contains(words, Qt::CaseInsensitive), qPrintable(why));
+    QCOMPARE(why, seen);
     QCOMPARE(everything(*mDatabase), rows);
-    if (mBackend == u"sqlite" && kind != u"twice")
+    if (mBackend == u"sqlite")
         QCOMPARE(contentsOf(live) + contentsOf(live + u"-wal"_s), bytes);
+}
+
+// The change history only grows, and records the restore; the security
+// answers and the wrong tries stay; credentials in force never give way to
+// none. Whatever the backup holds of them, and whether it has those tables.
+void TestBackup::restoreKeepsWhatGuardsTheInstallation_data()
+{
+    QTest::addColumn<QString>("backup");
+    QTest::newRow("taken earlier") << u"earlier"_s;
+    QTest::newRow("of an older version") << u"older"_s;
+    QTest::newRow("without credentials") << u"no credentials"_s;
+}
+
+void TestBackup::restoreKeepsWhatGuardsTheInstallation()
+{
+    QFETCH(QString, backup);
+    ChangeHistory::setUser(u"office"_s);
+    addRows(*mDatabase, Schema::employees(), employees({u"Then"_s}));
+    addRows(*mDatabase, Schema::credentials(), {{{u"uid"_s, u"then"_s}, {u"password"_s, u"h1"_s}}});
+    addRows(*mDatabase, Schema::accessGuard(),
+            {{{u"answers"_s, u"answers then"_s}, {u"failures"_s, u"0"_s}}});
+    const QString path = file(u"offered.sqlite"_s);
+    backUpDatabase(location(), path);
+    {
+        OtherConnection offered(DatabaseLocation::parse(path));
+        if (backup == u"older") {
+            offered.exec(u"DROP TABLE accessguard"_s);
+            offered.exec(u"DROP TABLE change_history"_s);
+        } else if (backup == u"no credentials") {
+            offered.exec(u"DELETE FROM uidpasstable"_s);
+        }
+    }
+    addRows(*mDatabase, Schema::employees(), employees({u"Later"_s}, 2));
+    addRows(*mDatabase, Schema::credentials(), {{{u"uid"_s, u"now"_s}, {u"password"_s, u"h2"_s}}});
+    DataControl guarded(*mDatabase, Schema::accessGuard());
+    guarded.setValue(u"answers"_s, u"answers now"_s);
+    guarded.setValue(u"failures"_s, u"4"_s);
+    guarded.update();
+    const QStringList guard = storedRows(*mDatabase, Schema::accessGuard());
+    const QStringList history = storedRows(*mDatabase, Schema::changeHistory());
+    const QStringList credentials = storedRows(*mDatabase, Schema::credentials());
+
+    const BackupContents contents = inspectBackup(path);
+    restoreBackup(location(), path);
+    QCOMPARE(column(*mDatabase, Schema::employees(), u"Full Name"_s), QStringList{u"Then"_s});
+    QCOMPARE(storedRows(*mDatabase, Schema::accessGuard()), guard);
+    QCOMPARE(storedRows(*mDatabase, Schema::credentials()),
+             backup == u"no credentials" ? credentials : QStringList{u"then|h1"_s});
+    const QStringList after = storedRows(*mDatabase, Schema::changeHistory());
+    QCOMPARE(after.mid(0, history.size()), history);
+    QCOMPARE(after.size(), history.size() + 1);
+    // time|user|workstation|table|record|action|field|old value|new value
+    const QStringList restore = after.last().split(u'|');
+    QCOMPARE(restore.mid(1, 1), QStringList{u"office"_s});
+    QCOMPARE(restore.mid(3), (QStringList{u""_s, u""_s, u"restore"_s, u"backup"_s, u""_s,
+                                          path + u": "_s + contents.summary()}));
+    QVERIFY2(contents.summary().startsWith(u"1 employee, 0 payments"_s),
+             qPrintable(contents.summary()));
 }
 
 void TestBackup::safetyBackupBringsTheOldDataBack()
 {
     addRows(*mDatabase, Schema::employees(), employees({u"Before One"_s, u"Before Two"_s}));
     addRows(*mDatabase, Schema::payments(), {{{u"eid"_s, u"1"_s}, {u"final salary"_s, u"1200"_s}}});
-    const QByteArray before = everything(*mDatabase);
+    const QByteArray before = everything(*mDatabase, true);
 
     const QString other = file(u"other.sqlite"_s);
     addRows(*Database::open(DatabaseLocation::parse(other)), Schema::employees(),
@@ -314,7 +418,7 @@ void TestBackup::safetyBackupBringsTheOldDataBack()
     QCOMPARE(column(*mDatabase, Schema::payments(), u"final salary"_s), QStringList());
 
     restoreBackup(location(), safety.path);
-    QCOMPARE(everything(*mDatabase), before);
+    QCOMPARE(everything(*mDatabase, true), before);
 }
 
 // The disk fills half-way through: an earlier backup under that name stays
@@ -422,29 +526,76 @@ void TestBackup::onlyOrdinaryFilesAreReplaced()
     QCOMPARE(inspectBackup(file(replaced)).rows(Schema::employees()), 1);
 }
 
-void TestBackup::dailyCopyKeepsTheNewest()
+// A backup killed half-way leaves its hidden partial file (and SQLite's
+// journal of it): removed at the next start, or by the next backup into
+// that folder. Files of other names stay, however alike.
+void TestBackup::unfinishedBackupsAreRemoved_data()
 {
-    const QString folder = file(u"backups"_s);
-    const QString base = BackupFolder::baseName(location());
-    QDir().mkpath(folder);
-    // Not daily copies of this database: they stay.
-    const QStringList others{base + u"-before-restore-2025-01-01-080000.sqlite"_s,
+    QTest::addColumn<bool>("atStart");
+    QTest::newRow("at the next start") << true;
+    QTest::newRow("by the next backup into the folder") << false;
+}
+
+void TestBackup::unfinishedBackupsAreRemoved()
+{
+    QFETCH(bool, atStart);
+    const QDir folder(file(u"backups"_s));
+    QVERIFY(folder.mkpath(u"."_s));
+    const QString safety = BackupFolder::baseName(location())
+                           + u"-before-restore-2025-03-14-093012.sqlite"_s;
+    const QStringList unfinished{u"."_s + safety + u".partial-0123abcd"_s,
+                                 u"."_s + safety + u".partial-0123abcd-journal"_s,
+                                 u".friday.sqlite.partial-89abcdef"_s};
+    QStringList kept{u"notes.partial-0123abcd"_s, u".notes.partial-0123abc"_s,
+                     u".notes.partial-0123abcd.txt"_s, u".notes.partial-0123abcd-journal.txt"_s};
+    const QString todays = BackupFolder::baseName(location()) + u"-2025-03-14.sqlite"_s;
+    kept << (atStart ? todays : u"friday.sqlite"_s);
+    for (const QString &name : unfinished + kept)
+        writeFile(folder.filePath(name), "left");
+
+    if (atStart)
+        QVERIFY(!BackupFolder::takeDailyBackup(location(), folder.path(), QDate(2025, 3, 14), 14));
+    else
+        backUpDatabase(location(), folder.filePath(u"friday.sqlite"_s));
+    kept.sort();
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), kept);
+}
+
+// Each database its own copies, named so, even where the file names differ
+// only in their suffix; copies named as earlier versions did count too.
+void TestBackup::dailyCopiesKeepTheNewestOfEachDatabase()
+{
+    const QDir folder(file(u"backups"_s));
+    QVERIFY(folder.mkpath(u"."_s));
+    QList<DatabaseLocation> databases{DatabaseLocation::parse(file(u"corvane.sqlite"_s)),
+                                      DatabaseLocation::parse(file(u"corvane.db"_s))};
+    for (const DatabaseLocation &database : databases)
+        Database::open(database);
+    if (mBackend == u"postgresql")
+        databases << location();
+    const QStringList earlier{u"corvane-2024-12-30.sqlite"_s, u"corvane-2024-12-31.sqlite"_s};
+    // Not daily copies of these databases: they stay.
+    const QStringList others{u"corvane.sqlite-before-restore-2025-01-01-080000.sqlite"_s,
+                             u"corvane.sqlite-2025-01-01.sqlite.txt"_s,
                              u"elsewhere-2025-01-01.sqlite"_s};
-    for (const QString &name : others)
-        writeFile(QDir(folder).filePath(name), "kept");
+    for (const QString &name : earlier + others)
+        writeFile(folder.filePath(name), "kept");
 
     const QDate first(2025, 1, 1);
-    for (int day = 0; day < 16; ++day)
-        QVERIFY(BackupFolder::takeDailyBackup(location(), folder, first.addDays(day), 14));
+    for (int day = 0; day < 15; ++day)
+        for (const DatabaseLocation &database : databases)
+            QVERIFY(BackupFolder::takeDailyBackup(database, folder.path(), first.addDays(day), 14));
     // A later start on the same day copies nothing more.
-    QVERIFY(!BackupFolder::takeDailyBackup(location(), folder, first.addDays(15), 14));
+    QVERIFY(!BackupFolder::takeDailyBackup(databases.last(), folder.path(), first.addDays(14), 14));
 
     QStringList expected = others;
-    for (int day = 2; day < 16; ++day)
-        expected << u"%1-%2.sqlite"_s.arg(base, first.addDays(day).toString(u"yyyy-MM-dd"_s));
-    QCOMPARE(inspectBackup(QDir(folder).filePath(expected.last())).rows(Schema::employees()), 0);
+    for (const DatabaseLocation &database : databases)
+        for (int day = 1; day < 15; ++day)
+            expected << u"%1-%2.sqlite"_s.arg(BackupFolder::baseName(database),
+                                              first.addDays(day).toString(u"yyyy-MM-dd"_s));
+    QCOMPARE(inspectBackup(folder.filePath(expected.last())).rows(Schema::employees()), 0);
     expected.sort();
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 void TestBackup::csvIsWhatSpreadsheetsRead()

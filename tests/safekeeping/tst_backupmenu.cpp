@@ -4,6 +4,7 @@
 #include "appfixture.h"
 #include "backup.h"
 #include "backupfolder.h"
+#include "changehistory.h"
 #include "credentials.h"
 #include "csvreader.h"
 #include "datacontrol.h"
@@ -46,11 +47,13 @@ private slots:
     void backsUpToTheChosenFile();
     void restoreRefusesAFileThatIsNotABackup();
     void restoreAsksThenEveryOpenScreenShowsTheBackup();
+    void restoreOfABackupWithoutCredentialsKeepsTheLogin();
     void exportWritesTheRowsTheGridLists();
 
 private:
-    // A backup holding other employees than the database in use.
-    QString otherBackup(const QStringList &names);
+    // A backup holding other employees than the database in use, and the
+    // credentials then/Earlier1 unless told otherwise.
+    QString otherBackup(const QStringList &names, bool withCredentials = true);
     QString file(const QString &name) const { return mFiles->filePath(name); }
 
     std::unique_ptr<AppFixture> mApp;
@@ -82,12 +85,13 @@ void TestBackupMenu::cleanup()
     mScreen = nullptr;
 }
 
-QString TestBackupMenu::otherBackup(const QStringList &names)
+QString TestBackupMenu::otherBackup(const QStringList &names, bool withCredentials)
 {
     const QString source = file(u"other.sqlite"_s);
     const auto other = Database::open(DatabaseLocation::parse(source));
     addRows(*other, Schema::employees(), people(names, 50));
-    addCredentials(*other, u"then"_s, u"Earlier1"_s);
+    if (withCredentials)
+        addCredentials(*other, u"then"_s, u"Earlier1"_s);
     const QString path = file(u"offered.sqlite"_s);
     backUpDatabase(DatabaseLocation::parse(source), path);
     return path;
@@ -108,6 +112,28 @@ void TestBackupMenu::backsUpToTheChosenFile()
              u"The database was backed up to %1.\nThe backup holds 2 employees, 0 payments, "
              "0 sets of login credentials."_s.arg(path));
     QCOMPARE(inspectBackup(path).rows(Schema::employees()), 2);
+
+    // A file that is no backup is replaced only when the operator says so;
+    // an earlier backup, as above, without a word.
+    const QString letter = file(u"letter.txt"_s);
+    QFile text(letter);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("Dear Sir,");
+    text.close();
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        mApp->messages.clear();
+        mApp->files.answers.enqueue(letter);
+        mApp->messages.answers.enqueue(answer);
+        choose(mScreen, u"backupdatabase"_s);
+        QCOMPARE(mApp->messages.shown.first().style, MessageStyle::YesNo);
+        QCOMPARE(mApp->messages.shown.first().text,
+                 u"The file %1 is not a Corvane backup. Replace it with the backup of the "
+                 "database?"_s.arg(letter));
+        if (answer == Answer::No)
+            QCOMPARE(contentsOf(letter), QByteArray("Dear Sir,"));
+    }
+    QCOMPARE(mApp->messages.shown.size(), 2);
+    QCOMPARE(inspectBackup(letter).rows(Schema::employees()), 2);
 
     // A file that cannot be written: the reason is told.
     mApp->files.answers.enqueue(file(u"no such folder/office.sqlite"_s));
@@ -159,8 +185,9 @@ void TestBackupMenu::restoreAsksThenEveryOpenScreenShowsTheBackup()
     QCOMPARE(mApp->messages.last().style, MessageStyle::YesNo);
     QCOMPARE(mApp->messages.last().text,
              u"The backup %1 holds 3 employees, 0 payments, 1 set of login credentials.\n\n"
-             "Replace all the data in the database %2 with it? The data as it is now is backed "
-             "up first, so that this can be undone."_s
+             "Replace the data in the database %2 with it? The change history and the answers "
+             "to the security questions stay as they are. The data as it is now is backed up "
+             "first, so that this can be undone."_s
                  .arg(offered, mApp->database->location().displayName()));
     QCOMPARE(DataControl(*mApp->database, Schema::employees()).recordCount(), 2);
 
@@ -198,6 +225,48 @@ void TestBackupMenu::restoreAsksThenEveryOpenScreenShowsTheBackup()
     mApp->messages.answers.enqueue(Answer::Yes);
     choose(mScreen, u"restorebackup"_s);
     QCOMPARE(gridColumn(mScreen, u"datatable"_s, 1), (QStringList{u"Asha Rao"_s, u"Bilal Khan"_s}));
+}
+
+// Nobody could log in after a restore that took the credentials away, and
+// whoever started Corvane next could set new ones: the operator is told, and
+// the credentials in force stay. The history records who restored what.
+void TestBackupMenu::restoreOfABackupWithoutCredentialsKeepsTheLogin()
+{
+    addCredentials(*mApp->database, u"now"_s, u"Current1"_s);
+    auto logIn = [&] {
+        Screen *login = mApp->show(u"loginscreen"_s);
+        mApp->messages.clear();
+        typeInto(login, u"txtuid"_s, u"now"_s);
+        typeInto(login, u"txtpass"_s, u"Current1"_s);
+        click(login, u"btnlogin"_s);
+        QVERIFY2(mApp->messages.shown.isEmpty(), qPrintable(mApp->messages.last().text));
+    };
+    logIn();
+    const QString offered = otherBackup({u"Chitra Iyer"_s}, false);
+
+    mApp->files.answers.enqueue(offered);
+    mApp->messages.answers.enqueue(Answer::Yes);
+    choose(mScreen, u"restorebackup"_s);
+    QCOMPARE(mApp->messages.shown.size(), 2);
+    QCOMPARE(mApp->messages.shown.first().text,
+             u"The backup %1 holds 1 employee, 0 payments, 0 sets of login credentials.\n\n"
+             "This backup holds no login credentials: the ones in force now are kept.\n\n"
+             "Replace the data in the database %2 with it? The change history and the answers "
+             "to the security questions stay as they are. The data as it is now is backed up "
+             "first, so that this can be undone."_s
+                 .arg(offered, mApp->database->location().displayName()));
+    const QString said = mApp->messages.last().text;
+    QVERIFY2(said.startsWith(u"The backup was restored: the database now holds 1 employee, "
+                             "0 payments, and the login credentials in force before.\n"_s),
+             qPrintable(said));
+    QCOMPARE(gridColumn(mScreen, u"datatable"_s, 1), QStringList{u"Chitra Iyer"_s});
+
+    const QStringList restore
+            = storedRows(*mApp->database, Schema::changeHistory()).last().split(u'|');
+    QCOMPARE(restore.at(1), u"now"_s);
+    QCOMPARE(restore.at(5), u"restore"_s);
+    QVERIFY2(restore.last().startsWith(offered + u": 1 employee"_s), qPrintable(restore.last()));
+    logIn();
 }
 
 void TestBackupMenu::exportWritesTheRowsTheGridLists()

@@ -1,5 +1,6 @@
 #include "backup.h"
 
+#include "changehistory.h"
 #include "failure.h"
 #include "batchinsert.h"
 #include "partialfile.h"
@@ -14,7 +15,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -218,6 +221,163 @@ Counts copyPostgres(const DatabaseLocation &source, const QString &copy)
     return counts;
 }
 
+// What a restore replaces: the office's data. The change history only ever
+// grows, and the access guard (the security answers, the wrong tries in a
+// row) stays as it is, since a backup must never take the login's defences
+// back; nor do the credentials in force give way to none, which would let
+// whoever starts Corvane next set new ones.
+bool isReplaced(const TableSchema &table, const BackupContents &backup)
+{
+    if (&table == &Schema::changeHistory() || &table == &Schema::accessGuard())
+        return false;
+    return &table != &Schema::credentials() || backup.holdsCredentials();
+}
+
+// The row's place in the backup, counted from 1 in the order rows were added.
+qint64 rowNumber(const QSqlDatabase &db, const QString &table, qint64 rowid)
+{
+    QSqlQuery count = runSql(db, u"SELECT count(*) FROM "_s + quotedName(db, table)
+                                         + u" WHERE rowid <= ?"_s,
+                             {rowid});
+    return count.next() ? count.value(0).toLongLong() : 0;
+}
+
+[[noreturn]] void refuseRow(const QSqlDatabase &db, const QString &table, qint64 rowid,
+                            const QString &which, const QString &fault)
+{
+    refuse(u"The backup's table \"%1\", row %2%3: %4"_s.arg(table)
+               .arg(rowNumber(db, table, rowid))
+               .arg(which, fault));
+}
+
+// ` (eid "3", date "2025-03-01")`: the fields of a row and what it holds.
+QString valuesShown(const QStringList &fields, const QSqlQuery &row, int firstColumn)
+{
+    QStringList shown;
+    for (int field = 0; field < fields.size(); ++field)
+        shown << u"%1 \"%2\""_s.arg(fields.at(field), row.value(firstColumn + field).toString());
+    return u" ("_s + shown.join(u", "_s) + u")"_s;
+}
+
+// SQLite keeps bytes in a column of any type; Corvane's fields are text and
+// numbers, and bytes would come back as other text, or not at all.
+void refuseBinaryCells(const QSqlDatabase &db, const QString &table, const QStringList &fields)
+{
+    if (fields.isEmpty())
+        return;
+    QStringList columns, types;
+    for (const QString &field : fields) {
+        columns << quotedName(db, field);
+        types << u"typeof(%1)"_s.arg(quotedName(db, field));
+    }
+    QSqlQuery row = runSql(db, u"SELECT rowid, "_s + columns.join(u", "_s) + u" FROM "_s
+                                       + quotedName(db, table) + u" WHERE 'blob' IN ("_s
+                                       + types.join(u", "_s) + u") ORDER BY rowid LIMIT 1"_s);
+    if (!row.next())
+        return;
+    for (int field = 0; field < fields.size(); ++field)
+        if (row.value(field + 1).typeId() == QMetaType::QByteArray)
+            refuseRow(db, table, row.value(0).toLongLong(),
+                      u", field \"%1\""_s.arg(fields.at(field)),
+                      u"it holds binary data, not text."_s);
+}
+
+// A whole number, or the text of one written as SQLite writes it: what both
+// engines store as that number. `present`: the backup has the field at all.
+void refuseOtherThanWholeNumbers(const QSqlDatabase &db, const QString &table,
+                                 const QString &field, bool present)
+{
+    const QString value = present ? quotedName(db, field) : u"NULL"_s;
+    QSqlQuery row = runSql(db, u"SELECT rowid, CAST(%1 AS TEXT) FROM %2 WHERE %1 IS NULL "
+                               "OR (typeof(%1) <> 'integer' "
+                               "AND CAST(CAST(%1 AS INTEGER) AS TEXT) IS NOT %1) "
+                               "ORDER BY rowid LIMIT 1"_s.arg(value, quotedName(db, table)));
+    if (!row.next())
+        return;
+    const qint64 rowid = row.value(0).toLongLong();
+    if (row.value(1).toString().isEmpty())
+        refuseRow(db, table, rowid, {}, u"it has no %1."_s.arg(field));
+    refuseRow(db, table, rowid, valuesShown({field}, row, 1),
+              u"the %1 is not a whole number."_s.arg(field));
+}
+
+// The first row whose fields hold what an earlier row's hold, each compared
+// as `compared` ("CAST(%1 AS TEXT)") makes it. A row with an empty field
+// repeats none.
+void refuseRepeats(const QSqlDatabase &db, const QString &table, const QStringList &fields,
+                   const QString &compared)
+{
+    QStringList keys, shown, filled;
+    for (const QString &field : fields) {
+        const QString column = quotedName(db, field);
+        keys << compared.arg(column);
+        shown << u"CAST(%1 AS TEXT)"_s.arg(column);
+        filled << column + u" IS NOT NULL"_s;
+    }
+    QSqlQuery row = runSql(
+            db, u"SELECT * FROM (SELECT rowid AS this_row, first_value(rowid) OVER (PARTITION BY "_s
+                        + keys.join(u", "_s) + u" ORDER BY rowid) AS first_row, "_s
+                        + shown.join(u", "_s) + u" FROM "_s + quotedName(db, table) + u" WHERE "_s
+                        + filled.join(u" AND "_s)
+                        + u") WHERE this_row <> first_row ORDER BY this_row LIMIT 1"_s);
+    if (row.next())
+        refuseRow(db, table, row.value(0).toLongLong(), valuesShown(fields, row, 2),
+                  u"row %1 has the same %2."_s.arg(
+                      QString::number(rowNumber(db, table, row.value(1).toLongLong())),
+                      fields.join(u" and "_s)));
+}
+
+// Every row of the table as the database would take it: checked before
+// anything changes, so that a restore does not fail half-way on a rule of
+// the database, after the operator was asked and a safety copy was taken.
+void checkRows(const QSqlDatabase &db, const TableSchema &table)
+{
+    const QStringList fields = fieldsIn(db, table);
+    refuseBinaryCells(db, table.name, fields);
+    const QString &number = table.wholeNumberField;
+    if (!number.isEmpty()) {
+        refuseOtherThanWholeNumbers(db, table.name, number, fields.contains(number));
+        refuseRepeats(db, table.name, {number}, u"CAST(%1 AS INTEGER)"_s);
+    }
+    const QStringList &together = table.uniqueTogether;
+    if (!together.isEmpty()
+        && std::all_of(together.cbegin(), together.cend(),
+                       [&](const QString &field) { return fields.contains(field); }))
+        refuseRepeats(db, table.name, together, u"CAST(%1 AS TEXT)"_s);
+}
+
+// A file to read: there, readable, an SQLite database passing the integrity
+// check, with Corvane's tables.
+BackupContents inspectFile(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        refuse(u"No file was named."_s);
+    const QFileInfo file(path);
+    if (!file.exists())
+        refuse(u"The file %1 does not exist."_s.arg(shown(path)));
+    if (file.isDir())
+        refuse(u"%1 is a folder, not a backup."_s.arg(shown(path)));
+    if (!file.isReadable())
+        refuse(u"The file %1 cannot be read (no permission)."_s.arg(shown(path)));
+    const SqliteFile backup(path, true);
+    checkIntegrity(backup.db(), path);
+    return readContents(backup.db(), path);
+}
+
+// Backups of this process are written one at a time: what unfinished ones
+// left is removed only while none is under way.
+std::mutex &backupWriting()
+{
+    static std::mutex writing;
+    return writing;
+}
+
+QString counted(qint64 rows, const QString &one, const QString &many)
+{
+    const qint64 n = std::max<qint64>(0, rows);
+    return n == 1 ? one : many.arg(n);
+}
+
 bool sameFile(const QString &one, const QString &other)
 {
     const QFileInfo a(one), b(other);
@@ -235,35 +395,50 @@ qint64 BackupContents::rows(const QString &table) const
     return -1;
 }
 
-QString BackupContents::summary() const
+QString BackupContents::summaryWithoutCredentials() const
 {
-    auto count = [this](const TableSchema &table, const QString &one, const QString &many) {
-        const qint64 n = std::max<qint64>(0, rows(table));
-        return n == 1 ? one : many.arg(n);
-    };
-    QString payments = count(Schema::payments(), u"1 payment"_s, u"%1 payments"_s);
+    QString payments = counted(rows(Schema::payments()), u"1 payment"_s, u"%1 payments"_s);
     if (!newestPaymentDate.isEmpty())
         payments += u" (the newest paid on %1)"_s.arg(newestPaymentDate);
-    return count(Schema::employees(), u"1 employee"_s, u"%1 employees"_s) + u", "_s + payments
-           + u", "_s
-           + count(Schema::credentials(), u"1 set of login credentials"_s,
-                   u"%1 sets of login credentials"_s);
+    return counted(rows(Schema::employees()), u"1 employee"_s, u"%1 employees"_s) + u", "_s
+           + payments;
+}
+
+QString BackupContents::summary() const
+{
+    return summaryWithoutCredentials() + u", "_s
+           + counted(rows(Schema::credentials()), u"1 set of login credentials"_s,
+                     u"%1 sets of login credentials"_s);
 }
 
 BackupContents inspectBackup(const QString &path)
 {
-    if (path.trimmed().isEmpty())
-        refuse(u"No file was named."_s);
-    const QFileInfo file(path);
-    if (!file.exists())
-        refuse(u"The file %1 does not exist."_s.arg(shown(path)));
-    if (file.isDir())
-        refuse(u"%1 is a folder, not a backup."_s.arg(shown(path)));
-    if (!file.isReadable())
-        refuse(u"The file %1 cannot be read (no permission)."_s.arg(shown(path)));
+    const BackupContents contents = inspectFile(path);
     const SqliteFile backup(path, true);
-    checkIntegrity(backup.db(), path);
-    return readContents(backup.db(), path);
+    for (const TableSchema *table : Schema::dataTables())
+        if (isReplaced(*table, contents) && contents.rows(*table) > 0)
+            checkRows(backup.db(), *table);
+    return contents;
+}
+
+bool replacingNeedsConsent(const QString &target)
+{
+    // Anything but a file is for the safe writer to refuse.
+    if (!QFileInfo(target).isFile())
+        return false;
+    try {
+        const SqliteFile existing(target, true);
+        readContents(existing.db(), target);
+        return false;
+    } catch (const Failure &) {
+        return true;
+    }
+}
+
+void removeUnfinishedBackups(const QString &folder)
+{
+    const std::lock_guard oneAtATime(backupWriting());
+    PartialFile::removeLeftovers(folder);
 }
 
 BackupContents backUpDatabase(const DatabaseLocation &source, const QString &target)
@@ -271,10 +446,12 @@ BackupContents backUpDatabase(const DatabaseLocation &source, const QString &tar
     const bool file = source.kind == DatabaseLocation::Kind::Sqlite;
     if (file && sameFile(source.path, target))
         refuse(u"A backup cannot be written over the database itself; choose another name."_s);
+    const std::lock_guard oneAtATime(backupWriting());
+    PartialFile::removeLeftovers(QFileInfo(target).absolutePath());
     PartialFile copy(target);
     const Counts counts = file ? copySqliteFile(source.path, copy.path())
                                : copyPostgres(source, copy.path());
-    BackupContents contents = inspectBackup(copy.path());
+    BackupContents contents = inspectFile(copy.path());
     for (const BackupContents::Table &table : counts) {
         const qint64 copied = contents.rows(table.name);
         if (copied != table.rows)
@@ -291,17 +468,21 @@ void restoreBackup(const DatabaseLocation &database, const QString &backupPath)
     if (database.kind == DatabaseLocation::Kind::Sqlite && sameFile(database.path, backupPath))
         refuse(u"The file %1 is the database itself."_s.arg(shown(backupPath)));
     // Checked again: the file may have changed since it was shown.
-    inspectBackup(backupPath);
+    const BackupContents contents = inspectBackup(backupPath);
     const SqliteFile backup(backupPath, true);
     const std::unique_ptr<Database> target = Database::open(database);
     target->inWriteTransaction([&] {
         const QSqlDatabase db = target->connection();
         for (const TableSchema *table : Schema::dataTables()) {
+            if (!isReplaced(*table, contents))
+                continue;
             runSql(db, u"DELETE FROM "_s + quotedName(db, table->name));
             const QStringList fields = fieldsIn(backup.db(), *table);
             if (!fields.isEmpty())
                 copyRows(backup.db(), u"rowid"_s, table->name, fields, db);
         }
+        ChangeHistory::recordRestore(*target,
+                                     u"%1: %2"_s.arg(shown(backupPath), contents.summary()));
     });
 }
 

@@ -28,6 +28,10 @@ struct BackupContents
     // "12 employees, 30 payments (the newest paid on 24/05/2024), 2 sets of
     // login credentials", for the operator.
     QString summary() const;
+    // The same without the login credentials.
+    QString summaryWithoutCredentials() const;
+    // A restore keeps the credentials in force when the backup holds none.
+    bool holdsCredentials() const { return rows(Schema::credentials()) > 0; }
 };
 
 // A backup is always one SQLite file that Corvane can open, whatever engine
@@ -40,16 +44,30 @@ struct BackupContents
 // SQLite's online backup of the file, or every Corvane table of a PostgreSQL
 // database read in one read-only snapshot. The copy is checked (integrity,
 // tables, rows) before it is put in place under the target's name; a failure
-// leaves nothing there (an earlier file of that name stays as it was).
+// leaves nothing there (an earlier file of that name stays as it was). What
+// unfinished backups left in the target's folder is removed first.
 BackupContents backUpDatabase(const DatabaseLocation &source, const QString &target);
 
+// Whether a backup into `target` would replace a file that is no Corvane
+// database (a document chosen by mistake), which the operator must agree to
+// first. An earlier backup is replaced without asking.
+bool replacingNeedsConsent(const QString &target);
+
+// Removes what unfinished backups (a process killed, the power cut) left in
+// the folder; never while this process writes a backup.
+void removeUnfinishedBackups(const QString &folder);
+
 // What the file holds; refuses anything that is not a Corvane database
-// passing SQLite's integrity check. Only reads the file.
+// passing SQLite's integrity check, or whose rows a restore could not bring
+// back as they are (naming the table, the row and what is wrong). Only reads
+// the file.
 BackupContents inspectBackup(const QString &path);
 
-// Replaces the rows of every Corvane table of the database with those of
-// the backup, in one transaction: all of them, or nothing changes. A table
-// the backup lacks is left empty.
+// Replaces the office's data in the database with the backup's, in one
+// transaction: all of it, or nothing changes. A table the backup lacks is
+// left empty. The change history and the access guard stay as they are,
+// and so do the login credentials when the backup holds none. The history
+// records the restore, under the user ChangeHistory has.
 void restoreBackup(const DatabaseLocation &database, const QString &backupPath);
 
 } // namespace corvane

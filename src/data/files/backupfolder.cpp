@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace corvane::BackupFolder {
@@ -23,18 +25,33 @@ QDir madeFolder(const QString &folder)
     return QDir(folder);
 }
 
-// Older daily copies than the newest `keep`; the date in the name orders them.
-void removeOldDailyCopies(QDir folder, const QString &base, int keep)
+// Daily copies of an SQLite database were once named after its file without
+// the suffix (corvane-2025-03-14.sqlite for corvane.sqlite), the same for
+// corvane.db beside it. Such copies count among those of every database of
+// that name, so that they are removed as the newer ones take their place.
+QString earlierBaseName(const DatabaseLocation &location)
 {
-    const QRegularExpression daily(u"^"_s + QRegularExpression::escape(base)
-                                   + u"-\\d{4}-\\d{2}-\\d{2}\\.sqlite$"_s);
-    QStringList copies;
-    for (const QString &name : folder.entryList(QDir::Files))
-        if (daily.match(name).hasMatch())
-            copies << name;
-    copies.sort();
+    return location.kind == DatabaseLocation::Kind::Sqlite
+                   ? QFileInfo(location.path).completeBaseName()
+                   : baseName(location);
+}
+
+// Older daily copies than the newest `keep`; the date in the name orders them.
+void removeOldDailyCopies(QDir folder, const DatabaseLocation &location, int keep)
+{
+    const QRegularExpression daily(u"^(?:"_s + QRegularExpression::escape(baseName(location))
+                                   + u"|"_s
+                                   + QRegularExpression::escape(earlierBaseName(location))
+                                   + u")-(\\d{4}-\\d{2}-\\d{2})\\.sqlite$"_s);
+    QList<std::pair<QString, QString>> copies; // the date, the name
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        const QRegularExpressionMatch match = daily.match(name);
+        if (match.hasMatch())
+            copies.append({match.captured(1), name});
+    }
+    std::sort(copies.begin(), copies.end());
     for (qsizetype index = 0; index + keep < copies.size(); ++index)
-        folder.remove(copies.at(index));
+        folder.remove(copies.at(index).second);
 }
 
 } // namespace
@@ -50,7 +67,7 @@ QString folderFor(const DatabaseLocation &location)
 QString baseName(const DatabaseLocation &location)
 {
     if (location.kind == DatabaseLocation::Kind::Sqlite)
-        return QFileInfo(location.path).completeBaseName();
+        return QFileInfo(location.path).fileName();
     QString name = location.url.path().mid(1) + u'@' + location.url.host();
     if (location.url.port(5432) != 5432)
         name += u'-' + QString::number(location.url.port());
@@ -61,12 +78,13 @@ std::optional<BackupContents> takeDailyBackup(const DatabaseLocation &location,
                                               const QString &folder, const QDate &today, int keep)
 {
     const QDir backups = madeFolder(folder);
-    const QString base = baseName(location);
-    const QString name = u"%1-%2.sqlite"_s.arg(base, today.toString(u"yyyy-MM-dd"_s));
+    removeUnfinishedBackups(folder);
+    const QString name
+            = u"%1-%2.sqlite"_s.arg(baseName(location), today.toString(u"yyyy-MM-dd"_s));
     if (backups.exists(name))
         return std::nullopt;
     BackupContents contents = backUpDatabase(location, backups.filePath(name));
-    removeOldDailyCopies(backups, base, std::max(1, keep));
+    removeOldDailyCopies(backups, location, std::max(1, keep));
     return contents;
 }
 

@@ -13,21 +13,23 @@ namespace corvane {
 // of each day, and a copy of the data as it was before each restore. They
 // go into a "backups" folder beside an SQLite database, or in the per-user
 // data folder for a PostgreSQL one, named after the database:
-//   corvane-2025-03-14.sqlite                        the daily copy
-//   corvane-before-restore-2025-03-14-093012.sqlite  before a restore
+//   corvane.sqlite-2025-03-14.sqlite                        the daily copy
+//   corvane.sqlite-before-restore-2025-03-14-093012.sqlite  before a restore
 namespace BackupFolder {
 
 inline constexpr int defaultKeep = 14;
 
 QString folderFor(const DatabaseLocation &location);
 // The part of the file names that says which database: the SQLite file's
-// name without its suffix, or dbname@host (with -port when not the default)
-// for PostgreSQL.
+// name, suffix and all, so that corvane.sqlite and corvane.db beside it
+// have copies of their own; or dbname@host (with -port when not the
+// default) for PostgreSQL.
 QString baseName(const DatabaseLocation &location);
 
-// Takes today's copy unless the folder holds it already, then removes all
-// but the newest `keep` daily copies of this database. Returns what the
-// copy holds, or nothing when there was nothing to do.
+// Removes what unfinished backups left in the folder, takes today's copy
+// unless the folder holds it already, then removes all but the newest `keep`
+// daily copies of this database. Returns what the copy holds, or nothing
+// when there was no copy to take.
 std::optional<BackupContents> takeDailyBackup(const DatabaseLocation &location,
                                               const QString &folder, const QDate &today, int keep);
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -154,6 +155,16 @@ void PartialFile::putInPlace()
         refuse(u"%1 could not be written (%2)."_s.arg(shown(mReplaced), systemError()));
     mPlaced = true;
     syncToDisk(QFileInfo(mReplaced).absolutePath());
+}
+
+void PartialFile::removeLeftovers(const QString &folder)
+{
+    static const QRegularExpression leftover(
+        u"^\\..+\\.partial-[0-9a-f]{8}(-journal|-wal|-shm)?$"_s);
+    QDir files(folder);
+    for (const QString &name : files.entryList(QDir::Files | QDir::Hidden))
+        if (leftover.match(name).hasMatch())
+            files.remove(name);
 }
 
 } // namespace corvane

@@ -31,6 +31,12 @@ public:
     // names.
     void putInPlace();
 
+    // Removes from the folder what writers that never finished left there (a
+    // process killed, the power cut): files of the hidden names the
+    // constructor gives and SQLite's companions of them, nothing else. The
+    // caller makes sure that nothing it writes there is under way.
+    static void removeLeftovers(const QString &folder);
+
 private:
     void createBesideReplaced();
 

@@ -61,6 +61,8 @@ QString actionName(ChangeAction action)
         return u"added"_s;
     case ChangeAction::Changed:
         return u"changed"_s;
+    case ChangeAction::Restored:
+        return u"restore"_s;
     case ChangeAction::Deleted:
         break;
     }
@@ -99,6 +101,13 @@ void record(const Database &database, const TableSchema &table, const QList<Chan
         }
     }
     insert.flush();
+}
+
+void recordRestore(const Database &database, const QString &backup)
+{
+    static const TableSchema wholeDatabase{};
+    record(database, wholeDatabase,
+           {{QString(), ChangeAction::Restored, {{u"backup"_s, QString(), backup}}}});
 }
 
 HistoryChain::Verdict verify(const Database &database)

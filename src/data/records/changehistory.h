@@ -10,7 +10,7 @@ namespace corvane {
 class Database;
 struct TableSchema;
 
-enum class ChangeAction { Added, Changed, Deleted };
+enum class ChangeAction { Added, Changed, Deleted, Restored };
 
 struct FieldChange
 {
@@ -63,6 +63,9 @@ struct Change
 // runs inside the caller's write transaction. A password is never written,
 // neither its text nor its hash: only that it changed.
 void record(const Database &database, const TableSchema &table, const QList<Change> &changes);
+// A restore of the whole database from a backup, in its transaction: one
+// row under no table, with what the backup was and held as its new value.
+void recordRestore(const Database &database, const QString &backup);
 // The fields of a row added: every field that holds something.
 QList<FieldChange> addedFields(const TableSchema &table, const QStringList &values);
 
