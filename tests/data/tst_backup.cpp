@@ -388,10 +388,11 @@ void TestBackup::restoreKeepsWhatGuardsTheInstallation()
     const QStringList after = storedRows(*mDatabase, Schema::changeHistory());
     QCOMPARE(after.mid(0, history.size()), history);
     QCOMPARE(after.size(), history.size() + 1);
-    // time|user|workstation|table|record|action|field|old value|new value
+    QVERIFY(ChangeHistory::verify(*mDatabase).intact);
+    // time|user|workstation|table|record|action|field|old value|new value|number|hash
     const QStringList restore = after.last().split(u'|');
     QCOMPARE(restore.mid(1, 1), QStringList{u"office"_s});
-    QCOMPARE(restore.mid(3), (QStringList{u""_s, u""_s, u"restore"_s, u"backup"_s, u""_s,
+    QCOMPARE(restore.mid(3, 6), (QStringList{u""_s, u""_s, u"restore"_s, u"backup"_s, u""_s,
                                           path + u": "_s + contents.summary()}));
     QVERIFY2(contents.summary().startsWith(u"1 employee, 0 payments"_s),
              qPrintable(contents.summary()));

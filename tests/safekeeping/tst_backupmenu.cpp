@@ -265,7 +265,7 @@ void TestBackupMenu::restoreOfABackupWithoutCredentialsKeepsTheLogin()
             = storedRows(*mApp->database, Schema::changeHistory()).last().split(u'|');
     QCOMPARE(restore.at(1), u"now"_s);
     QCOMPARE(restore.at(5), u"restore"_s);
-    QVERIFY2(restore.last().startsWith(offered + u": 1 employee"_s), qPrintable(restore.last()));
+    QVERIFY2(restore.at(8).startsWith(offered + u": 1 employee"_s), qPrintable(restore.at(8)));
     logIn();
 }
 
