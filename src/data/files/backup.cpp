@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "batchinsert.h"
+#include "diagnosticlog.h"
 #include "partialfile.h"
 #include "sqlitecheck.h"
 #include "sqlrun.h"
@@ -283,6 +284,7 @@ BackupContents backUpDatabase(const DatabaseLocation &source, const QString &tar
     }
     copy.putInPlace();
     contents.path = copy.target();
+    DiagnosticLog::write(DiagnosticLog::Kind::Backup, u"%1 to %2: %3"_s.arg(source.displayName(), shown(contents.path), contents.summary()));
     return contents;
 }
 
@@ -303,6 +305,7 @@ void restoreBackup(const DatabaseLocation &database, const QString &backupPath)
                 copyRows(backup.db(), u"rowid"_s, table->name, fields, db);
         }
     });
+    DiagnosticLog::write(DiagnosticLog::Kind::Restore, u"%1 from %2"_s.arg(database.displayName(), shown(backupPath)));
 }
 
 } // namespace corvane
