@@ -4,6 +4,7 @@
 #include "changehistory.h"
 #include "csvexport.h"
 #include "datacontrol.h"
+#include "diagnosticlog.h"
 #include "failure.h"
 #include "reportpdf.h"
 #include "restoreflow.h"
@@ -139,32 +140,43 @@ int runCommand(const StartupOptions &options)
     struct Run
     {
         Command command;
+        const char *option;
         int (*run)(const StartupOptions &);
         const char *failed;
     };
     const Run runs[] = {
-        {Command::SetCredentials,
+        {Command::SetCredentials, "--set-credentials",
          [](const StartupOptions &options) {
              return setCredentialsFromInput(*Database::open(options.database));
          },
          "the credentials could not be stored"},
-        {Command::Backup, backUp, "the database could not be backed up"},
-        {Command::Restore, restore, "nothing was restored"},
-        {Command::ExportCsv, exportCsv, "nothing was exported"},
-        {Command::ReportPdf, reportPdf, "the report could not be written"},
-        {Command::VerifyHistory, verifyHistory, "the history could not be verified"},
+        {Command::Backup, "--backup", backUp, "the database could not be backed up"},
+        {Command::Restore, "--restore", restore, "nothing was restored"},
+        {Command::ExportCsv, "--export-csv", exportCsv, "nothing was exported"},
+        {Command::ReportPdf, "--report-pdf", reportPdf, "the report could not be written"},
+        {Command::VerifyHistory, "--verify-history", verifyHistory,
+         "the history could not be verified"},
     };
     // What a command stores is recorded in the history under this name.
     const ChangeHistory::ActingUser commandLine(QString::fromUtf16(ChangeHistory::commandLineUser));
     for (const Run &run : runs) {
         if (run.command != options.command)
             continue;
-        try {
-            return run.run(options);
-        } catch (const Failure &failure) {
-            std::fprintf(stderr, "corvane: %s: %s\n", run.failed, qUtf8Printable(words(failure)));
-            return 1;
-        }
+        const QString option = QString::fromLatin1(run.option);
+        return runLogged(option, options.database, [&] {
+            try {
+                return run.run(options);
+            } catch (const Failure &failure) {
+                // A database's reason may quote the credentials it refused.
+                DiagnosticLog::writeFailure(option, QString::fromLatin1(run.failed), failure,
+                                            run.command == Command::SetCredentials
+                                                ? DiagnosticLog::Reason::Withheld
+                                                : DiagnosticLog::Reason::Kept);
+                std::fprintf(stderr, "corvane: %s: %s\n", run.failed,
+                             qUtf8Printable(words(failure)));
+                return 1;
+            }
+        });
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "dailybackup.h"
 #include "database.h"
+#include "diagnosticlog.h"
 #include "failure.h"
 #include "filedialog.h"
 #include "messages.h"
@@ -14,6 +15,7 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <optional>
@@ -29,10 +31,21 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
 }
 
+// The diagnostic log lives in the per-user data folder, beside the default
+// database. Qt's own messages go there too, from before the application
+// object exists: a command that succeeds prints its one line and nothing else.
+void startLog()
+{
+    DiagnosticLog::writeInto(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    DiagnosticLog::takeToolkitMessages();
+}
+
 // Scripts and the terminal run these without a display: a report is drawn
 // with fonts, on no screen.
 int runWithoutDisplay(int argc, char *argv[], bool drawsPages)
 {
+    nameApplication();
+    startLog();
     std::unique_ptr<QCoreApplication> app;
     if (drawsPages) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -40,7 +53,6 @@ int runWithoutDisplay(int argc, char *argv[], bool drawsPages)
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    nameApplication();
     try {
         return runCommand(parseCommandLine(QCoreApplication::arguments()));
     } catch (const Failure &failure) {
@@ -69,30 +81,22 @@ std::optional<int> mistakeInCommandLine(int argc, char *argv[])
     return std::nullopt;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// A start that cannot go on is told on the terminal, in a message box and in the log.
+int refusedStart(Messages &messages, const Failure &failure)
 {
-    if (const std::optional<int> exitCode = mistakeInCommandLine(argc, argv))
-        return *exitCode;
-    bool drawsPages = false;
-    if (runsWithoutDisplay(argc, argv, &drawsPages))
-        return runWithoutDisplay(argc, argv, drawsPages);
+    DiagnosticLog::writeFailure(u"start-up"_s, u"Corvane could not start"_s, failure);
+    std::fprintf(stderr, "corvane: %s\n", failure.what());
+    messages.show(failure.reason(), u"Corvane"_s, MessageStyle::Warning);
+    return 1;
+}
 
-    QApplication app(argc, argv);
-    nameApplication();
-    // Hidden screens count as loaded: the registry decides when the program ends.
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    DialogMessages messages;
+int runWithWindows(const StartupOptions &options, Messages &messages)
+{
     std::unique_ptr<Database> database;
     try {
-        const StartupOptions options = parseCommandLine(QApplication::arguments());
         database = Database::open(options.database);
     } catch (const Failure &failure) {
-        std::fprintf(stderr, "corvane: %s\n", failure.what());
-        messages.show(failure.reason(), u"Corvane"_s, MessageStyle::Warning);
-        return 1;
+        return refusedStart(messages, failure);
     }
 
     BusyCursor busyCursor;
@@ -103,7 +107,7 @@ int main(int argc, char *argv[])
     ScreenRegistry screens(context);
     context.screens = &screens;
     registerScreens(screens);
-    QObject::connect(&screens, &ScreenRegistry::allUnloaded, &app, &QApplication::quit,
+    QObject::connect(&screens, &ScreenRegistry::allUnloaded, qApp, &QApplication::quit,
                      Qt::QueuedConnection);
 
     DailyBackup dailyBackup(database->location(), messages);
@@ -111,4 +115,31 @@ int main(int argc, char *argv[])
     untrapped(messages, [&] { carryOverSettingsAnswers(*database); });
     untrapped(messages, [&] { screens.show(QString::fromUtf16(ScreenName::launch)); });
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (const std::optional<int> exitCode = mistakeInCommandLine(argc, argv))
+        return *exitCode;
+    bool drawsPages = false;
+    if (runsWithoutDisplay(argc, argv, &drawsPages))
+        return runWithoutDisplay(argc, argv, drawsPages);
+
+    nameApplication();
+    startLog();
+    QApplication app(argc, argv);
+    // Hidden screens count as loaded: the registry decides when the program ends.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    DialogMessages messages;
+    StartupOptions options;
+    try {
+        options = parseCommandLine(QApplication::arguments());
+    } catch (const Failure &failure) {
+        return refusedStart(messages, failure);
+    }
+    return runLogged(u"windows"_s, options.database,
+                     [&] { return runWithWindows(options, messages); });
 }

@@ -7,6 +7,7 @@
 #include "credentials.h"
 #include "credentialsetupscreen.h"
 #include "datacontrol.h"
+#include "diagnosticlog.h"
 #include "failure.h"
 #include "historywindow.h"
 #include "launchscreen.h"
@@ -24,6 +25,7 @@
 #include "securityanswers.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QTextStream>
 
 #include <algorithm>
@@ -64,7 +66,8 @@ StartupOptions parseCommandLine(const QStringList &arguments)
     using Command = StartupOptions::Command;
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        u"Corvane keeps a small firm's staff register and pays its staff."_s);
+        u"Corvane keeps a small firm's staff register and pays its staff. Its diagnostic log "
+        "is corvane.log in the per-user data folder."_s);
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption database(
@@ -189,16 +192,25 @@ int setCredentialsFromInput(const Database &database)
                      qUtf8Printable(problem.text));
         return 2;
     }
-    try {
-        setUpAccess(database, userId, password, answers);
-        // Answers left in the old settings file are superseded now.
-        carryOverSettingsAnswers(database);
-    } catch (const Failure &failure) {
-        std::fprintf(stderr, "corvane: the credentials could not be stored: %s\n", failure.what());
-        return 1;
-    }
+    setUpAccess(database, userId, password, answers);
+    // Answers left in the old settings file are superseded now.
+    carryOverSettingsAnswers(database);
     std::fprintf(stdout, "The new user id and password and the security answers are in force.\n");
     return 0;
+}
+
+int runLogged(const QString &work, const DatabaseLocation &database,
+              const std::function<int()> &run)
+{
+    const qint64 process = QCoreApplication::applicationPid();
+    DiagnosticLog::write(DiagnosticLog::Kind::Start,
+                         u"Corvane %1, process %2, %3, database %4"_s.arg(
+                             QCoreApplication::applicationVersion(), QString::number(process),
+                             work, database.displayName()));
+    const int exitCode = run();
+    DiagnosticLog::write(DiagnosticLog::Kind::Stop,
+                         u"process %1 ended with exit code %2"_s.arg(process).arg(exitCode));
+    return exitCode;
 }
 
 namespace {

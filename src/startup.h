@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace corvane {
 
 class ScreenRegistry;
@@ -65,8 +67,14 @@ bool runsWithoutDisplay(int argc, char *argv[], bool *drawsPages = nullptr);
 
 // --set-credentials: the user id on the first line of standard input, the
 // password on the second, the answers to the two security questions on the
-// third and fourth. Returns the process's exit code.
+// third and fourth. Returns the process's exit code for input it refuses;
+// throws Failure when the credentials cannot be stored.
 int setCredentialsFromInput(const Database &database);
+
+// Runs the program's work (its windows, or one command) between a start and
+// a stop line in the diagnostic log. Returns the work's exit code.
+int runLogged(const QString &work, const DatabaseLocation &database,
+              const std::function<int()> &run);
 
 void registerScreens(ScreenRegistry &screens);
 

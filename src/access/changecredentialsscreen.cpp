@@ -45,6 +45,7 @@ ChangeCredentialsScreen::ChangeCredentialsScreen(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::changeCredentials),
              u"Corvane / Change User id & Password"_s)
 {
+    withholdReasonsFromTheLog();
     auto *central = new QWidget(this);
     auto *grid = new QGridLayout(central);
     grid->setContentsMargins(24, 16, 24, 24);

@@ -20,6 +20,7 @@ CredentialSetupScreen::CredentialSetupScreen(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::credentialSetup),
              u"Corvane / Set User id & Password"_s)
 {
+    withholdReasonsFromTheLog();
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(24, 16, 24, 24);

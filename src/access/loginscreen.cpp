@@ -31,6 +31,7 @@ namespace corvane {
 LoginScreen::LoginScreen(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::login), u"Corvane / Login"_s)
 {
+    withholdReasonsFromTheLog();
     mEmployees = new DataControl(*context.database, Schema::employees(), this);
     mEmployees->setObjectName(u"Adodc1"_s);
     buildForm();

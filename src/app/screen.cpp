@@ -4,17 +4,37 @@
 #include "failure.h"
 #include "screenregistry.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
 
+using namespace Qt::StringLiterals;
+
 namespace corvane {
 
-bool trap(Messages &messages, const TrapMessage &failure, const std::function<void()> &steps)
+namespace {
+
+using DiagnosticLog::Reason;
+
+// Where a failure met outside a screen's own handler happened, for the log:
+// "window/control" of the control the message sends the focus to, else the
+// window the operator works in.
+QString placeOf(const QWidget *focus)
+{
+    if (focus)
+        return focus->window()->objectName() + u'/' + focus->objectName();
+    const QWidget *window = QApplication::activeWindow();
+    return window ? window->objectName() : u"-"_s;
+}
+
+bool trapLogged(Messages &messages, const TrapMessage &failure,
+                const std::function<void()> &steps, const QString &where, Reason reason)
 {
     try {
         steps();
         return true;
     } catch (const std::exception &error) {
+        DiagnosticLog::writeFailure(where, failure.text, error, reason);
         // A cause the operator can act on goes under the handler's message.
         const auto *known = dynamic_cast<const Failure *>(&error);
         const QString text = known && !known->explanation().isEmpty()
@@ -29,13 +49,27 @@ bool trap(Messages &messages, const TrapMessage &failure, const std::function<vo
     }
 }
 
-void untrapped(Messages &messages, const std::function<void()> &steps)
+void untrappedLogged(Messages &messages, const std::function<void()> &steps, const QString &where,
+                     Reason reason)
 {
     try {
         steps();
     } catch (const std::exception &failure) {
+        DiagnosticLog::writeFailure(where, u"shown with its reason"_s, failure, reason);
         messages.show(QString::fromUtf8(failure.what()), {}, MessageStyle::Warning);
     }
+}
+
+} // namespace
+
+bool trap(Messages &messages, const TrapMessage &failure, const std::function<void()> &steps)
+{
+    return trapLogged(messages, failure, steps, placeOf(failure.focus), Reason::Kept);
+}
+
+void untrapped(Messages &messages, const std::function<void()> &steps)
+{
+    untrappedLogged(messages, steps, placeOf(nullptr), Reason::Kept);
 }
 
 Screen::Screen(AppContext &context, const QString &name, const QString &title)
@@ -47,12 +81,20 @@ Screen::Screen(AppContext &context, const QString &name, const QString &title)
 
 bool Screen::trap(const TrapMessage &failure, const std::function<void()> &steps)
 {
-    return corvane::trap(*mContext.messages, failure, steps);
+    return trapLogged(*mContext.messages, failure, steps, handlerPlace(), mLoggedReasons);
 }
 
 void Screen::untrapped(const std::function<void()> &steps)
 {
-    corvane::untrapped(*mContext.messages, steps);
+    untrappedLogged(*mContext.messages, steps, handlerPlace(), mLoggedReasons);
+}
+
+// "screen/control" when a control's signal runs the handler.
+QString Screen::handlerPlace() const
+{
+    const QObject *control = sender();
+    return control && !control->objectName().isEmpty() ? mName + u'/' + control->objectName()
+                                                        : mName;
 }
 
 QAction *Screen::addMenuEntry(const QString &name, const QString &caption)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appcontext.h"
+#include "diagnosticlog.h"
 #include "messages.h"
 
 #include <QMainWindow>
@@ -21,14 +22,15 @@ struct TrapMessage
 };
 
 // Runs a handler's steps; on the first failure the rest are skipped, the
-// handler's one message is shown (with the failure's explanation for the
-// operator on a second line, when it has one) and the focus moves as it says.
-// Nothing is undone. Returns whether every step ran.
+// failure goes into the diagnostic log with its reason, the handler's one
+// message is shown (with the failure's explanation for the operator on a
+// second line, when it has one) and the focus moves as it says. Nothing is
+// undone. Returns whether every step ran.
 bool trap(Messages &messages, const TrapMessage &failure, const std::function<void()> &steps);
 
 // Runs a handler that has no failure message of its own (a load step, a
-// timer tick): a failure is shown with its own reason instead of ending the
-// program.
+// timer tick): a failure is logged and shown with its own reason instead of
+// ending the program.
 void untrapped(Messages &messages, const std::function<void()> &steps);
 
 // Base of every screen: one window, created on its first showing, whose load
@@ -61,13 +63,20 @@ protected:
     QAction *addMenuEntry(const QString &name, const QString &caption);
     // Hides this screen and shows the other one (loading it if need be).
     void replaceWith(const QString &screen);
+    // As the free functions, logged under this screen's name and the
+    // control whose signal runs the handler.
     bool trap(const TrapMessage &failure, const std::function<void()> &steps);
     void untrapped(const std::function<void()> &steps);
+    // For a screen where passwords or security answers are typed.
+    void withholdReasonsFromTheLog() { mLoggedReasons = DiagnosticLog::Reason::Withheld; }
 
     AppContext &mContext;
 
 private:
+    QString handlerPlace() const;
+
     QString mName;
+    DiagnosticLog::Reason mLoggedReasons = DiagnosticLog::Reason::Kept;
 };
 
 } // namespace corvane

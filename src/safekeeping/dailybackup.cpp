@@ -1,6 +1,7 @@
 #include "dailybackup.h"
 
 #include "backupfolder.h"
+#include "diagnosticlog.h"
 #include "failure.h"
 #include "messages.h"
 #include "settings.h"
@@ -46,6 +47,7 @@ void DailyBackup::start(const QDate &today)
 void DailyBackup::report()
 {
     if (!mFailure.isEmpty()) {
+        DiagnosticLog::write(DiagnosticLog::Kind::Failure, u"the daily backup failed: "_s + mFailure);
         std::fprintf(stderr, "corvane: the daily backup failed: %s\n", qUtf8Printable(mFailure));
         mMessages.show(
                 u"The daily backup of the database could not be made.\n%1\n"

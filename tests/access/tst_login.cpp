@@ -74,6 +74,8 @@ private slots:
     void wrongAnswersGiveOneMessage();
     void saveRefusesEmptyValues_data();
     void saveRefusesEmptyValues();
+    void theLogHoldsNoSecret_data();
+    void theLogHoldsNoSecret();
     void firstStartSetsUpTheCredentials();
     void setCredentialsFromTheCommandLine();
     void exitLeavesTheHelpPageOpen();
@@ -314,6 +316,44 @@ void TestLogin::saveRefusesEmptyValues()
     QVERIFY(!mApp->screens->isLoaded(u"chnageuidnpass"_s));
 }
 
+void TestLogin::theLogHoldsNoSecret_data()
+{
+    QTest::addColumn<QString>("backend");
+    for (const QString &backend : TestDatabases::backends())
+        QTest::newRow(qPrintable(backend)) << backend;
+}
+
+// A store refused by the database is logged, but not the database's reason:
+// PostgreSQL's quotes the refused row, password hash and all.
+void TestLogin::theLogHoldsNoSecret()
+{
+    QFETCH(QString, backend);
+    CORVANE_REQUIRE_BACKEND(backend);
+    mApp.reset();
+    mApp = std::make_unique<AppFixture>(backend);
+    addCredentials(*mApp->database, u"office"_s, u"Secret1"_s);
+    setSecurityAnswers(*mApp->database, officeAnswers);
+    mLogin = mApp->show(u"loginscreen"_s);
+    OtherConnection(mApp->database->location())
+        .exec(backend == u"sqlite"
+                  ? u"CREATE TRIGGER refused BEFORE INSERT ON uidpasstable "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s
+                  : u"ALTER TABLE uidpasstable ADD CONSTRAINT refused CHECK (uid <> 'clerk')"_s);
+
+    logIn(u"office"_s, u"Wrong-pass1"_s);
+    changeCredentials(u"clerk"_s, u"N3w-pass2"_s);
+    QCOMPARE(mApp->messages.last().text, u"Please retry"_s);
+    QCOMPARE(credentialRows(*mApp->database).size(), 1);
+
+    const QString log = mApp->logLines().join(u'\n');
+    QVERIFY2(log.contains(u" FAILURE chnageuidnpass/btnsaveuidnpass: Please retry | reason: "
+                          "(withheld)"_s),
+             qPrintable(log));
+    for (const QString &secret : {u"Wrong-pass1"_s, u"N3w-pass2"_s, u"Secret1"_s, u"$argon2"_s,
+                                  u"1950"_s, u"1955"_s})
+        QVERIFY2(!log.contains(secret), qPrintable(secret));
+}
+
 void TestLogin::firstStartSetsUpTheCredentials()
 {
     AppFixture fresh;
@@ -358,9 +398,10 @@ void TestLogin::setCredentialsFromTheCommandLine()
 {
     QTemporaryDir folder;
     const QString database = folder.filePath(u"office.sqlite"_s);
-    // The program's own settings file, away from the user's.
+    // The program's own settings file and log, away from the user's.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_CONFIG_HOME"_s, folder.path());
+    environment.insert(u"XDG_DATA_HOME"_s, folder.path());
     QSettings oldSettings(folder.filePath(u"Corvane/Corvane.ini"_s), QSettings::IniFormat);
     oldSettings.setValue(u"security/fathersBirthDate"_s, u"05-06-1940"_s);
     oldSettings.setValue(u"security/mothersBirthDate"_s, u"07-08-1945"_s);

@@ -51,6 +51,8 @@ private slots:
 private:
     Run corvane(const QStringList &arguments, const QByteArray &input = {});
     QStringList names() const;
+    // The kinds of the diagnostic log's lines in order, Qt's own left out.
+    QStringList loggedKinds() const;
 
     TestDatabases mDatabases;
     std::unique_ptr<Database> mDatabase;
@@ -112,6 +114,16 @@ QStringList TestCommands::names() const
     return values;
 }
 
+QStringList TestCommands::loggedKinds() const
+{
+    const QByteArray log = contentsOf(mFiles->filePath(u"data/Corvane/corvane.log"_s));
+    QStringList kinds;
+    for (const QString &line : QString::fromUtf8(log).split(u'\n', Qt::SkipEmptyParts))
+        kinds << line.section(u' ', 1, 1);
+    kinds.removeAll(u"QT"_s);
+    return kinds;
+}
+
 void TestCommands::helpAndVersionNeedNoDisplay()
 {
     const Run help = corvane({u"--help"_s});
@@ -130,6 +142,8 @@ void TestCommands::backUpAndRestoreFromTheTerminal()
     const QString backup = mFiles->filePath(u"friday.sqlite"_s);
     Run run = corvane({u"--backup"_s, backup});
     QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(loggedKinds(), (QStringList{u"START"_s, u"BACKUP"_s, u"STOP"_s}));
     QCOMPARE(QString::fromUtf8(run.out),
              u"The database was backed up to %1. The backup holds 2 employees, 0 payments, "
              "0 sets of login credentials.\n"_s.arg(backup));
@@ -163,6 +177,9 @@ void TestCommands::backUpAndRestoreFromTheTerminal()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(names(), later);
     QVERIFY2(run.out.contains(noCredentials) && !run.out.contains("Replace"), run.out);
+    // The safety copy is a backup of its own.
+    QCOMPARE(loggedKinds().mid(3).join(u' '),
+             u"START STOP START STOP START BACKUP RESTORE STOP START BACKUP RESTORE STOP"_s);
 }
 
 void TestCommands::backupReplacesOnlyABackupUnlessTold()
@@ -214,15 +231,19 @@ void TestCommands::exportsCsvToAFileOrStandardOutput()
 
 void TestCommands::writesTheReportAsPdf()
 {
+    // A name in a script whose font lacks OpenType tables: Qt complains
+    // about the fonts, into the log.
+    addRows(*mDatabase, Schema::employees(), {{{u"id"_s, u"3"_s}, {u"Full Name"_s, u"आशा राव"_s}}});
     const QString path = mFiles->filePath(u"report.pdf"_s);
     const Run run = corvane({u"--report-pdf"_s, path});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, u"Wrote the report of 2 employees to %1.\n"_s.arg(path).toUtf8());
+    QCOMPARE(run.out, u"Wrote the report of 3 employees to %1.\n"_s.arg(path).toUtf8());
+    QCOMPARE(run.err, QString());
     QProcess pdftotext;
     pdftotext.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
     QVERIFY(pdftotext.waitForFinished(60000));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    QVERIFY2(text.contains(u"Asha Rao"_s) && text.contains(u"2 employees"_s), qPrintable(text));
+    QVERIFY2(text.contains(u"Asha Rao"_s) && text.contains(u"3 employees"_s), qPrintable(text));
 }
 
 // Even for root a device stays a device: a CSV file is never put in its place.

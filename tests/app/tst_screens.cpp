@@ -4,7 +4,9 @@
 #include "busycursor.h"
 #include "busynotice.h"
 #include "clock.h"
+#include "diagnosticlog.h"
 #include "failure.h"
+#include "files.h"
 #include "manualclock.h"
 #include "screen.h"
 #include "screenregistry.h"
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -24,7 +27,8 @@ using namespace corvane::testing;
 
 namespace {
 
-// A screen with one box, counting how often its load step runs.
+// A screen with one box, counting how often its load step runs, and a
+// button whose store always fails.
 class ProbeScreen : public Screen
 {
 public:
@@ -34,10 +38,19 @@ public:
         box = new QLineEdit(this);
         box->setObjectName(u"box"_s);
         setCentralWidget(box);
+        save = new QPushButton(u"Save"_s, this);
+        save->setObjectName(u"save"_s);
+        connect(save, &QPushButton::clicked, this, [this] {
+            trap({u"Failed to save try again"_s, u"failed"_s}, [] {
+                throw Failure(u"store refused\nby the disk"_s, Failure::Kind::Full,
+                              u"The disk is full."_s);
+            });
+        });
     }
     void load() override { ++mLoads; }
 
     QLineEdit *box;
+    QPushButton *save;
 
 private:
     int &mLoads;
@@ -61,6 +74,7 @@ private slots:
     void unloadThenShowInOneHandlerDoesNotEnd();
     void failingLoadIsReportedAndLeavesNothingLoaded();
     void trapSkipsTheRestAndShowsItsMessage();
+    void failuresAreLoggedWithTheirReasons();
     void messageWithoutTitleCarriesTheApplicationTitle();
     void clockLabelFollowsTheClockAfterMidnight();
     void longDataWorkShowsTheWaitCursor();
@@ -200,6 +214,29 @@ void TestScreens::trapSkipsTheRestAndShowsItsMessage()
 
     QVERIFY(trap(mMessages, {u"never shown"_s, {}, MessageStyle::Information, nullptr}, [] {}));
     QCOMPARE(mMessages.shown.size(), 1);
+}
+
+// Under the screen and the control that ran the handler, or the window in
+// use when no screen's own handler ran.
+void TestScreens::failuresAreLoggedWithTheirReasons()
+{
+    QTemporaryDir folder;
+    DiagnosticLog::writeInto(folder.path());
+    auto *screen = static_cast<ProbeScreen *>(mScreens->show(u"a"_s));
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    QTest::mouseClick(screen->save, Qt::LeftButton);
+    untrapped(mMessages, [] { throw Failure(u"the table is gone"_s); });
+    DiagnosticLog::writeInto({});
+
+    const QStringList lines = QString::fromUtf8(contentsOf(folder.filePath(u"corvane.log"_s)))
+                                  .split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].endsWith(u" FAILURE a/save: Failed to save try again | reason: store "
+                               "refused\\nby the disk | explanation: The disk is full."_s),
+             qPrintable(lines[0]));
+    QVERIFY2(lines[1].endsWith(
+                 u" FAILURE a: shown with its reason | reason: the table is gone"_s),
+             qPrintable(lines[1]));
 }
 
 void TestScreens::messageWithoutTitleCarriesTheApplicationTitle()

@@ -140,6 +140,9 @@ void TestStartup::refusesADatabaseItCannotUse()
     }
 
     QProcess corvane;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, folder.path());
+    corvane.setProcessEnvironment(environment);
     corvane.start(QStringLiteral(CORVANE_BINARY), {u"--database"_s, path, u"--set-credentials"_s});
     corvane.closeWriteChannel();
     QVERIFY(corvane.waitForFinished(30000));
@@ -147,6 +150,7 @@ void TestStartup::refusesADatabaseItCannotUse()
     const QString said = QString::fromUtf8(corvane.readAllStandardError());
     QVERIFY2(said.contains(words), qPrintable(said));
     QVERIFY2(!said.contains(u"s3cret"_s), qPrintable(said));
+    QVERIFY(!contentsOf(folder.filePath(u"Corvane/corvane.log"_s)).contains("s3cret"));
     other.reset();
     QCOMPARE(contents(), before);
 }

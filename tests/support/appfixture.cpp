@@ -1,8 +1,11 @@
 #include "appfixture.h"
 
 #include "datacontrol.h"
+#include "diagnosticlog.h"
 #include "startup.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTableView>
 
 namespace corvane::testing {
@@ -14,11 +17,23 @@ AppFixture::AppFixture(const QString &backend)
     screens = std::make_unique<ScreenRegistry>(context);
     context.screens = screens.get();
     registerScreens(*screens);
+    if (const QString before = DiagnosticLog::file(); !before.isEmpty())
+        mLogFolderBefore = QFileInfo(before).path();
+    DiagnosticLog::writeInto(QFileInfo(databases.sqlitePath()).path());
 }
 
 AppFixture::~AppFixture()
 {
     screens.reset();
+    DiagnosticLog::writeInto(mLogFolderBefore);
+}
+
+QStringList AppFixture::logLines() const
+{
+    QFile log(DiagnosticLog::file());
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 Screen *AppFixture::show(const QString &screen)

@@ -30,6 +30,9 @@ struct AppFixture
 
     Screen *show(const QString &screen);
     Screen *loaded(const QString &screen) const { return screens->loaded(screen); }
+    // The diagnostic log's lines so far; it is written in the fixture's own
+    // folder while the fixture lives.
+    QStringList logLines() const;
 
     // As the executable shows it, while the data layer reads a large table.
     BusyCursor busyCursor;
@@ -41,6 +44,9 @@ struct AppFixture
     ScriptedFileDialog files;
     AppContext context;
     std::unique_ptr<ScreenRegistry> screens;
+
+private:
+    QString mLogFolderBefore;
 };
 
 using Fields = QList<std::pair<QString, QString>>;

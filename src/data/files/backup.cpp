@@ -3,6 +3,7 @@
 #include "changehistory.h"
 #include "failure.h"
 #include "batchinsert.h"
+#include "diagnosticlog.h"
 #include "partialfile.h"
 #include "sqlitecheck.h"
 #include "sqlrun.h"
@@ -460,6 +461,7 @@ BackupContents backUpDatabase(const DatabaseLocation &source, const QString &tar
     }
     copy.putInPlace();
     contents.path = copy.target();
+    DiagnosticLog::write(DiagnosticLog::Kind::Backup, u"%1 to %2: %3"_s.arg(source.displayName(), shown(contents.path), contents.summary()));
     return contents;
 }
 
@@ -484,6 +486,7 @@ void restoreBackup(const DatabaseLocation &database, const QString &backupPath)
         ChangeHistory::recordRestore(*target,
                                      u"%1: %2"_s.arg(shown(backupPath), contents.summary()));
     });
+    DiagnosticLog::write(DiagnosticLog::Kind::Restore, u"%1 from %2"_s.arg(database.displayName(), shown(backupPath)));
 }
 
 } // namespace corvane

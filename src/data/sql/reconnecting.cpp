@@ -3,6 +3,7 @@
 
 #include "database.h"
 
+#include "diagnosticlog.h"
 #include "failure.h"
 #include "sqlrun.h"
 
@@ -57,7 +58,13 @@ void Database::reconnect() const
         mCompanion->connectionReopened();
     QSqlDatabase db = connection();
     db.close();
-    if (!db.open())
+    const bool opened = db.open();
+    DiagnosticLog::write(DiagnosticLog::Kind::Reconnect,
+                         u"%1: the connection was %2"_s.arg(
+                             mLocation.displayName(),
+                             opened ? u"opened again"_s
+                                    : u"not opened again: "_s + db.lastError().text()));
+    if (!opened)
         throw unreachable(db.lastError().text());
 }
 
