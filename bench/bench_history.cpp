@@ -1,15 +1,14 @@
-// Times the history window's work over a long change history: reading it,
-// and narrowing it as the operator types (each keystroke filters every row).
+// Times the history window's work over a long change history: its first
+// page, and narrowing it as the operator types (each keystroke queries the
+// database again).
 // Prints each figure next to its target.
 //
 // Usage: bench_history [history rows=100000]
 
 #include "benchsupport.h"
 #include "database.h"
-#include "datacontrol.h"
 #include "historymodel.h"
 #include "schema.h"
-#include "sharedtables.h"
 #include "sqlrun.h"
 
 #include <QCoreApplication>
@@ -31,8 +30,8 @@ void fill(const Database &database, int rows)
 {
     const QSqlDatabase db = database.connection();
     const QString sql = u"INSERT INTO change_history (\"time\", \"user\", \"workstation\", \"table\", "
-                        "\"record\", \"action\", \"field\", \"old value\", \"new value\") "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+                        "\"record\", \"action\", \"field\", \"old value\", \"new value\", \"employee\") "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
     const QStringList fields = Schema::employees().fields;
     const QDateTime start(QDate(2024, 1, 1), QTime(9, 0), Qt::UTC);
     database.inWriteTransaction([&] {
@@ -41,7 +40,8 @@ void fill(const Database &database, int rows)
                    {start.addSecs(qint64(row) * 600).toString(Qt::ISODate),
                     row % 7 == 0 ? u"head clerk"_s : u"office"_s, u"desk-1"_s, u"employeedetails"_s,
                     QString::number(1 + row % 5000), u"changed"_s, fields.at(row % fields.size()),
-                    QString::number(row), QString::number(row + 1)});
+                    QString::number(row), QString::number(row + 1),
+                    QString::number(1 + row % 5000)});
     });
 }
 
@@ -67,13 +67,8 @@ int main(int argc, char **argv)
     fill(*database, rows);
     bench::print(u"%1 history rows"_s.arg(rows));
 
-    DataControl history(*database, Schema::changeHistory());
-    history.setReadOnly(true);
-    HistoryModel model(&history);
-    report(u"open: read the history and list it"_s, bestMs([&] {
-               SharedTables::of(*database).forgetAll();
-               history.refresh();
-           }),
+    HistoryModel model(*database);
+    report(u"open: read the history's terms and its first page"_s, bestMs([&] { model.reload(); }),
            maxReadMs);
     const QDate day(2024, 6, 1);
     const std::pair<QString, HistoryModel::Filter> filters[] = {

@@ -1,6 +1,6 @@
 #include "historymodel.h"
 
-#include "datacontrol.h"
+#include "changehistory.h"
 #include "schema.h"
 
 #include <QDateTime>
@@ -10,6 +10,9 @@ using namespace Qt::StringLiterals;
 namespace corvane {
 
 namespace {
+
+// Rows read at a time: a few screenfuls.
+constexpr int pageRows = 200;
 
 int fieldIndex(const char16_t *field)
 {
@@ -23,22 +26,25 @@ QString utcText(const QDate &localDay)
     return QDateTime(localDay, QTime(0, 0)).toUTC().toString(Qt::ISODate);
 }
 
+bool isAddedRow(const QStringList &fields)
+{
+    return fields.value(fieldIndex(u"action")) == u"added"
+           && fields.value(fieldIndex(u"field")).isEmpty();
+}
+
 } // namespace
 
-HistoryModel::HistoryModel(DataControl *history, QObject *parent)
-    : QAbstractTableModel(parent), mHistory(history)
+HistoryModel::HistoryModel(const Database &database, QObject *parent)
+    : QAbstractTableModel(parent), mDatabase(database)
 {
-    connect(history, &DataControl::rowsReset, this, [this] {
-        findChanges();
-        setFilter(mFilter);
-    });
-    findChanges();
-    arrangeLines();
+    reload();
 }
+
+HistoryModel::~HistoryModel() = default;
 
 int HistoryModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(mLines.size());
+    return parent.isValid() ? 0 : int(mRows.size());
 }
 
 int HistoryModel::columnCount(const QModelIndex &parent) const
@@ -48,9 +54,9 @@ int HistoryModel::columnCount(const QModelIndex &parent) const
 
 QString HistoryModel::text(int line, int column) const
 {
-    if (!mHistory || line < 0 || line >= mLines.size())
+    if (line < 0 || line >= mRows.size())
         return {};
-    const QString stored = mHistory->storedText(mLines.at(line), column);
+    const QString stored = mRows.at(line).fields.value(column);
     if (column != fieldIndex(u"time"))
         return stored;
     QDateTime time = QDateTime::fromString(stored, Qt::ISODate);
@@ -61,6 +67,11 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
+    if (role == Qt::ToolTipRole) {
+        const QString fields = addedFieldsText(index.row());
+        if (!fields.isEmpty())
+            return fields;
+    }
     return text(index.row(), index.column());
 }
 
@@ -74,99 +85,70 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
     return field.isEmpty() ? field : field.at(0).toUpper() + field.mid(1);
 }
 
+bool HistoryModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && mPages && !mPages->atEnd();
+}
+
+void HistoryModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    QList<HistoryChain::Row> more;
+    bool read = false;
+    const auto readMore = [&] {
+        more = mPages->next(pageRows);
+        read = true;
+    };
+    mGuard ? mGuard(readMore) : readMore();
+    // A read that failed is not asked for again and again as the grid scrolls.
+    if (!read)
+        mPages.reset();
+    if (more.isEmpty())
+        return;
+    beginInsertRows({}, int(mRows.size()), int(mRows.size() + more.size() - 1));
+    mRows << more;
+    endInsertRows();
+}
+
+void HistoryModel::reload()
+{
+    mTerms = HistoryTerms::read(mDatabase);
+    setFilter(mFilter);
+}
+
 void HistoryModel::setFilter(const Filter &filter)
 {
     beginResetModel();
     mFilter = filter;
-    arrangeLines();
+    readFirstPage();
     endResetModel();
 }
 
-// Where each change begins: its rows share the time, the table, the record
-// and the action. Found once per read, not on every keystroke of a filter.
-void HistoryModel::findChanges()
+HistoryFilter HistoryModel::storedFilter() const
 {
-    mChangeStarts.clear();
-    if (!mHistory)
-        return;
-    const QList<int> same{fieldIndex(u"time"), fieldIndex(u"table"), fieldIndex(u"record"),
-                          fieldIndex(u"action")};
-    auto sameChange = [&](int a, int b) {
-        for (int column : same)
-            if (mHistory->storedText(a, column) != mHistory->storedText(b, column))
-                return false;
-        return true;
-    };
-    for (int row = 0; row < mHistory->recordCount(); ++row)
-        if (row == 0 || !sameChange(row - 1, row))
-            mChangeStarts.append(row);
-    findPaymentEmployees();
+    return {mFilter.employee, mFilter.user, mFilter.field,
+            mFilter.from.isValid() ? utcText(mFilter.from) : QString(),
+            mFilter.to.isValid() ? utcText(mFilter.to.addDays(1)) : QString()};
 }
 
-// A payment's history is under the payment's own key: its employee is the
-// last `eid` recorded for that key (a deletion records it as the old value).
-void HistoryModel::findPaymentEmployees()
+void HistoryModel::readFirstPage()
 {
-    mPaymentEmployees.clear();
-    const int table = fieldIndex(u"table");
-    const int record = fieldIndex(u"record");
-    const int action = fieldIndex(u"action");
-    const int field = fieldIndex(u"field");
-    const int oldValue = fieldIndex(u"old value");
-    const int newValue = fieldIndex(u"new value");
-    const QString payments = Schema::payments().name;
-    for (int row = 0; row < mHistory->recordCount(); ++row) {
-        if (mHistory->storedText(row, field) != u"eid" || mHistory->storedText(row, table) != payments)
-            continue;
-        const bool deleted = mHistory->storedText(row, action) == u"deleted";
-        const QString employee = mHistory->storedText(row, deleted ? oldValue : newValue);
-        mPaymentEmployees.insert(mHistory->storedText(row, record), employee.trimmed());
-    }
+    mPages = std::make_unique<HistoryPages>(mDatabase, mTerms, storedFilter());
+    mMatching = mPages->count();
+    mRows = mPages->next(pageRows);
 }
 
-bool HistoryModel::isOfEmployee(int row) const
+QString HistoryModel::addedFieldsText(int line) const
 {
-    static const int tableField = fieldIndex(u"table");
-    static const int recordField = fieldIndex(u"record");
-    const QString table = mHistory->storedText(row, tableField);
-    const QString record = mHistory->storedText(row, recordField);
-    if (table == Schema::employees().name)
-        return record == mFilter.employee;
-    return table == Schema::payments().name && mPaymentEmployees.value(record) == mFilter.employee;
-}
-
-void HistoryModel::arrangeLines()
-{
-    mLines.clear();
-    if (!mHistory)
-        return;
-    const int user = fieldIndex(u"user");
-    const int field = fieldIndex(u"field");
-    const int time = fieldIndex(u"time");
-    const QString from = mFilter.from.isValid() ? utcText(mFilter.from) : QString();
-    const QString before = mFilter.to.isValid() ? utcText(mFilter.to.addDays(1)) : QString();
-    auto shown = [&](int row) {
-        if (!mFilter.employee.isEmpty() && !isOfEmployee(row))
-            return false;
-        if (!mFilter.user.isEmpty()
-            && !mHistory->storedText(row, user).contains(mFilter.user, Qt::CaseInsensitive))
-            return false;
-        if (!mFilter.field.isEmpty()
-            && !mHistory->storedText(row, field).contains(mFilter.field, Qt::CaseInsensitive))
-            return false;
-        if (from.isEmpty() && before.isEmpty())
-            return true;
-        const QString at = mHistory->storedText(row, time);
-        return !(!from.isEmpty() && at < from) && !(!before.isEmpty() && at >= before);
-    };
-    // Changes newest first; the fields of one change in the table's order.
-    int end = mHistory->recordCount();
-    for (auto first = mChangeStarts.crbegin(); first != mChangeStarts.crend(); ++first) {
-        for (int row = *first; row < end; ++row)
-            if (shown(row))
-                mLines.append(row);
-        end = *first;
-    }
+    if (line < 0 || line >= mRows.size() || !isAddedRow(mRows.at(line).fields))
+        return {};
+    const QStringList &fields = mRows.at(line).fields;
+    QStringList lines;
+    for (const FieldChange &added : ChangeHistory::fieldsOfAddedRecord(
+             fields.value(fieldIndex(u"table")), fields.value(fieldIndex(u"new value"))))
+        lines.append(added.field + u": "_s + added.newValue);
+    return lines.join(u'\n');
 }
 
 } // namespace corvane

@@ -1,18 +1,22 @@
 #pragma once
 
+#include "historypages.h"
+
 #include <QAbstractTableModel>
 #include <QDate>
-#include <QHash>
-#include <QPointer>
+
+#include <functional>
+#include <memory>
 
 namespace corvane {
 
-class DataControl;
+class Database;
+struct FieldChange;
 
-// The change history for a grid: newest first, the time in local time, and
-// narrowed by employee (the changes of the employee's row and payments),
-// user, field and a range of local dates. Only the rows shown are looked up
-// when drawn.
+// The change history for a grid, read from the database a page at a time as
+// the grid scrolls: newest first, the time in local time, and narrowed by
+// employee (the changes of the employee's row and payments), user, field and
+// a range of local dates.
 class HistoryModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -27,33 +31,48 @@ public:
         QDate to;
     };
 
-    explicit HistoryModel(DataControl *history, QObject *parent = nullptr);
+    explicit HistoryModel(const Database &database, QObject *parent = nullptr);
+    ~HistoryModel() override;
+
+    // Runs the reads that the grid asks for as it scrolls (they may fail),
+    // as the window runs its own work; without one they run as they are.
+    void setReadGuard(std::function<void(const std::function<void()> &)> guard)
+    {
+        mGuard = std::move(guard);
+    }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
+    // Reads what the history holds again and lists it from the newest row.
+    void reload();
     void setFilter(const Filter &filter);
+    // How many rows match the filter, of which the grid has read the first.
+    qint64 matching() const { return mMatching; }
+    // The filter as the database applies it, for reading every matching row.
+    HistoryFilter storedFilter() const;
+    const HistoryTerms &terms() const { return mTerms; }
     // The text of a shown line's column, as the grid shows it.
     QString text(int line, int column) const;
-    // The history control's row shown on a line.
-    int storedRow(int line) const { return mLines.value(line, -1); }
+    // The fields of a row added, "Field: value" one per line; empty for
+    // other lines.
+    QString addedFieldsText(int line) const;
 
 private:
-    void findChanges();
-    void findPaymentEmployees();
-    void arrangeLines();
-    bool isOfEmployee(int row) const;
+    void readFirstPage();
 
-    QPointer<DataControl> mHistory;
+    const Database &mDatabase;
+    std::function<void(const std::function<void()> &)> mGuard;
+    HistoryTerms mTerms;
     Filter mFilter;
-    QList<int> mLines;
-    // The first row of each change, oldest first.
-    QList<int> mChangeStarts;
-    // The employee of each payment, by the payment's key.
-    QHash<QString, QString> mPaymentEmployees;
+    std::unique_ptr<HistoryPages> mPages;
+    QList<HistoryChain::Row> mRows;
+    qint64 mMatching = 0;
 };
 
 } // namespace corvane

@@ -2,7 +2,8 @@
 
 #include "changehistory.h"
 #include "csvexport.h"
-#include "datacontrol.h"
+#include "historypages.h"
+#include "longwork.h"
 #include "filedialog.h"
 #include "historymodel.h"
 #include "schema.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +65,8 @@ HistoryWindow::HistoryWindow(AppContext &context)
     mGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     mGrid->verticalHeader()->setDefaultSectionSize(22);
     mGrid->horizontalHeader()->setStretchLastSection(true);
+    // A row added opens to its fields, one per line (double-click or Enter).
+    connect(mGrid, &QTableView::activated, this, &HistoryWindow::openAddedRow);
     layout->addWidget(mGrid, 2, 0, 1, 6);
 
     mCount = new QLabel(central);
@@ -106,22 +110,55 @@ QDateEdit *HistoryWindow::dateBox(const QString &name, const QString &accessible
 
 void HistoryWindow::load()
 {
-    mHistory = new DataControl(*mContext.database, Schema::changeHistory(), this);
-    mHistory->setReadOnly(true);
-    mModel = new HistoryModel(mHistory, this);
+    mModel = new HistoryModel(*mContext.database, this);
+    mModel->setReadGuard([this](const std::function<void()> &read) {
+        trap({u"More of the history could not be read."_s, u"History"_s}, read);
+    });
     mGrid->setModel(mModel);
-    mChainVerdict = ChangeHistory::verify(*mContext.database).text;
+    checkChain();
     applyFilter();
 }
 
 void HistoryWindow::reload(const QString &employeeId)
 {
-    mHistory->refresh();
-    mChainVerdict = ChangeHistory::verify(*mContext.database).text;
+    mRecord->blockSignals(true);
     mRecord->setText(employeeId);
+    mRecord->blockSignals(false);
+    mModel->reload();
+    checkChain();
     applyFilter();
     mGrid->horizontalHeader()->setResizeContentsPrecision(200);
     mGrid->resizeColumnsToContents();
+}
+
+// The whole chain is read to tell whether it is intact: a long history a
+// batch at a time while the window is in use, a short one at once.
+void HistoryWindow::checkChain()
+{
+    mVerifier = std::make_unique<HistoryChain::Verifier>();
+    mChainVerdict = u"checking the history…"_s;
+    checkMoreOfChain();
+}
+
+void HistoryWindow::checkMoreOfChain()
+{
+    constexpr qint64 rowsAtOnce = 20000;
+    if (!mVerifier)
+        return;
+    const bool known = trap({u"The history could not be checked."_s, u"History"_s}, [this] {
+        ChangeHistory::verifyMore(*mContext.database, *mVerifier, rowsAtOnce);
+    });
+    if (!known) {
+        mVerifier.reset();
+        mChainVerdict = u"the history could not be checked"_s;
+    } else if (mVerifier->done()) {
+        mChainVerdict = mVerifier->verdict().text;
+        mVerifier.reset();
+    } else {
+        QTimer::singleShot(0, this, &HistoryWindow::checkMoreOfChain);
+        return;
+    }
+    showCount();
 }
 
 void HistoryWindow::applyFilter()
@@ -129,14 +166,31 @@ void HistoryWindow::applyFilter()
     if (!mModel)
         return;
     auto bound = [](const QDateEdit *date) { return date->date() == anyDate ? QDate() : date->date(); };
-    mModel->setFilter({mRecord->text().trimmed(), mUser->text().trimmed(), mField->text().trimmed(),
-                       bound(mFrom), bound(mTo)});
-    const int shown = mModel->rowCount();
+    trap({u"The history could not be read."_s, u"History"_s}, [&] {
+        mModel->setFilter({mRecord->text().trimmed(), mUser->text().trimmed(),
+                           mField->text().trimmed(), bound(mFrom), bound(mTo)});
+    });
+    showCount();
+}
+
+void HistoryWindow::showCount()
+{
+    if (!mModel)
+        return;
+    const qint64 shown = mModel->matching();
     mCount->setText((shown == 1 ? u"1 change shown"_s : u"%1 changes shown"_s.arg(shown))
                     + u"; "_s + mChainVerdict);
 }
 
-// What the window lists, newest first, with the times as stored (UTC).
+void HistoryWindow::openAddedRow(const QModelIndex &index)
+{
+    const QString fields = mModel ? mModel->addedFieldsText(index.row()) : QString();
+    if (!fields.isEmpty())
+        mContext.messages->show(fields, u"Added"_s);
+}
+
+// Every row the filter lets through, newest first, with the times as stored
+// (UTC), read and written a page at a time.
 void HistoryWindow::exportCsv()
 {
     const std::optional<QString> path = mContext.files->saveFile(
@@ -144,12 +198,29 @@ void HistoryWindow::exportCsv()
     if (!path)
         return;
     trap({u"The history could not be exported."_s, u"Export"_s, MessageStyle::Warning}, [&] {
-        const int lines = mModel->rowCount();
-        writeListedRowsCsv(*path, *mHistory, lines,
-                           [this](int line) { return mModel->storedRow(line); },
-                           Schema::changeHistoryShownFields);
+        HistoryPages pages(*mContext.database, mModel->terms(), mModel->storedFilter());
+        const qint64 total = pages.count();
+        qint64 written = 0;
+        try {
+            LongWork work(this, u"Exporting the history…"_s);
+            writeCsvFile(*path, [&](CsvWriter &csv) {
+                const QStringList fields = Schema::changeHistory().fields;
+                csv.writeRow(fields.mid(0, Schema::changeHistoryShownFields));
+                while (!pages.atEnd()) {
+                    const QList<HistoryChain::Row> rows = pages.next(2000);
+                    for (const HistoryChain::Row &row : rows)
+                        csv.writeRow(row.fields.mid(0, Schema::changeHistoryShownFields));
+                    written += rows.size();
+                    work.advance(int(std::min(written, total) * 1000 / std::max<qint64>(total, 1)),
+                                 1000);
+                }
+            });
+        } catch (const LongWork::Cancelled &) {
+            return;
+        }
         mContext.messages->show(u"%1 exported to %2."_s.arg(
-                                    lines == 1 ? u"1 change was"_s : u"%1 changes were"_s.arg(lines),
+                                    written == 1 ? u"1 change was"_s
+                                                 : u"%1 changes were"_s.arg(written),
                                     QDir::toNativeSeparators(*path)),
                                 u"Export"_s);
     });

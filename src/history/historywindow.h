@@ -1,6 +1,9 @@
 #pragma once
 
+#include "historychain.h"
 #include "screen.h"
+
+#include <memory>
 
 class QDateEdit;
 class QLabel;
@@ -9,7 +12,6 @@ class QTableView;
 
 namespace corvane {
 
-class DataControl;
 class HistoryModel;
 
 // Who changed what, newest first: every stored change of an employee, a
@@ -29,13 +31,16 @@ public:
     void showFor(const QString &employeeId) override { reload(employeeId); }
 
 private:
+    void openAddedRow(const QModelIndex &index);
     QLineEdit *filterBox(const QString &name, const QString &accessibleName,
                          const QString &placeholder);
     QDateEdit *dateBox(const QString &name, const QString &accessibleName);
     void applyFilter();
+    void showCount();
+    void checkChain();
+    void checkMoreOfChain();
     void exportCsv();
 
-    DataControl *mHistory = nullptr;
     HistoryModel *mModel = nullptr;
     QLineEdit *mRecord = nullptr;
     QLineEdit *mUser = nullptr;
@@ -45,8 +50,9 @@ private:
     QTableView *mGrid = nullptr;
     QLabel *mCount = nullptr;
     // Whether the stored history is still the chain the program wrote, as
-    // found when the rows were last read.
+    // found when the rows were last read, and the check under way.
     QString mChainVerdict;
+    std::unique_ptr<HistoryChain::Verifier> mVerifier;
 };
 
 } // namespace corvane

@@ -271,7 +271,7 @@ void TestCommands::verifiesTheHistory()
     employees.update();
     const Run intact = corvane({u"--verify-history"_s});
     QCOMPARE(intact.exitCode, 0);
-    QCOMPARE(intact.out, "history intact: 6 changes\n"); // the two employees' fields, the name
+    QCOMPARE(intact.out, "history intact: 3 changes\n"); // the two employees added, the name
     QCOMPARE(intact.err, QString());
 
     OtherConnection(mDatabases.location(mBackend))

@@ -18,6 +18,21 @@ using corvane::testing::TestDatabases;
 
 namespace {
 
+// A row added holds every field of its table; the ones that hold something,
+// "id=7; Full Name=Asha".
+QString filledFields(const QString &table, const QString &record)
+{
+    const QList<FieldChange> fields = ChangeHistory::fieldsOfAddedRecord(table, record);
+    for (const TableSchema *known : Schema::tables())
+        if (known->name == table && fields.size() != known->fields.size())
+            return u"not the whole row: "_s + record;
+    QStringList filled;
+    for (const FieldChange &field : fields)
+        if (!field.newValue.isEmpty())
+            filled << field.field + u'=' + field.newValue;
+    return filled.join(u"; "_s);
+}
+
 // table, record, action, field, old value, new value of every history row.
 QStringList historyOf(const Database &database)
 {
@@ -29,13 +44,15 @@ QStringList historyOf(const Database &database)
                                       u"new value"})
             values << history.storedText(row, Schema::changeHistory().fieldIndex(
                                                       QString::fromUtf16(field)));
+        if (values.at(2) == u"added" && values.at(3).isEmpty())
+            values[5] = filledFields(values.at(0), values.at(5));
         rows << values.join(u'|');
     }
     return rows;
 }
 
-// Four rows: the employee added (id, name), then its name and its salary changed.
-void storeFourChanges(const Database &database)
+// Three rows: the employee added, then its name and its salary changed.
+void storeThreeChanges(const Database &database)
 {
     DataControl employees(database, Schema::employees());
     employees.addNew();
@@ -62,6 +79,7 @@ private slots:
     void everyStoreAndDeleteIsRecorded();
     void aRefusedStoreLeavesNoHistory();
     void credentialsChangeWithoutThePassword();
+    void addedRowsReadBackWhole();
     void editsWithSqlBreakTheChain_data();
     void editsWithSqlBreakTheChain();
     void earlierRowsStartTheChain();
@@ -104,8 +122,7 @@ void TestChangeHistory::everyStoreAndDeleteIsRecorded()
     employees.remove();
 
     QCOMPARE(historyOf(*mDatabase),
-             (QStringList{u"employeedetails|7|added|id||7"_s,
-                          u"employeedetails|7|added|Full Name||Asha"_s,
+             (QStringList{u"employeedetails|7|added|||id=7; Full Name=Asha"_s,
                           u"employeedetails|7|changed|Full Name|Asha|Asha Rao"_s,
                           u"employeedetails|7|changed|Salary (Basic Pay)||20000"_s,
                           u"employeedetails|7|deleted|id|7|"_s,
@@ -147,14 +164,29 @@ void TestChangeHistory::credentialsChangeWithoutThePassword()
     addCredentials(*mDatabase, u"clerk"_s, u"Secret1"_s);
     addCredentials(*mDatabase, u"head clerk"_s, u"Secret2"_s);
     QCOMPARE(historyOf(*mDatabase),
-             (QStringList{u"uidpasstable|clerk|added|uid||clerk"_s,
-                          u"uidpasstable|clerk|added|password||"_s,
-                          u"uidpasstable|head clerk|added|uid||head clerk"_s,
-                          u"uidpasstable|head clerk|added|password||"_s}));
+             (QStringList{u"uidpasstable|clerk|added|||uid=clerk"_s,
+                          u"uidpasstable|head clerk|added|||uid=head clerk"_s}));
     DataControl credentials(*mDatabase, Schema::credentials());
     const QString hash = credentials.value(u"password"_s);
     for (const QString &row : historyOf(*mDatabase))
         QVERIFY(!row.contains(u"Secret"_s) && !row.contains(hash) && !row.contains(u"argon2"_s));
+}
+
+// A row added is one line whose record gives back every field exactly, in
+// the table's order, whatever the text holds.
+void TestChangeHistory::addedRowsReadBackWhole()
+{
+    const QString awkward = u"Asha \"Ammu\" Rao\\\n\tक्षत्रिय, {}: ;"_s;
+    const QString record = ChangeHistory::addedRecord(
+        {{u"Full Name"_s, {}, awkward}, {u"id"_s, {}, u"7"_s}, {u"Address"_s, {}, u""_s}});
+    QCOMPARE(record.count(u'\n'), 0);
+    const QList<FieldChange> fields
+            = ChangeHistory::fieldsOfAddedRecord(Schema::employees().name, record);
+    QCOMPARE(fields.size(), 3);
+    QCOMPARE(fields.at(0).field, u"id"_s);
+    QCOMPARE(fields.at(1).field, u"Full Name"_s);
+    QCOMPARE(fields.at(1).newValue, awkward);
+    QCOMPARE(fields.at(2).field, u"Address"_s);
 }
 
 void TestChangeHistory::editsWithSqlBreakTheChain_data()
@@ -165,21 +197,24 @@ void TestChangeHistory::editsWithSqlBreakTheChain_data()
                            "\"action\", \"field\", \"old value\", \"new value\", "
                            "\"change number\", \"chain hash\""_s;
     QTest::newRow("a value edited")
-        << u"UPDATE change_history SET \"new value\" = 'Asha Devi' WHERE \"change number\" = '3'"_s
-        << u"history broken: change 3 (*, office, employeedetails 7, Full Name) was changed outside Corvane"_s;
+        << u"UPDATE change_history SET \"new value\" = 'Asha Devi' WHERE \"change number\" = '2'"_s
+        << u"history broken: change 2 (*, office, employeedetails 7, Full Name) was changed outside Corvane"_s;
     QTest::newRow("the user edited")
-        << u"UPDATE change_history SET \"user\" = 'someone' WHERE \"change number\" = '4'"_s
-        << u"history broken: change 4 (*, someone, employeedetails 7, Salary (Basic Pay)) was changed outside Corvane"_s;
+        << u"UPDATE change_history SET \"user\" = 'someone' WHERE \"change number\" = '3'"_s
+        << u"history broken: change 3 (*, someone, employeedetails 7, Salary (Basic Pay)) was changed outside Corvane"_s;
+    QTest::newRow("a field of an added row edited")
+        << u"UPDATE change_history SET \"new value\" = REPLACE(\"new value\", 'Asha', 'Usha') WHERE \"change number\" = '1'"_s
+        << u"history broken: change 1 (*, office, employeedetails 7, added) was changed outside Corvane"_s;
     QTest::newRow("a row removed")
         << u"DELETE FROM change_history WHERE \"change number\" = '2'"_s
-        << u"history broken: change 2 was removed outside Corvane; the next row is change 3 (*, office, employeedetails 7, Full Name)"_s;
+        << u"history broken: change 2 was removed outside Corvane; the next row is change 3 (*, office, employeedetails 7, Salary (Basic Pay))"_s;
     QTest::newRow("a row inserted")
         << u"INSERT INTO change_history (\"time\", \"user\", \"table\", \"record\", \"field\") "
            "VALUES ('2020-01-01T00:00:00Z', 'office', 'employeedetails', '7', 'Grade Pay')"_s
-        << u"history broken: a row inserted outside Corvane follows change 4: a row (2020-01-01T00:00:00Z, office, employeedetails 7, Grade Pay)"_s;
+        << u"history broken: a row inserted outside Corvane follows change 3: a row (2020-01-01T00:00:00Z, office, employeedetails 7, Grade Pay)"_s;
     QTest::newRow("a row copied")
         << u"INSERT INTO change_history (%1) SELECT %1 FROM change_history WHERE \"change number\" = '1'"_s.arg(fields)
-        << u"history broken: a row inserted outside Corvane follows change 4: a row (*, office, employeedetails 7, id)"_s;
+        << u"history broken: a row inserted outside Corvane follows change 3: a row (*, office, employeedetails 7, added)"_s;
 }
 
 // Edits made with SQL, not through the program, are found and named: the
@@ -189,8 +224,8 @@ void TestChangeHistory::editsWithSqlBreakTheChain()
     QFETCH_GLOBAL(QString, backend);
     QFETCH(QString, sql);
     QFETCH(QString, verdict);
-    storeFourChanges(*mDatabase);
-    QCOMPARE(ChangeHistory::verify(*mDatabase).text, u"history intact: 4 changes"_s);
+    storeThreeChanges(*mDatabase);
+    QCOMPARE(ChangeHistory::verify(*mDatabase).text, u"history intact: 3 changes"_s);
 
     testing::OtherConnection(mDatabases.location(backend)).exec(sql);
     const HistoryChain::Verdict found = ChangeHistory::verify(*mDatabase);
@@ -219,11 +254,11 @@ void TestChangeHistory::earlierRowsStartTheChain()
     }
     mDatabase = mDatabases.reopen(backend);
     QCOMPARE(ChangeHistory::verify(*mDatabase).text, u"history intact: 2 changes"_s);
-    storeFourChanges(*mDatabase);
-    QCOMPARE(ChangeHistory::verify(*mDatabase).text, u"history intact: 6 changes"_s);
+    storeThreeChanges(*mDatabase);
+    QCOMPARE(ChangeHistory::verify(*mDatabase).text, u"history intact: 5 changes"_s);
     // Opened again: nothing is sealed a second time.
     mDatabase = mDatabases.reopen(backend);
-    QCOMPARE(ChangeHistory::verify(*mDatabase).text, u"history intact: 6 changes"_s);
+    QCOMPARE(ChangeHistory::verify(*mDatabase).text, u"history intact: 5 changes"_s);
 
     testing::OtherConnection(mDatabases.location(backend))
         .exec(u"UPDATE change_history SET \"new value\" = 'Ravi K' WHERE \"new value\" = 'Ravi'"_s);

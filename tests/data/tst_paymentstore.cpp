@@ -175,19 +175,29 @@ void TestPaymentStore::storesAllOrNothing()
     progress.clear();
     PaymentStore::store(*mDatabase, u"2027-03"_s, month, [&](int stored) { progress << stored; });
     QCOMPARE(progress, (QList<int>{50, 100, 120}));
-    // Each payment's fields are in the history, under the payment's own key.
+    // Each payment is one line of the history, under the payment's own key,
+    // with its fields as a record.
     DataControl history(*mDatabase, Schema::changeHistory());
-    QCOMPARE(history.recordCount(), 120 * 4); // eid, ename, final salary, pay month
+    QCOMPARE(history.recordCount(), 120);
     const TableSchema &fields = Schema::changeHistory();
     qint64 previous = 0;
-    for (int row = 0; row < history.recordCount(); row += 4) {
+    for (int row = 0; row < history.recordCount(); ++row) {
         QCOMPARE(history.storedText(row, fields.fieldIndex(u"action"_s)), u"added"_s);
-        QCOMPARE(history.storedText(row, fields.fieldIndex(u"field"_s)), u"eid"_s);
+        QCOMPARE(history.storedText(row, fields.fieldIndex(u"field"_s)), QString());
         const qint64 key = history.storedText(row, fields.fieldIndex(u"record"_s)).toLongLong();
         QVERIFY(key > previous);
         previous = key;
-        QCOMPARE(history.storedText(row + 3, fields.fieldIndex(u"record"_s)), QString::number(key));
     }
+    const QList<FieldChange> added = ChangeHistory::fieldsOfAddedRecord(
+        Schema::payments().name, history.storedText(0, fields.fieldIndex(u"new value"_s)));
+    QCOMPARE(added.size(), Schema::payments().fields.size());
+    QStringList filled;
+    for (const FieldChange &field : added)
+        if (!field.newValue.isEmpty())
+            filled << field.field + u'=' + field.newValue;
+    QCOMPARE(filled, (QStringList{u"eid=1"_s, u"ename=Person 1"_s, u"final salary=100"_s,
+                                  u"pay month=2027-03"_s}));
+    QCOMPARE(history.storedText(0, fields.fieldIndex(u"employee"_s)), u"1"_s);
     const QStringList stored = storedRows();
     QCOMPARE(stored.size(), 120);
     QCOMPARE(stored.first(), u"1@2027-03"_s);
@@ -236,7 +246,7 @@ void TestPaymentStore::noOtherStoreJoinsTheOpenOne()
     });
     QCOMPARE(refusals, QStringList{u"Another change is being stored; try again when it has finished."_s});
     QCOMPARE(storedRows().size(), 120);
-    QCOMPARE(DataControl(*mDatabase, Schema::changeHistory()).recordCount(), historyBefore + 120 * 4);
+    QCOMPARE(DataControl(*mDatabase, Schema::changeHistory()).recordCount(), historyBefore + 120);
     DataControl reread(*mDatabase, Schema::employees());
     QCOMPARE(reread.value(u"Full Name"_s), u"Asha"_s);
 

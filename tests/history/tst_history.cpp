@@ -134,9 +134,16 @@ void TestHistory::showsEveryChangeNewestFirst()
     QCOMPARE(history()->windowTitle(), u"Corvane / History"_s);
     const QStringList fields = column(u"Field"_s);
     QCOMPARE(fields.first(), u"Salary (Basic Pay)"_s);
-    // Then Ravi's registration, its fields in the table's order.
-    QCOMPARE(fields.at(1), u"id"_s);
-    QCOMPARE(fields.at(2), u"Full Name"_s);
+    // Then Ravi's registration: one line, its fields a record in the table's
+    // order, which opens to one field per line.
+    QCOMPARE(fields.at(1), QString());
+    QVERIFY(column(u"New value"_s).at(1).startsWith(u"{\"id\": \"2\", \"Full Name\": \"Ravi\", "_s));
+    auto *grid = control<QTableView>(history(), u"historygrid"_s);
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(mApp->messages.last().title, u"Added"_s);
+    QVERIFY2(mApp->messages.last().text.startsWith(u"id: 2\nFull Name: Ravi\n"_s),
+             qPrintable(mApp->messages.last().text));
     QCOMPARE(column(u"New value"_s).first(), u"25000"_s);
     QCOMPARE(column(u"Action"_s).first(), u"changed"_s);
     QCOMPARE(column(u"Action"_s).last(), u"added"_s);
@@ -165,8 +172,9 @@ void TestHistory::narrowsAsTheOperatorTypes()
 {
     choose(mMain, u"history"_s);
     const int all = column(u"Field"_s).size();
+    // The salary changed, and the two employees added, whose rows hold every field.
     typeInto(history(), u"txthistoryfield"_s, u"salary"_s);
-    QCOMPARE(column(u"Field"_s), QStringList{u"Salary (Basic Pay)"_s});
+    QCOMPARE(column(u"Field"_s), (QStringList{u"Salary (Basic Pay)"_s, {}, {}}));
     typeInto(history(), u"txthistoryfield"_s, QString());
     typeInto(history(), u"txthistoryuser"_s, u"someone else"_s);
     QVERIFY(column(u"Field"_s).isEmpty());
@@ -190,8 +198,8 @@ void TestHistory::historyOfTheEmployeeShown()
     choose(mMain, u"employeehistory"_s); // employee 1 is shown
     QCOMPARE(textOf(history(), u"txthistoryrecord"_s), u"1"_s);
     QCOMPARE(column(u"Record"_s).count(u"1"_s), column(u"Record"_s).size());
-    // Added: id, name, both dates and the attendance count; then the salary.
-    QCOMPARE(column(u"Field"_s).size(), 6);
+    // Added, one line; then the salary.
+    QCOMPARE(column(u"Field"_s).size(), 2);
 
     // Without an employee shown it says so.
     typeInto(mMain, u"txtsearch"_s, u"9"_s);
@@ -214,17 +222,24 @@ void TestHistory::anEmployeesChangesAreItsRowAndItsPayments()
     for (int line = 0; line < fields.size(); ++line)
         if (fields.at(line) == u"eid")
             eids << records.at(line) + u':' + oldValues.at(line) + u'>' + newValues.at(line);
-    QCOMPARE(eids, (QStringList{u"1:2>"_s, u"2:>1"_s, u"1:>2"_s}));
+    // A payment deleted names its employee on its eid line, one added in its record.
+    QCOMPARE(eids, QStringList{u"1:2>"_s});
 
     typeInto(history(), u"txthistoryrecord"_s, u"1"_s);
     QCOMPARE(changesListed(), (QStringList{u"Payements_record/2/changed"_s,
                                            u"Payements_record/2/added"_s,
                                            u"employeedetails/1/changed"_s,
                                            u"employeedetails/1/added"_s}));
-    // The payment's fields when added (eid, final salary, month), then the correction.
-    QCOMPARE(column(u"Field"_s).size(), 6 + 3 + 1);
+    // The employee added and its salary; the payment added and corrected.
+    QCOMPARE(column(u"Field"_s).size(), 4);
+    // A field filter finds the field inside an added row's record too.
     typeInto(history(), u"txthistoryfield"_s, u"salary"_s);
-    QCOMPARE(column(u"New value"_s), (QStringList{u"120"_s, u"100"_s, u"25000"_s}));
+    const QStringList salaries = column(u"New value"_s);
+    QCOMPARE(salaries.size(), 4);
+    QCOMPARE(salaries.at(0), u"120"_s);
+    QVERIFY2(salaries.at(1).startsWith(u"{\"eid\": \"1\", "_s), qPrintable(salaries.at(1)));
+    QCOMPARE(salaries.at(2), u"25000"_s);
+    QVERIFY2(salaries.at(3).startsWith(u"{\"id\": \"1\", "_s), qPrintable(salaries.at(3)));
     typeInto(history(), u"txthistoryfield"_s, QString());
     typeInto(history(), u"txthistoryrecord"_s, u"3"_s);
     QVERIFY(column(u"Field"_s).isEmpty());
@@ -259,8 +274,9 @@ void TestHistory::exportsWhatIsListed()
     QCOMPARE(lines.size(), 4);
     // Newest first; a cell a spreadsheet would run as a formula is neutralised.
     QVERIFY2(lines.at(1).contains(",1,changed,Full Name,Asha,'=1+1\r"), lines.at(1));
-    QVERIFY(lines.at(2).contains(",2,added,Full Name,,Ravi\r"));
-    QVERIFY(lines.at(3).contains(",1,added,Full Name,,Asha"));
+    QVERIFY2(lines.at(2).contains(",2,added,,,\"{\"\"id\"\": \"\"2\"\", \"\"Full Name\"\": \"\"Ravi\"\""),
+             lines.at(2));
+    QVERIFY(lines.at(3).contains(",1,added,,,\"{\"\"id\"\": \"\"1\"\", \"\"Full Name\"\": \"\"Asha\"\""));
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestHistory)

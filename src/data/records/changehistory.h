@@ -57,22 +57,35 @@ struct Change
     QString record;
     ChangeAction action;
     QList<FieldChange> fields;
+    // The employee the changed row concerns (employeeOf), or empty.
+    QString employee = {};
 };
 
 // Writes the rows of one change, or of many (a pay run) in few statements;
-// runs inside the caller's write transaction. A password is never written,
-// neither its text nor its hash: only that it changed.
+// runs inside the caller's write transaction: one row per field changed or
+// deleted, and one row for a row added, whose fields are a record (see
+// addedRecord) in the new value. A password is never written, neither its
+// text nor its hash: only that it changed.
 void record(const Database &database, const TableSchema &table, const QList<Change> &changes);
 // A restore of the whole database from a backup, in its transaction: one
 // row under no table, with what the backup was and held as its new value.
 void recordRestore(const Database &database, const QString &backup);
+// The employee a row of the table concerns: its id, or a payment's eid.
+QString employeeOf(const TableSchema &table, const QStringList &values);
 // The fields of a row added: every field that holds something.
 QList<FieldChange> addedFields(const TableSchema &table, const QStringList &values);
+// How a row added is recorded: its fields and new values as one JSON object,
+// in the table's order: {"id": "7", "Full Name": "Asha Rao"}.
+QString addedRecord(const QList<FieldChange> &fields);
+// The fields of such a record, in the order of the table named.
+QList<FieldChange> fieldsOfAddedRecord(const QString &table, const QString &record);
 
 QString actionName(ChangeAction action);
 
 // Whether the rows still form the chain the program wrote (historychain.h).
 HistoryChain::Verdict verify(const Database &database);
+// Checks up to `rows` more rows of the chain (-1: all); true once the verdict is known.
+bool verifyMore(const Database &database, HistoryChain::Verifier &verifier, qint64 rows);
 
 } // namespace ChangeHistory
 

@@ -77,7 +77,8 @@ qint64 recordHistory(const Database &database, const QList<QStringList> &rows, q
             throw Failure(u"the stored payments could not be read back"_s);
         key = keys.value(0).toLongLong();
         changes.append({QString::number(key), ChangeAction::Added,
-                        ChangeHistory::addedFields(payments(), payment)});
+                        ChangeHistory::addedFields(payments(), payment),
+                        ChangeHistory::employeeOf(payments(), payment)});
     }
     ChangeHistory::record(database, payments(), changes);
     return key;
@@ -224,7 +225,8 @@ void rewrite(const Database &database, qint64 key, const QStringList &before,
             throw Failure(u"payment %1 was changed meanwhile"_s.arg(key), Failure::Kind::Changed,
                           u"Another user changed this payment meanwhile; nothing was stored."_s);
         ChangeHistory::record(database, payments(),
-                              {{QString::number(key), ChangeAction::Changed, changes}});
+                              {{QString::number(key), ChangeAction::Changed, changes,
+                                ChangeHistory::employeeOf(payments(), after)}});
     });
 }
 

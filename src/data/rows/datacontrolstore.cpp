@@ -60,7 +60,8 @@ qint64 DataControl::noteStore(ChangeAction action, std::optional<RowView> before
     }
     const qint64 key = after ? after->key() : before->key();
     ChangeHistory::record(mDatabase, mTable,
-                          {{ChangeHistory::recordOf(mTable, values, key), action, changes}});
+                          {{ChangeHistory::recordOf(mTable, values, key), action, changes,
+                            ChangeHistory::employeeOf(mTable, values)}});
     return written + changes.size();
 }
 

@@ -24,30 +24,33 @@ const TableSchema &history()
 const int numberField = history().fieldIndex(u"change number"_s);
 const int hashField = history().fieldIndex(u"chain hash"_s);
 
-// One stored row: its key, and its fields in schema order.
-struct Row
-{
-    qint64 key = 0;
-    QStringList fields;
+} // namespace
 
-    QString hash() const { return fields.value(hashField); }
-    std::optional<qint64> number() const
-    {
-        bool whole = false;
-        const qint64 number = fields.value(numberField).toLongLong(&whole);
-        return whole ? std::optional(number) : std::nullopt;
-    }
-    bool sealedOnto(const QString &previousHash) const
-    {
-        return !hash().isEmpty() && hashOf(previousHash, fields.mid(0, hashField)) == hash();
-    }
-    // "change 12 (2026-03-14T09:30:12Z, admin, employeedetails 5, Full Name)"
-    QString described(const QString &name) const
-    {
-        return u"%1 (%2, %3, %4 %5, %6)"_s.arg(name, fields.value(0), fields.value(1),
-                                               fields.value(3), fields.value(4), fields.value(6));
-    }
-};
+QString Row::hash() const
+{
+    return fields.value(hashField);
+}
+
+std::optional<qint64> Row::number() const
+{
+    bool whole = false;
+    const qint64 number = fields.value(numberField).toLongLong(&whole);
+    return whole ? std::optional(number) : std::nullopt;
+}
+
+bool Row::sealedOnto(const QString &previousHash) const
+{
+    return !hash().isEmpty() && hashOf(previousHash, fields.mid(0, hashField)) == hash();
+}
+
+QString Row::described(const QString &name) const
+{
+    const QString field = fields.value(6).isEmpty() ? fields.value(5) : fields.value(6);
+    return u"%1 (%2, %3, %4 %5, %6)"_s.arg(name, fields.value(0), fields.value(1),
+                                           fields.value(3), fields.value(4), field);
+}
+
+namespace {
 
 QString selectRows(const QSqlDatabase &db, const SqlDialect &dialect, const QString &where = {})
 {
@@ -58,20 +61,38 @@ QString selectRows(const QSqlDatabase &db, const SqlDialect &dialect, const QStr
            + where + u" ORDER BY "_s + dialect.orderKey();
 }
 
-// Streams the rows in the order they were stored.
+// Reads the rows after `afterKey` in the order they were stored, a batch at
+// a time, so that no driver holds the whole history at once. Stops when
+// `visit` says so or after `most` rows (-1: no limit); returns whether rows
+// are left.
 template<typename Visit>
-void forEachRow(const QSqlDatabase &db, const SqlDialect &dialect, Visit visit)
+bool forEachRow(const QSqlDatabase &db, const SqlDialect &dialect, Visit visit,
+                qint64 afterKey = 0, qint64 most = -1)
 {
-    QSqlQuery query = runSql(db, selectRows(db, dialect), {}, true);
+    constexpr qint64 batch = 20000;
     const int fieldCount = int(history().fields.size());
-    while (query.next()) {
-        Row row{query.value(0).toLongLong(), {}};
-        row.fields.reserve(fieldCount);
-        for (int field = 1; field <= fieldCount; ++field)
-            row.fields.append(query.value(field).toString());
-        if (!visit(row))
-            return;
+    const QString sql = selectRows(db, dialect, u" WHERE "_s + dialect.orderKey() + u" > ?"_s)
+                        + u" LIMIT ?"_s;
+    while (most != 0) {
+        const qint64 wanted = most < 0 ? batch : std::min(most, batch);
+        QSqlQuery query = runSql(db, sql, {afterKey, wanted}, true);
+        qint64 read = 0;
+        while (query.next()) {
+            Row row{query.value(0).toLongLong(), {}};
+            row.fields.reserve(fieldCount);
+            for (int field = 1; field <= fieldCount; ++field)
+                row.fields.append(query.value(field).toString());
+            afterKey = row.key;
+            ++read;
+            if (!visit(row))
+                return false;
+        }
+        if (read < wanted)
+            return false;
+        if (most > 0)
+            most -= read;
     }
+    return true;
 }
 
 // Writes the links of a batch of rows in one statement.
@@ -147,42 +168,52 @@ void sealEarlierRows(const QSqlDatabase &db, const SqlDialect &dialect)
 // Each row is judged when the next one is known: a row that does not fit the
 // chain was slipped in when the next one fits without it, and was changed
 // when the next one fits onto it.
-Verdict verify(const QSqlDatabase &db, const SqlDialect &dialect)
+bool Verifier::judge(const Row &row, const Row *next)
 {
-    Link link;
-    std::optional<Row> pending;
-    QString broken;
-    auto judge = [&](const Row &row, const Row *next) {
-        const qint64 expected = link.number + 1;
-        const auto number = row.number();
-        if (number == expected && row.sealedOnto(link.hash)) {
-            link = {expected, row.hash()};
-            return true;
-        }
-        if (!number || *number < expected || (next && next->sealedOnto(link.hash)))
-            broken = u"a row inserted outside Corvane follows change %1: %2"_s.arg(
-                link.number).arg(row.described(u"a row"_s));
-        else if (*number > expected)
-            broken = u"change %1 was removed outside Corvane; the next row is %2"_s.arg(
-                expected).arg(row.described(u"change %1"_s.arg(*number)));
-        else
-            broken = u"%1 was changed outside Corvane"_s.arg(
-                row.described(u"change %1"_s.arg(expected)));
-        return false;
-    };
-    forEachRow(db, dialect, [&](const Row &row) {
-        if (pending && !judge(*pending, &row))
-            return false;
-        pending = row;
+    const qint64 expected = mLink.number + 1;
+    const auto number = row.number();
+    if (number == expected && row.sealedOnto(mLink.hash)) {
+        mLink = {expected, row.hash()};
         return true;
-    });
-    if (broken.isEmpty() && pending)
-        judge(*pending, nullptr);
-    if (!broken.isEmpty())
-        return {false, link.number, u"history broken: "_s + broken};
-    return {true, link.number,
-            u"history intact: %1 %2"_s.arg(link.number).arg(link.number == 1 ? u"change"_s
-                                                                               : u"changes"_s)};
+    }
+    if (!number || *number < expected || (next && next->sealedOnto(mLink.hash)))
+        mBroken = u"a row inserted outside Corvane follows change %1: %2"_s.arg(mLink.number).arg(
+            row.described(u"a row"_s));
+    else if (*number > expected)
+        mBroken = u"change %1 was removed outside Corvane; the next row is %2"_s.arg(expected).arg(
+            row.described(u"change %1"_s.arg(*number)));
+    else
+        mBroken = u"%1 was changed outside Corvane"_s.arg(row.described(u"change %1"_s.arg(expected)));
+    return false;
 }
+
+bool Verifier::step(const QSqlDatabase &db, const SqlDialect &dialect, qint64 rows)
+{
+    if (mDone)
+        return true;
+    const qint64 after = mPending ? mPending->key : 0;
+    const bool more = forEachRow(db, dialect, [this](const Row &row) {
+        if (mPending && !judge(*mPending, &row))
+            return false;
+        mPending = row;
+        return true;
+    }, after, rows);
+    if (more)
+        return false;
+    if (mBroken.isEmpty() && mPending)
+        judge(*mPending, nullptr);
+    mDone = true;
+    return true;
+}
+
+Verdict Verifier::verdict() const
+{
+    if (!mBroken.isEmpty())
+        return {false, mLink.number, u"history broken: "_s + mBroken};
+    return {true, mLink.number,
+            u"history intact: %1 %2"_s.arg(mLink.number).arg(mLink.number == 1 ? u"change"_s
+                                                                                 : u"changes"_s)};
+}
+
 
 } // namespace corvane::HistoryChain

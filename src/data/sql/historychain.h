@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QStringList>
 
+#include <optional>
+
 namespace corvane {
 
 class SqlDialect;
@@ -40,7 +42,39 @@ struct Verdict
     // "history intact: 12 changes", or where the chain breaks first.
     QString text;
 };
-Verdict verify(const QSqlDatabase &db, const SqlDialect &dialect);
+
+// One stored row: its key, and its fields in schema order.
+struct Row
+{
+    qint64 key = 0;
+    QStringList fields;
+
+    QString hash() const;
+    std::optional<qint64> number() const;
+    bool sealedOnto(const QString &previousHash) const;
+    // "change 12 (2026-03-14T09:30:12Z, admin, employeedetails 5, Full Name)",
+    // or "…, added)" for a row added, which names no one field.
+    QString described(const QString &name) const;
+};
+
+// Verifies the chain some rows at a time, so that a window stays usable
+// while a long history is checked.
+class Verifier
+{
+public:
+    // Judges up to `rows` more rows (-1: all); true once the verdict is known.
+    bool step(const QSqlDatabase &db, const SqlDialect &dialect, qint64 rows);
+    bool done() const { return mDone; }
+    Verdict verdict() const;
+
+private:
+    bool judge(const Row &row, const Row *next);
+
+    Link mLink;
+    std::optional<Row> mPending;
+    QString mBroken;
+    bool mDone = false;
+};
 
 } // namespace HistoryChain
 

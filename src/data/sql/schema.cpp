@@ -15,7 +15,7 @@ const TableSchema &employees()
          u"Cast certificate"_s, u"Residential Certificate"_s, u"Marksheet"_s},
         u"id"_s,
         {},
-        {true, u"id"_s}};
+        {true, u"id"_s, {}, u"id"_s}};
     return table;
 }
 
@@ -39,7 +39,7 @@ const TableSchema &payments()
          u"pay month"_s, u"da rate"_s, u"hra rate"_s, u"pf rate"_s, u"leave kind"_s},
         {},
         {},
-        {true}};
+        {true, {}, {}, u"eid"_s}};
     return table;
 }
 
@@ -65,7 +65,10 @@ const TableSchema &changeHistory()
          u"field"_s, u"old value"_s, u"new value"_s,
          // Added later: each row's place in the chain of changes and the hash
          // that seals it onto the row before (historychain.h).
-         u"change number"_s, u"chain hash"_s},
+         u"change number"_s, u"chain hash"_s,
+         // Added later still: the employee the change concerns, as the
+         // History window's employee filter finds it.
+         u"employee"_s},
         {}};
     return table;
 }
@@ -81,6 +84,19 @@ std::span<const TableSchema *const> tables()
     static const TableSchema *const all[] = {&employees(), &credentials(), &payments(),
                                              &accessGuard(), &attendanceMarks(), &changeHistory(),
                                              &changeMarks()};
+    return all;
+}
+
+// The History window reads newest first under each of its filters.
+std::span<const IndexSchema> indexes()
+{
+    static const QString history = changeHistory().name;
+    static const IndexSchema all[] = {
+        {u"corvane_history_time"_s, history, {u"time"_s}},
+        {u"corvane_history_employee"_s, history, {u"employee"_s, u"time"_s}},
+        {u"corvane_history_user"_s, history, {u"user"_s, u"time"_s}},
+        {u"corvane_history_field"_s, history, {u"table"_s, u"field"_s, u"time"_s}},
+    };
     return all;
 }
 

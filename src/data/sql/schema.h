@@ -27,10 +27,22 @@ struct TableSchema
         bool kept = false;
         QString recordField = {};
         QStringList secretFields = {};
+        // The field that names the employee a row concerns, kept beside each
+        // change so that an employee's history is found by an index.
+        QString employeeField = {};
     };
     History history = {};
 
     int fieldIndex(const QString &field) const { return fields.indexOf(field); }
+};
+
+// An index that the program's queries rely on; on PostgreSQL the order key
+// is its last column, as it is implicitly on SQLite.
+struct IndexSchema
+{
+    QString name;
+    QString table;
+    QStringList fields;
 };
 
 namespace Schema {
@@ -42,9 +54,11 @@ const TableSchema &payments();
 const TableSchema &accessGuard();
 // One attendance mark per employee (its id) and date (YYYY-MM-DD).
 const TableSchema &attendanceMarks();
-// Every stored change of an employee, a payment or the credentials, one row
-// per field, written in the transaction of the change itself. Its last two
-// fields chain the rows together (historychain.h) and are not shown.
+// Every stored change of an employee, a payment or the credentials, written
+// in the transaction of the change itself: one row per field changed or
+// deleted, one row for a row added. After the fields shown come the two that
+// chain the rows together (historychain.h) and the employee the change
+// concerns, which only helps to find it and is not sealed.
 const TableSchema &changeHistory();
 inline constexpr int changeHistoryShownFields = 9;
 // On PostgreSQL, the transaction id of the latest store of the program, by
@@ -52,6 +66,8 @@ inline constexpr int changeHistoryShownFields = 9;
 // One row; SQLite needs none.
 const TableSchema &changeMarks();
 std::span<const TableSchema *const> tables();
+// The indexes, added at start where missing.
+std::span<const IndexSchema> indexes();
 // The tables that hold the office's data: every table but the change mark,
 // which belongs to the database it is in and is never copied or restored.
 std::span<const TableSchema *const> dataTables();

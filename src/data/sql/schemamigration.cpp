@@ -5,6 +5,7 @@
 
 #include "failure.h"
 #include "historychain.h"
+#include "sqldialect.h"
 #include "sqlrun.h"
 
 #include <QSqlQuery>
@@ -12,6 +13,39 @@
 using namespace Qt::StringLiterals;
 
 namespace corvane {
+
+namespace {
+
+// The history kept before it named each change's employee learns it once:
+// an employee's rows are under its id, a payment's under the payment's key,
+// whose employee is the last eid recorded for that key (a deletion records
+// it as the old value).
+void nameEmployeesInHistory(const QSqlDatabase &db, const SqlDialect &dialect)
+{
+    const TableSchema &history = Schema::changeHistory();
+    auto name = [&db, &dialect](const QString &identifier) { return dialect.quoted(db, identifier); };
+    const QString table = name(history.name);
+    const QString key = dialect.orderKey();
+    runSql(db, u"UPDATE %1 SET %2 = TRIM(%3) WHERE %4 = ?"_s.arg(table, name(u"employee"_s),
+                                                                  name(u"record"_s), name(u"table"_s)),
+           {Schema::employees().name});
+    runSql(db, u"CREATE TEMPORARY TABLE corvane_payment_employee (record TEXT PRIMARY KEY, "
+               "lastkey BIGINT, employee TEXT)"_s);
+    runSql(db, u"INSERT INTO corvane_payment_employee (record, lastkey) SELECT %1, MAX(%2) FROM %3 "
+               "WHERE %4 = ? AND %5 = 'eid' GROUP BY %1"_s
+                   .arg(name(u"record"_s), key, table, name(u"table"_s), name(u"field"_s)),
+           {Schema::payments().name});
+    runSql(db, u"UPDATE corvane_payment_employee SET employee = (SELECT TRIM(CASE WHEN %1 = "
+               "'deleted' THEN %2 ELSE %3 END) FROM %4 WHERE %5 = corvane_payment_employee.lastkey)"_s
+                   .arg(name(u"action"_s), name(u"old value"_s), name(u"new value"_s), table, key));
+    runSql(db, u"UPDATE %1 SET %2 = COALESCE((SELECT employee FROM corvane_payment_employee p "
+               "WHERE p.record = %1.%3), '') WHERE %4 = ?"_s
+                   .arg(table, name(u"employee"_s), name(u"record"_s), name(u"table"_s)),
+           {Schema::payments().name});
+    runSql(db, u"DROP TABLE corvane_payment_employee"_s);
+}
+
+} // namespace
 
 // The tables and fields that are missing; what exists is never changed.
 QList<Database::SchemaStep> Database::missingSchema() const
@@ -37,6 +71,10 @@ QList<Database::SchemaStep> Database::missingSchema() const
         for (const QString &sql : mDialect->addOrderKey(db, *table))
             steps.append({sql, u"the order key of %1"_s.arg(tableName)});
     }
+    const QStringList indexes = mDialect->indexes(db);
+    for (const IndexSchema &index : Schema::indexes())
+        if (!indexes.contains(index.name))
+            steps.append({mDialect->createIndex(db, index), u"the index %1"_s.arg(index.name)});
     return steps;
 }
 
@@ -48,7 +86,8 @@ void Database::ensureSchema()
     if (missingSchema().isEmpty())
         return;
     const QStringList historyFields = mDialect->columns(connection(), Schema::changeHistory().name);
-    const bool chainMissing = !historyFields.contains(Schema::changeHistory().fields.last());
+    const bool chainMissing = !historyFields.contains(u"chain hash"_s);
+    const bool employeeMissing = !historyFields.isEmpty() && !historyFields.contains(u"employee"_s);
     writeTransaction([&] {
         for (const SchemaStep &step : missingSchema()) {
             try {
@@ -64,6 +103,8 @@ void Database::ensureSchema()
         // program, and sealing them would hide that.
         if (chainMissing)
             HistoryChain::sealEarlierRows(connection(), *mDialect);
+        if (employeeMissing)
+            nameEmployeesInHistory(connection(), *mDialect);
     }, false);
 }
 

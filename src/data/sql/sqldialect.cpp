@@ -15,6 +15,14 @@ namespace corvane {
 
 namespace {
 
+QStringList firstColumn(QSqlQuery query)
+{
+    QStringList values;
+    while (query.next())
+        values << query.value(0).toString();
+    return values;
+}
+
 // SQLite keeps rows in rowid order. Tables this program creates declare the
 // key as INTEGER PRIMARY KEY AUTOINCREMENT, so rowid aliases it and survives
 // VACUUM; an older table without it still has a rowid in insertion order.
@@ -44,6 +52,11 @@ public:
     QStringList addOrderKey(const QSqlDatabase &, const TableSchema &) const override
     {
         return {};
+    }
+
+    QStringList indexes(const QSqlDatabase &db) const override
+    {
+        return firstColumn(runSql(db, u"SELECT name FROM sqlite_master WHERE type = 'index'"_s));
     }
 
     QStringList columns(const QSqlDatabase &db, const QString &table) const override
@@ -141,6 +154,17 @@ public:
     QStringList lockAgainstWriters(const QSqlDatabase &db, const TableSchema &table) const override
     {
         return {u"LOCK TABLE "_s + quoted(db, table.name) + u" IN SHARE ROW EXCLUSIVE MODE"_s};
+    }
+
+    QString createIndex(const QSqlDatabase &db, const IndexSchema &index) const override
+    {
+        return SqlDialect::createIndex(db, index).chopped(1) + u", "_s + orderKey() + u')';
+    }
+
+    QStringList indexes(const QSqlDatabase &db) const override
+    {
+        return firstColumn(runSql(
+            db, u"SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"_s));
     }
 
     QStringList columns(const QSqlDatabase &db, const QString &table) const override
@@ -259,6 +283,15 @@ QString SqlDialect::uniqueTogether(const QSqlDatabase &db, const TableSchema &ta
 QStringList SqlDialect::lockAgainstWriters(const QSqlDatabase &, const TableSchema &) const
 {
     return {};
+}
+
+QString SqlDialect::createIndex(const QSqlDatabase &db, const IndexSchema &index) const
+{
+    QStringList columns;
+    for (const QString &field : index.fields)
+        columns << quoted(db, field);
+    return u"CREATE INDEX "_s + quoted(db, index.name) + u" ON "_s + quoted(db, index.table)
+           + u" ("_s + columns.join(u", "_s) + u')';
 }
 
 QString SqlDialect::selectAllSql(const QSqlDatabase &db, const TableSchema &table) const

@@ -35,6 +35,9 @@ public:
     // waiting until the transaction ends, so that what it read stays true
     // until it commits. Empty where beginWrite() does so already.
     virtual QStringList lockAgainstWriters(const QSqlDatabase &db, const TableSchema &table) const;
+    virtual QString createIndex(const QSqlDatabase &db, const IndexSchema &index) const;
+    // The names of the indexes the database holds.
+    virtual QStringList indexes(const QSqlDatabase &db) const = 0;
     // The table's columns as stored; empty when the table does not exist.
     virtual QStringList columns(const QSqlDatabase &db, const QString &table) const = 0;
     // Runs an INSERT statement already prepared and bound, returning the new row's key.
