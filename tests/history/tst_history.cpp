@@ -5,6 +5,8 @@
 #include "changehistory.h"
 #include "datacontrol.h"
 #include "historywindow.h"
+#include "paymentstore.h"
+#include "schema.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -33,6 +35,7 @@ private slots:
     void historyOfTheEmployeeShown();
     void anEmployeesChangesAreItsRowAndItsPayments();
     void exportsWhatIsListed();
+    void readsMoreAsTheOperatorScrolls();
 
 private:
     void registerAndChange();
@@ -277,6 +280,39 @@ void TestHistory::exportsWhatIsListed()
     QVERIFY2(lines.at(2).contains(",2,added,,,\"{\"\"id\"\": \"\"2\"\", \"\"Full Name\"\": \"\"Ravi\"\""),
              lines.at(2));
     QVERIFY(lines.at(3).contains(",1,added,,,\"{\"\"id\"\": \"\"1\"\", \"\"Full Name\"\": \"\"Asha\"\""));
+}
+
+// A pay run of 500 lists a page first and the rest as the grid scrolls; the
+// count line and the export have every row from the start.
+void TestHistory::readsMoreAsTheOperatorScrolls()
+{
+    QList<QStringList> payments;
+    for (int employee = 1; employee <= 500; ++employee) {
+        QStringList payment(Schema::payments().fields.size(), u""_s);
+        payment[Schema::payments().fieldIndex(u"eid"_s)] = QString::number(employee);
+        payment[Schema::payments().fieldIndex(u"pay month"_s)] = u"2027-04"_s;
+        payments << payment;
+    }
+    PaymentStore::store(*mApp->database, u"2027-04"_s, payments, [](int) {});
+    choose(mMain, u"history"_s);
+    const int all = 500 + 3;
+    auto *grid = control<QTableView>(history(), u"historygrid"_s);
+    QVERIFY(grid->model()->rowCount() < all);
+    QCOMPARE(control<QLabel>(history(), u"lblhistorycount"_s)->text(),
+             u"%1 changes shown; history intact: %1 changes"_s.arg(all));
+    QTemporaryDir folder;
+    mApp->files.answers.enqueue(folder.filePath(u"history.csv"_s));
+    click(history(), u"btnexportcsv"_s);
+    QVERIFY2(mApp->messages.last().text.startsWith(u"%1 changes were exported"_s.arg(all)),
+             qPrintable(mApp->messages.last().text));
+
+    for (int tries = 0; tries < 10 && grid->model()->rowCount() < all; ++tries) {
+        grid->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(grid->model()->rowCount(), all);
+    QCOMPARE(column(u"Record"_s).last(), u"1"_s);
+    QCOMPARE(column(u"Table"_s).first(), Schema::payments().name);
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestHistory)
