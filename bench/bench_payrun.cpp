@@ -5,6 +5,7 @@
 //
 // Usage: bench_payrun [employees=10000] [new SQLite file | postgresql://... of an empty database]
 
+#include "benchpayrun.h"
 #include "benchsupport.h"
 #include "database.h"
 #include "datacontrol.h"
@@ -38,42 +39,6 @@ constexpr double maxPayslipsMs = 30000;
 
 const PayslipHeader header{u"Corvane"_s, u"Corvane Staff Register and Payroll"_s,
                            u"E-mail: office@example.com"_s};
-
-// Every tenth employee took two days of unpaid leave.
-QHash<qint64, int> sampleLeaveDays(int count)
-{
-    QHash<qint64, int> days;
-    for (int id = 10; id <= count; id += 10)
-        days.insert(id, 2);
-    return days;
-}
-
-// What "Store payments" does after the window has worked the month out.
-struct PayRunTimes
-{
-    double workOutMs;
-    double storeMs;
-};
-
-PayRunTimes payMonth(const Database &database, DataControl &employees, const QString &month,
-                     const QHash<qint64, int> &leaveDays)
-{
-    QElapsedTimer timer;
-    timer.start();
-    employees.refresh();
-    const QList<PayRunLine> lines = payRun(payRunEmployees(employees),
-                                           PaymentStore::paymentsOf(database, month), leaveDays);
-    const double workOutMs = elapsedMs(timer);
-    timer.restart();
-    QList<QStringList> payments;
-    payments.reserve(lines.size());
-    const PaymentMoment moment{month, u"31/12/2030"_s, u"17:05:00"_s};
-    for (const PayRunLine &line : lines)
-        if (line.state == PayRunLine::State::ToPay)
-            payments << paymentOf(line, moment);
-    PaymentStore::store(database, month, payments, [](int) {});
-    return {workOutMs, elapsedMs(timer)};
-}
 
 // Pages written into a PDF file, as "Save as PDF" writes them.
 double savePdf(const QString &path, const PagedDocument &document)

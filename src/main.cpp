@@ -100,18 +100,13 @@ int runWithWindows(const StartupOptions &options, Messages &messages)
     }
 
     BusyCursor busyCursor;
-    SystemClock clock;
-    DefaultPrinter printer;
-    PlatformFileDialog files;
-    AppContext context{database.get(), &messages, &clock, nullptr, &printer, &files};
-    ScreenRegistry screens(context);
-    context.screens = &screens;
-    registerScreens(screens);
+    RunningScreens running(*database, messages);
+    ScreenRegistry &screens = running.screens;
     QObject::connect(&screens, &ScreenRegistry::allUnloaded, qApp, &QApplication::quit,
                      Qt::QueuedConnection);
 
     DailyBackup dailyBackup(database->location(), messages);
-    dailyBackup.start(clock.now().date());
+    dailyBackup.start(running.clock.now().date());
     untrapped(messages, [&] { carryOverSettingsAnswers(*database); });
     untrapped(messages, [&] { screens.show(QString::fromUtf16(ScreenName::launch)); });
     return QApplication::exec();

@@ -260,4 +260,11 @@ void registerScreens(ScreenRegistry &screens)
     });
 }
 
+RunningScreens::RunningScreens(Database &database, Messages &messages)
+    : context{&database, &messages, &clock, nullptr, &printer, &files}, screens(context)
+{
+    context.screens = &screens;
+    registerScreens(screens);
+}
+
 } // namespace corvane

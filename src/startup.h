@@ -1,6 +1,11 @@
 #pragma once
 
+#include "appcontext.h"
+#include "clock.h"
 #include "database.h"
+#include "filedialog.h"
+#include "printing.h"
+#include "screenregistry.h"
 
 #include <QStringList>
 
@@ -77,5 +82,18 @@ int runLogged(const QString &work, const DatabaseLocation &database,
               const std::function<int()> &run);
 
 void registerScreens(ScreenRegistry &screens);
+
+// The program's screens as an operator runs them: the real clock, printer
+// and file dialog, and every screen registered.
+struct RunningScreens
+{
+    RunningScreens(Database &database, Messages &messages);
+
+    SystemClock clock;
+    DefaultPrinter printer;
+    PlatformFileDialog files;
+    AppContext context;
+    ScreenRegistry screens;
+};
 
 } // namespace corvane

@@ -83,6 +83,7 @@ private slots:
     void editsWithSqlBreakTheChain_data();
     void editsWithSqlBreakTheChain();
     void earlierRowsStartTheChain();
+    void aLongEarlierHistoryIsSealedWhole();
 
 private:
     TestDatabases mDatabases;
@@ -265,6 +266,25 @@ void TestChangeHistory::earlierRowsStartTheChain()
     QCOMPARE(ChangeHistory::verify(*mDatabase).text,
              u"history broken: change 2 (2024-05-01T10:00:00Z, office, employeedetails 1, Full Name) "
              "was changed outside Corvane"_s);
+}
+
+// More rows than are sealed or read in one batch: each batch is read whole
+// before its links are written, which a driver still reading would lose.
+void TestChangeHistory::aLongEarlierHistoryIsSealedWhole()
+{
+    QFETCH_GLOBAL(QString, backend);
+    mDatabase.reset();
+    {
+        testing::OtherConnection earlier(mDatabases.location(backend));
+        earlier.exec(u"ALTER TABLE change_history DROP COLUMN \"chain hash\""_s);
+        earlier.exec(u"ALTER TABLE change_history DROP COLUMN \"change number\""_s);
+        earlier.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 21000) "
+                     "INSERT INTO change_history (\"time\", \"user\", \"table\", \"record\", "
+                     "\"action\", \"field\", \"new value\") SELECT '2024-05-01T10:00:00Z', "
+                     "'office', 'employeedetails', '1', 'changed', 'Age', CAST(i AS TEXT) FROM n"_s);
+    }
+    mDatabase = mDatabases.reopen(backend);
+    QCOMPARE(ChangeHistory::verify(*mDatabase).text, u"history intact: 21000 changes"_s);
 }
 
 QTEST_MAIN(TestChangeHistory)

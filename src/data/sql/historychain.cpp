@@ -62,9 +62,11 @@ QString selectRows(const QSqlDatabase &db, const SqlDialect &dialect, const QStr
 }
 
 // Reads the rows after `afterKey` in the order they were stored, a batch at
-// a time, so that no driver holds the whole history at once. Stops when
-// `visit` says so or after `most` rows (-1: no limit); returns whether rows
-// are left.
+// a time, so that no driver holds the whole history at once. Each batch is
+// read whole before `visit` sees it: `visit` may run statements of its own,
+// which would cut short a result PostgreSQL's driver is still reading. Stops
+// when `visit` says so or after `most` rows (-1: no limit); returns whether
+// rows are left.
 template<typename Visit>
 bool forEachRow(const QSqlDatabase &db, const SqlDialect &dialect, Visit visit,
                 qint64 afterKey = 0, qint64 most = -1)
@@ -75,22 +77,23 @@ bool forEachRow(const QSqlDatabase &db, const SqlDialect &dialect, Visit visit,
                         + u" LIMIT ?"_s;
     while (most != 0) {
         const qint64 wanted = most < 0 ? batch : std::min(most, batch);
+        QList<Row> rows;
         QSqlQuery query = runSql(db, sql, {afterKey, wanted}, true);
-        qint64 read = 0;
         while (query.next()) {
             Row row{query.value(0).toLongLong(), {}};
             row.fields.reserve(fieldCount);
             for (int field = 1; field <= fieldCount; ++field)
                 row.fields.append(query.value(field).toString());
-            afterKey = row.key;
-            ++read;
+            rows.append(std::move(row));
+        }
+        for (const Row &row : std::as_const(rows))
             if (!visit(row))
                 return false;
-        }
-        if (read < wanted)
+        if (rows.size() < wanted)
             return false;
+        afterKey = rows.constLast().key;
         if (most > 0)
-            most -= read;
+            most -= rows.size();
     }
     return true;
 }
