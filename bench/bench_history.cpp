@@ -50,12 +50,6 @@ double bestMs(const std::function<void()> &work)
     return bench::bestOf(5, [](int) {}, [&](int) { work(); });
 }
 
-void report(const QString &what, double ms, double target)
-{
-    bench::report(what, bench::ms(ms), u"under %1"_s.arg(bench::ms(target)),
-                  bench::verdict(ms, target, false, u" ms"_s));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -70,11 +64,11 @@ int main(int argc, char **argv)
     DataControl history(*database, Schema::changeHistory());
     history.setReadOnly(true);
     HistoryModel model(&history);
-    report(u"open: read the history and list it"_s, bestMs([&] {
-               SharedTables::of(*database).forgetAll();
-               history.refresh();
-           }),
-           maxReadMs);
+    bench::reportMs(u"open: read the history and list it"_s, bestMs([&] {
+                        SharedTables::of(*database).forgetAll();
+                        history.refresh();
+                    }),
+                    maxReadMs);
     const QDate day(2024, 6, 1);
     const std::pair<QString, HistoryModel::Filter> filters[] = {
         {u"filter: employee id"_s, {u"42"_s, {}, {}, {}, {}}},
@@ -84,6 +78,6 @@ int main(int argc, char **argv)
         {u"filter: none (every row, newest first)"_s, {}},
     };
     for (const auto &[what, filter] : filters)
-        report(what, bestMs([&] { model.setFilter(filter); }), maxFilterMs);
+        bench::reportMs(what, bestMs([&] { model.setFilter(filter); }), maxFilterMs);
     return 0;
 }
