@@ -50,12 +50,6 @@ double bestMs(const std::function<void()> &work)
     return bench::bestOf(5, [](int) {}, [&](int) { work(); });
 }
 
-void report(const QString &what, double ms, double target)
-{
-    bench::report(what, bench::ms(ms), u"under %1"_s.arg(bench::ms(target)),
-                  bench::verdict(ms, target, false, u" ms"_s));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -68,8 +62,8 @@ int main(int argc, char **argv)
     bench::print(u"%1 history rows"_s.arg(rows));
 
     HistoryModel model(*database);
-    report(u"open: read the history's terms and its first page"_s, bestMs([&] { model.reload(); }),
-           maxReadMs);
+    bench::reportMs(u"open: read the history's terms and its first page"_s,
+                    bestMs([&] { model.reload(); }), maxReadMs);
     const QDate day(2024, 6, 1);
     const std::pair<QString, HistoryModel::Filter> filters[] = {
         {u"filter: employee id"_s, {u"42"_s, {}, {}, {}, {}}},
@@ -79,6 +73,6 @@ int main(int argc, char **argv)
         {u"filter: none (every row, newest first)"_s, {}},
     };
     for (const auto &[what, filter] : filters)
-        report(what, bestMs([&] { model.setFilter(filter); }), maxFilterMs);
+        bench::reportMs(what, bestMs([&] { model.setFilter(filter); }), maxFilterMs);
     return 0;
 }

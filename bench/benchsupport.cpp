@@ -224,4 +224,10 @@ void report(const QString &label, const QString &figure, const QString &target,
               .trimmed());
 }
 
+void reportMs(const QString &label, double ms, double mostMs)
+{
+    report(label, bench::ms(ms), u"under %1"_s.arg(bench::ms(mostMs)),
+           verdict(ms, mostMs, false, u" ms"_s));
+}
+
 } // namespace corvane::bench

@@ -82,5 +82,7 @@ QString ms(double value);
 QString verdict(double value, double limit, bool strict, const QString &unit);
 void report(const QString &label, const QString &figure, const QString &target,
             const QString &verdictText);
+// A time in milliseconds against the most it may take.
+void reportMs(const QString &label, double ms, double mostMs);
 
 } // namespace corvane::bench

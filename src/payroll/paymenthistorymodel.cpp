@@ -1,11 +1,10 @@
 #include "paymenthistorymodel.h"
 
-#include "datacontrol.h"
 #include "payarithmetic.h"
 #include "paymonth.h"
 #include "schema.h"
 
-#include <algorithm>
+#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -44,39 +43,14 @@ bool PaymentFilter::matches(const QString &payMonth, const QString &monthTitle,
     return name.contains(this->name.trimmed(), Qt::CaseInsensitive);
 }
 
-PaymentHistoryModel::PaymentHistoryModel(DataControl *payments, QObject *parent)
-    : QAbstractTableModel(parent), mPayments(payments)
+PaymentHistoryModel::PaymentHistoryModel(const Database &database, Guard guard, QObject *parent)
+    : QAbstractTableModel(parent), mDatabase(database), mGuard(std::move(guard)), mTotals(database)
 {
     for (const Column &column : columns)
         mFields << Schema::payments().fieldIndex(QString::fromUtf16(column.field));
-    connect(payments, &DataControl::rowsReset, this, [this] {
-        sortPayments();
-        setFilter(mFilter);
-    });
-    sortPayments();
 }
 
-// Once per read, not on every keystroke of a filter. Months are YYYY-MM
-// text, which sorts as it reads; the control's rows are in the order stored.
-void PaymentHistoryModel::sortPayments()
-{
-    mOrder.clear();
-    if (!mPayments)
-        return;
-    const int monthField = Schema::payments().fieldIndex(u"pay month"_s);
-    QList<std::pair<QString, int>> months;
-    months.reserve(mPayments->recordCount());
-    for (int row = 0; row < mPayments->recordCount(); ++row)
-        months.append({mPayments->storedText(row, monthField), row});
-    std::sort(months.begin(), months.end(), [](const auto &a, const auto &b) {
-        if (a.first.isEmpty() != b.first.isEmpty())
-            return b.first.isEmpty();
-        return a.first != b.first ? a.first > b.first : a.second > b.second;
-    });
-    mOrder.reserve(months.size());
-    for (const auto &[month, row] : std::as_const(months))
-        mOrder.append(row);
-}
+PaymentHistoryModel::~PaymentHistoryModel() = default;
 
 int PaymentHistoryModel::rowCount(const QModelIndex &parent) const
 {
@@ -86,11 +60,6 @@ int PaymentHistoryModel::rowCount(const QModelIndex &parent) const
 int PaymentHistoryModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(std::size(columns));
-}
-
-QString PaymentHistoryModel::text(int line, int field) const
-{
-    return mPayments->storedText(mRows.at(line), field);
 }
 
 QString PaymentHistoryModel::monthTitle(const QString &payMonth) const
@@ -103,13 +72,13 @@ QString PaymentHistoryModel::monthTitle(const QString &payMonth) const
 
 QVariant PaymentHistoryModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !mPayments)
+    if (!index.isValid())
         return {};
     if (role == Qt::TextAlignmentRole && columns[index.column()].field == u"final salary"_s)
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
-    const QString value = text(index.row(), mFields.at(index.column()));
+    const QString value = mRows.at(index.row()).at(mFields.at(index.column()));
     if (index.column() == 0)
         return monthTitle(value);
     return columns[index.column()].field == u"final salary"_s ? Pay::writeStored(value) : value;
@@ -124,40 +93,73 @@ QVariant PaymentHistoryModel::headerData(int section, Qt::Orientation orientatio
     return section + 1;
 }
 
+// The month typed is matched here, against each month stored and its title
+// as shown, exactly as the payments' own months would be; the database is
+// then asked for those months by name. A month typed that matches every
+// stored month narrows nothing.
+PaymentNarrowing PaymentHistoryModel::narrowingOf(const PaymentFilter &filter) const
+{
+    PaymentNarrowing narrowing{std::nullopt, filter.employeeId.trimmed(), filter.name.trimmed()};
+    if (filter.month.trimmed().isEmpty())
+        return narrowing;
+    const PaymentFilter byMonth{filter.month, {}, {}};
+    const QStringList stored = PaymentPages::storedMonths(mDatabase);
+    QStringList matching;
+    for (const QString &month : stored)
+        if (byMonth.matches(month, monthTitle(month), {}, {}))
+            matching << month;
+    if (matching.size() < stored.size())
+        narrowing.months = matching;
+    return narrowing;
+}
+
 void PaymentHistoryModel::setFilter(const PaymentFilter &filter)
 {
+    const PaymentNarrowing narrowing = narrowingOf(filter);
+    const QLocale locale;
+    const QString point = locale.decimalPoint();
+    const PaymentTotals totals = mTotals.of(narrowing, point.size() == 1 ? point.at(0) : QChar());
+    auto pages = std::make_unique<PaymentPages>(mDatabase, narrowing, totals.count);
+    QList<QStringList> rows = pages->next(pageSize);
+    const Money sum = Money::fromPaise(totals.plainPaise) + Pay::sumOf(totals.otherAmounts, locale);
+
     beginResetModel();
-    mFilter = filter;
-    mRows.clear();
-    const TableSchema &table = Schema::payments();
-    const int monthField = table.fieldIndex(u"pay month"_s);
-    const int idField = table.fieldIndex(u"eid"_s);
-    const int nameField = table.fieldIndex(u"ename"_s);
-    for (int row : std::as_const(mOrder)) {
-        const QString month = mPayments->storedText(row, monthField);
-        if (mFilter.matches(month, monthTitle(month), mPayments->storedText(row, idField),
-                            mPayments->storedText(row, nameField)))
-            mRows << row;
-    }
+    mPages = std::move(pages);
+    mRows = std::move(rows);
+    mCount = totals.count;
+    mFinalSalaries = sum.text(locale);
     endResetModel();
+}
+
+bool PaymentHistoryModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && mPages && !mPages->atEnd();
+}
+
+// A read that failed is not tried again at every scroll: the payments read
+// stay listed until the next read.
+void PaymentHistoryModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    QList<QStringList> rows;
+    bool read = false;
+    mGuard([&] {
+        rows = mPages->next(pageSize);
+        read = true;
+    });
+    if (!read)
+        mPages.reset();
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, int(mRows.size()), int(mRows.size() + rows.size()) - 1);
+    mRows << rows;
+    endInsertRows();
 }
 
 QStringList PaymentHistoryModel::payment(int line) const
 {
-    QStringList fields;
-    for (int field = 0; field < Schema::payments().fields.size(); ++field)
-        fields << text(line, field);
-    return fields;
-}
-
-QString PaymentHistoryModel::finalSalaries() const
-{
-    const int field = Schema::payments().fieldIndex(u"final salary"_s);
-    QStringList amounts;
-    amounts.reserve(mRows.size());
-    for (int line = 0; line < mRows.size(); ++line)
-        amounts << text(line, field);
-    return Pay::writeSum(amounts);
+    return mRows.value(line);
 }
 
 } // namespace corvane

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "paymentpages.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QStringList>
+
+#include <functional>
+#include <memory>
 
 namespace corvane {
 
-class DataControl;
+class Database;
 
 // What the operator typed to narrow the payment history. Empty parts match
 // everything.
@@ -25,41 +29,58 @@ struct PaymentFilter
                  const QString &name) const;
 };
 
-// The stored payments of a data control on the payments table, as far as
-// the filter lets them through: the newest pay month first and the payments
-// from before months were kept last; within a month the last stored first.
+// The stored payments as far as the filter lets them through: the newest
+// pay month first and the payments from before months were kept last;
+// within a month the last stored first. They are read from the database a
+// page at a time, the first when the filter is set and the next as the view
+// scrolls to the end (fetchMore); the count and the sum of all that pass
+// come from the database too, whatever was read.
 class PaymentHistoryModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    explicit PaymentHistoryModel(DataControl *payments, QObject *parent = nullptr);
+    // Runs a read the view asks for (the next page) so that a failure is
+    // shown, not thrown through the view.
+    using Guard = std::function<void(const std::function<void()> &read)>;
+
+    // Enough for a window's height, with room to scroll.
+    static constexpr int pageSize = 200;
+
+    PaymentHistoryModel(const Database &database, Guard guard, QObject *parent = nullptr);
+    ~PaymentHistoryModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
-    // Lists the control's rows again through the filter.
+    // Reads the payments again through the filter: their first page and
+    // their totals. Throws Failure.
     void setFilter(const PaymentFilter &filter);
     // The payment shown on a line: its fields in schema order.
     QStringList payment(int line) const;
-    // The sum of the final salaries shown.
-    QString finalSalaries() const;
+    // How many payments pass the filter, read yet or not.
+    qint64 paymentCount() const { return mCount; }
+    // The sum of their final salaries.
+    QString finalSalaries() const { return mFinalSalaries; }
 
 private:
-    void sortPayments();
-    QString text(int line, int field) const;
+    PaymentNarrowing narrowingOf(const PaymentFilter &filter) const;
     QString monthTitle(const QString &payMonth) const;
 
-    QPointer<DataControl> mPayments;
-    PaymentFilter mFilter;
-    // Every row of the control, in the order listed.
-    QList<int> mOrder;
-    // The rows the filter lets through, in the order listed.
-    QList<int> mRows;
+    const Database &mDatabase;
+    Guard mGuard;
+    PaymentTotalsKept mTotals;
+    std::unique_ptr<PaymentPages> mPages;
+    // The payments read so far, in the order listed.
+    QList<QStringList> mRows;
     QList<int> mFields;
+    qint64 mCount = 0;
+    QString mFinalSalaries;
     mutable QHash<QString, QString> mTitles;
 };
 

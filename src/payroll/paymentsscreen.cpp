@@ -1,6 +1,5 @@
 #include "paymentsscreen.h"
 
-#include "datacontrol.h"
 #include "longwork.h"
 #include "paydocuments.h"
 #include "paymenthistorymodel.h"
@@ -50,9 +49,9 @@ int captionWidth(const QTableView *table, int column)
 PaymentsScreen::PaymentsScreen(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::payments), u"Corvane / Payments"_s)
 {
-    mPayments = new DataControl(*context.database, Schema::payments(), this);
-    mPayments->setReadOnly(true);
-    mModel = new PaymentHistoryModel(mPayments, this);
+    mModel = new PaymentHistoryModel(*context.database,
+                                     [this](const std::function<void()> &read) { untrapped(read); },
+                                     this);
 
     auto *central = new QWidget(this);
     auto *page = new QVBoxLayout(central);
@@ -85,10 +84,10 @@ PaymentsScreen::PaymentsScreen(AppContext &context)
     setCentralWidget(central);
 
     connect(addMenuEntry(u"refresh"_s, u"Refresh"_s), &QAction::triggered, this,
-            &PaymentsScreen::readPayments);
+            &PaymentsScreen::applyFilter);
     connect(context.screens, &ScreenRegistry::screenShown, this, [this](const QString &shown) {
         if (shown == name())
-            readPayments();
+            applyFilter();
     });
     connect(mTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &PaymentsScreen::showPicked);
@@ -140,21 +139,17 @@ QWidget *PaymentsScreen::buildPayslipSide(QWidget *parent)
     return side;
 }
 
-void PaymentsScreen::readPayments()
-{
-    untrapped([this] {
-        mPayments->refresh();
-        applyFilter();
-    });
-}
-
+// Each read asks the database afresh: the first page of what passes, and
+// the totals of all of it.
 void PaymentsScreen::applyFilter()
 {
-    mModel->setFilter({mMonth->text(), mEmployeeId->text(), mName->text()});
-    const int shown = mModel->rowCount();
-    mTotals->setText(u"%1 %2 shown, final salaries %3 Rs."_s.arg(shown)
-                         .arg(shown == 1 ? u"payment"_s : u"payments"_s, mModel->finalSalaries()));
-    showPicked();
+    untrapped([this] {
+        mModel->setFilter({mMonth->text(), mEmployeeId->text(), mName->text()});
+        const qint64 shown = mModel->paymentCount();
+        mTotals->setText(u"%1 %2 shown, final salaries %3 Rs."_s.arg(shown).arg(
+            shown == 1 ? u"payment"_s : u"payments"_s, mModel->finalSalaries()));
+        showPicked();
+    });
 }
 
 QStringList PaymentsScreen::pickedPayment() const

@@ -9,13 +9,13 @@ class QTableView;
 
 namespace corvane {
 
-class DataControl;
 class PaymentHistoryModel;
 class PayslipView;
 
 // Every stored payment, newest pay month first, narrowed as the operator
 // types; the payslip of the one picked, to print again or save as a PDF
-// file. The payments are read again each time the window is shown.
+// file. The payments are read again each time the window is shown, a page
+// at a time as the list scrolls (PaymentHistoryModel).
 class PaymentsScreen : public Screen
 {
     Q_OBJECT
@@ -28,14 +28,12 @@ public:
 private:
     QLayout *buildFilters(QWidget *parent);
     QWidget *buildPayslipSide(QWidget *parent);
-    void readPayments();
     void applyFilter();
     void showPicked();
     QStringList pickedPayment() const;
     void printPicked();
     void savePicked();
 
-    DataControl *mPayments;
     PaymentHistoryModel *mModel;
     QLineEdit *mMonth = nullptr;
     QLineEdit *mEmployeeId = nullptr;

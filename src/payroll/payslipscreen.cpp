@@ -36,9 +36,10 @@ QLabel *namedLabel(QWidget *parent, const QString &name)
 PayslipScreen::PayslipScreen(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::payslip), u"Corvane / Print Preview"_s)
 {
-    mPayments = new DataControl(*context.database, Schema::payments(), this);
+    // The payslip shows the latest payment alone: only the last row is read,
+    // however many payments the years have stored.
+    mPayments = new DataControl(*context.database, Schema::payments(), this, TableRows::LastOnly);
     mPayments->setObjectName(u"Adodc4"_s);
-    mPayments->setReadOnly(true);
 
     auto *central = new QWidget(this);
     central->setObjectName(u"printslipcentral"_s);

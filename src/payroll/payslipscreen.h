@@ -9,8 +9,9 @@ namespace corvane {
 class DataControl;
 class PayslipView;
 
-// The payslip of the payment stored last, drawn as it prints. It re-reads
-// the payments each time it is shown, and on its "Refresh".
+// The payslip of the payment stored last, drawn as it prints. It reads that
+// payment again (it alone, however many are stored) each time it is shown,
+// and on its "Refresh".
 class PayslipScreen : public Screen
 {
     Q_OBJECT

@@ -49,6 +49,7 @@ private slots:
     void anotherConnectionsStoreIsSeen();
     void sharedRowsFollowEveryStore();
     void aWriteNoControlDescribesIsSeen();
+    void lastRowControlHoldsTheLatestAlone();
     void twoControlsOnOneTableStayIndependent();
     void onlyReadingTheTableSaysItIsBusy();
     void unstoredNewRowIsDropped_data();
@@ -523,6 +524,30 @@ void TestDataControl::sharedRowsFollowEveryStore()
     reader->update();
     mine->refresh();
     QCOMPARE(names(*mine).first(), u"Read one"_s);
+}
+
+// A control over the last row reads that row alone, follows what the
+// whole-table controls of its connection store and delete, and leaves their
+// shared rows whole; it only reads.
+void TestDataControl::lastRowControlHoldsTheLatestAlone()
+{
+    auto all = people(5);
+    DataControl last(*mDatabase, Schema::employees(), nullptr, TableRows::LastOnly);
+    QCOMPARE(last.recordCount(), 1);
+    QCOMPARE(names(last), QStringList{u"Person 5"_s});
+
+    addEmployee(*all, u"6"_s, u"Person 6"_s);
+    QCOMPARE(names(last), QStringList{u"Person 5"_s});
+    last.refresh();
+    QCOMPARE(names(last), QStringList{u"Person 6"_s});
+    QCOMPARE(names(*employees()).size(), 6);
+
+    all->moveLast();
+    all->remove();
+    last.refresh();
+    QCOMPARE(names(last), QStringList{u"Person 5"_s});
+    QCOMPARE(names(*employees()).size(), 5);
+    QVERIFY_THROWS_EXCEPTION(Failure, last.addNew());
 }
 
 // A write transaction that no data control describes, as a pay run or a

@@ -276,8 +276,7 @@ void TestHistoryPages::earlierHistoryLearnsItsEmployees()
     while (query.next())
         employees << query.value(0).toString();
     QCOMPARE(employees, (QStringList{u"5"_s, u"3"_s, u"3"_s, u"4"_s, u"4"_s, u""_s}));
-    QVERIFY(mDatabase->dialect().indexes(mDatabase->connection())
-                .contains(u"corvane_history_employee"_s));
+    QVERIFY(mDatabase->dialect().hasIndex(mDatabase->connection(), u"corvane_history_employee"_s));
 }
 
 QTEST_GUILESS_MAIN(TestHistoryPages)

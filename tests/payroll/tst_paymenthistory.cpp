@@ -1,18 +1,26 @@
 // The payment history: every payment newest first, narrowed as the operator
 // types, with its totals; the payslip of a payment printed again says what
-// was stored, whatever changed since.
+// was stored, whatever changed since. Ten years of payments are read a page
+// at a time, narrowed and summed by the database; the payslip screen reads
+// the latest payment alone.
 
 #include "appfixture.h"
 #include "datacontrol.h"
 #include "dates.h"
 #include "focusorder.h"
+#include "payarithmetic.h"
+#include "paymenthistorymodel.h"
 #include "payslipview.h"
 #include "pdftext.h"
 #include "schema.h"
+#include "sqlrun.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -35,8 +43,25 @@ private slots:
     void captionsAreWhole();
     void reprintShowsWhatWasStored();
     void tabFollowsReadingOrder();
+    void scrollingReadsTheRestInOrder();
+    void narrowsInTheDatabase();
+    void totalsAreExactToThePaisa();
+    void payslipReadsOnlyTheLatestOfMany();
 
 private:
+    // A payment stored by plain SQL; a null month is stored as NULL.
+    struct Stored
+    {
+        QString id;
+        QString name;
+        QString month;
+        QString finalSalary;
+    };
+    // Many payments at once, in one transaction, with plain SQL rather than
+    // through the screens; each one's time of payment is its place in the list.
+    void insertPayments(const QList<Stored> &payments);
+    QStringList shownColumn(int column) const;
+    void scrollToTheEnd();
     void addPayment(const QString &id, const QString &name, const QString &month,
                     const QString &finalSalary);
     QStringList shownLines() const;
@@ -84,6 +109,44 @@ QStringList TestPaymentHistory::shownLines() const
                              model->index(row, 2).data().toString()}
                      .join(u'/');
     return lines;
+}
+
+void TestPaymentHistory::insertPayments(const QList<Stored> &payments)
+{
+    const Database &database = *mApp->database;
+    database.inWriteTransaction([&] {
+        QSqlQuery insert(database.connection());
+        QVERIFY(insert.prepare(u"INSERT INTO \"Payements_record\" (\"eid\", \"ename\", "
+                               "\"pay month\", \"final salary\", \"time of payment\") "
+                               "VALUES (?, ?, ?, ?, ?)"_s));
+        for (qsizetype place = 0; place < payments.size(); ++place) {
+            const Stored &payment = payments.at(place);
+            insert.addBindValue(payment.id);
+            insert.addBindValue(payment.name);
+            insert.addBindValue(payment.month.isNull() ? QVariant(QMetaType::fromType<QString>())
+                                                       : QVariant(payment.month));
+            insert.addBindValue(payment.finalSalary);
+            insert.addBindValue(QString::number(place));
+            if (!insert.exec())
+                throw sqlFailure(database.connection(), insert.lastError());
+        }
+    });
+}
+
+QStringList TestPaymentHistory::shownColumn(int column) const
+{
+    return gridColumn(mScreen, u"paymentstable"_s, column);
+}
+
+// As the operator drags the scroll bar down until nothing more comes.
+void TestPaymentHistory::scrollToTheEnd()
+{
+    auto *table = control<QTableView>(mScreen, u"paymentstable"_s);
+    for (int tries = 0; tries < 50 && table->model()->canFetchMore({}); ++tries) {
+        table->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(!table->model()->canFetchMore({}));
 }
 
 void TestPaymentHistory::pick(int row)
@@ -242,6 +305,159 @@ void TestPaymentHistory::tabFollowsReadingOrder()
     mScreen = mApp->show(u"paymenthistory"_s);
     pick(0);
     QCOMPARE(readingOrderFault(mScreen), QString());
+}
+
+// More payments than a page, in three months and none, stored out of month
+// order: the window opens on the first page with the totals of all, and
+// scrolling reads the rest in the order listed; narrowed to a month, the
+// same again.
+void TestPaymentHistory::scrollingReadsTheRestInOrder()
+{
+    QList<Stored> payments;
+    const QString months[] = {u"2027-03"_s, u"2027-02"_s, QString(), u""_s, u"2026-12"_s};
+    for (int place = 0; place < 520; ++place) {
+        const int kind = place * 7 % 52;
+        const QString &month = months[kind < 23 ? 0 : kind < 49 ? 1 : kind < 50 ? 2 : kind < 51 ? 3 : 4];
+        payments.append({QString::number(place % 40 + 1), u"Person %1"_s.arg(place % 40 + 1), month,
+                         u"10.5"_s});
+    }
+    insertPayments(payments);
+    auto listed = [&](const QString &only) {
+        QList<int> places;
+        for (int place = 0; place < payments.size(); ++place)
+            if (only.isNull() || payments.at(place).month == only)
+                places << place;
+        std::sort(places.begin(), places.end(), [&](int a, int b) {
+            const QString &ma = payments.at(a).month;
+            const QString &mb = payments.at(b).month;
+            if (ma.isEmpty() != mb.isEmpty())
+                return mb.isEmpty();
+            return ma != mb ? ma > mb : a > b;
+        });
+        QStringList times;
+        for (int place : std::as_const(places))
+            times << QString::number(place);
+        return times;
+    };
+
+    mScreen = mApp->show(u"paymenthistory"_s);
+    const int page = PaymentHistoryModel::pageSize;
+    QCOMPARE(shownColumn(6), listed({}).mid(0, page));
+    QCOMPARE(totals(), u"520 payments shown, final salaries 5460 Rs."_s);
+    scrollToTheEnd();
+    QCOMPARE(shownColumn(6), listed({}));
+    QCOMPARE(shownColumn(0).last(), u"month unknown"_s);
+    pick(page + 10);
+    QCOMPARE(control<PayslipView>(mScreen, u"payslipview"_s)->payslip().payMonth,
+             shownColumn(0).at(page + 10));
+
+    typeInto(mScreen, u"txtfiltermonth"_s, u"2027-02"_s);
+    QCOMPARE(totals(), u"260 payments shown, final salaries 2730 Rs."_s);
+    QCOMPARE(shownColumn(6), listed(u"2027-02"_s).mid(0, page));
+    scrollToTheEnd();
+    QCOMPARE(shownColumn(6), listed(u"2027-02"_s));
+}
+
+// The filters keep their meaning when the database applies them: the month
+// as stored or as shown in any case, payments without one (NULL or empty)
+// as "month unknown", the id whole, and part of the name in any case,
+// wildcard characters and letters beyond ASCII included.
+void TestPaymentHistory::narrowsInTheDatabase()
+{
+    insertPayments({{u"1"_s, u"Asha Rao"_s, u"2027-03"_s, u"100"_s},
+                    {u"12"_s, u"Asha_Rao"_s, u"2027-03"_s, u"200"_s},
+                    {u"2"_s, u"50% Ravi"_s, u"2027-02"_s, u"300"_s},
+                    {u"3"_s, u"Émile Dupont"_s, u"2026-12"_s, u"400"_s},
+                    {u"4"_s, u"Kiran"_s, QString(), u"500"_s},
+                    {u"5"_s, u"Noor\\Khan"_s, u""_s, u"600"_s}});
+    mScreen = mApp->show(u"paymenthistory"_s);
+
+    struct Typed { QString month, id, name; QStringList ids; QString totals; };
+    const Typed cases[] = {
+        {u"2027-03"_s, {}, {}, {u"12"_s, u"1"_s}, u"2 payments shown, final salaries 300 Rs."_s},
+        {u"MARCH 2027"_s, {}, {}, {u"12"_s, u"1"_s}, {}},
+        {u" dec"_s, {}, {}, {u"3"_s}, {}},
+        {u"unknown"_s, {}, {}, {u"5"_s, u"4"_s}, u"2 payments shown, final salaries 1100 Rs."_s},
+        {u"2027"_s, {}, {}, {u"12"_s, u"1"_s, u"2"_s}, {}},
+        {u"April"_s, {}, {}, {}, u"0 payments shown, final salaries 0 Rs."_s},
+        {{}, u"1"_s, {}, {u"1"_s}, {}},
+        {{}, u" 12 "_s, {}, {u"12"_s}, {}},
+        {{}, {}, u"_"_s, {u"12"_s}, {}},
+        {{}, {}, u"%"_s, {u"2"_s}, {}},
+        {{}, {}, u"\\"_s, {u"5"_s}, {}},
+        {{}, {}, u"a r"_s, {u"1"_s}, {}},
+        {{}, {}, u"ÉMILE"_s, {u"3"_s}, {}},
+        {{}, {}, u"émile"_s, {u"3"_s}, {}},
+        {u"2027"_s, u"12"_s, u"ASHA"_s, {u"12"_s}, u"1 payment shown, final salaries 200 Rs."_s},
+    };
+    // QTest types ASCII only: other letters arrive as a paste would.
+    auto enter = [this](const QString &box, const QString &text) {
+        const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (ascii)
+            typeInto(mScreen, box, text);
+        else
+            control<QLineEdit>(mScreen, box)->setText(text);
+    };
+    for (const Typed &typed : cases) {
+        enter(u"txtfiltermonth"_s, typed.month);
+        enter(u"txtfilterid"_s, typed.id);
+        enter(u"txtfiltername"_s, typed.name);
+        const QString what = typed.month + u'/' + typed.id + u'/' + typed.name;
+        QVERIFY2(shownColumn(1) == typed.ids, qPrintable(what + u": "_s + shownColumn(1).join(u',')));
+        if (!typed.totals.isEmpty())
+            QCOMPARE(totals(), typed.totals);
+    }
+}
+
+// The final salaries are summed to the paisa, as the amounts were stored:
+// those written plainly by the database in paise (a sum past what a binary
+// float holds to the paisa included), the rest (an earlier version's extra
+// decimals or exponent, a grouped amount, text that is no amount) as the
+// program reads stored amounts; in the locale's own decimal point too.
+void TestPaymentHistory::totalsAreExactToThePaisa()
+{
+    QStringList amounts(20, u"9999999999999.99"_s);
+    amounts << u"0.02"_s << u"-0.5"_s << u"0007"_s << u"7218.234"_s << u"1.084627E+08"_s
+            << u"abc"_s << u""_s << u" 12 "_s << u"1,234.5"_s << u"+5"_s << u"5."_s << u".5"_s
+            << u"a\"b\\"_s << u"12345678901234"_s << u"1234,5"_s;
+    QList<Stored> payments;
+    for (const QString &amount : std::as_const(amounts))
+        payments.append({u"1"_s, u"Asha Rao"_s, u"2027-03"_s, amount});
+    payments.append({u"1"_s, u"Asha Rao"_s, u"2027-03"_s, QString()});
+    insertPayments(payments);
+
+    mScreen = mApp->show(u"paymenthistory"_s);
+    QCOMPARE(Pay::writeSum(amounts), u"212345787384760.55"_s);
+    QCOMPARE(totals(), u"36 payments shown, final salaries 212345787384760.55 Rs."_s);
+
+    // Where the decimal point is a comma, "1234,5" is plain and a point
+    // groups thousands.
+    QLocale::setDefault(QLocale(u"de_DE"_s));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(u"en_US"_s)); });
+    choose(mScreen, u"refresh"_s);
+    QCOMPARE(totals(), u"36 payments shown, final salaries %1 Rs."_s.arg(Pay::writeSum(amounts)));
+}
+
+// The payslip shows the latest of many payments and reads that one alone;
+// its Refresh reads the one stored since.
+void TestPaymentHistory::payslipReadsOnlyTheLatestOfMany()
+{
+    QList<Stored> payments;
+    for (int place = 0; place < 1000; ++place)
+        payments.append({QString::number(place % 50 + 1), u"Person %1"_s.arg(place), u"2027-03"_s,
+                         u"21879"_s});
+    insertPayments(payments);
+    Screen *payslip = mApp->show(u"Printslip"_s);
+    QCOMPARE(control<QLabel>(payslip, u"lblname"_s)->text(), u"Person 999"_s);
+    QCOMPARE(control<QLabel>(payslip, u"lblpaymonth"_s)->text(), u"2027-03"_s);
+    QCOMPARE(control<QTableView>(payslip, u"datagridsalary2"_s)->model()->rowCount(), 1);
+
+    insertPayments({{u"7"_s, u"Asha Rao"_s, u"2027-04"_s, u"24684"_s}});
+    click(payslip, u"btnrefresh"_s);
+    QCOMPARE(control<QLabel>(payslip, u"lblname"_s)->text(), u"Asha Rao"_s);
+    QCOMPARE(control<QLabel>(payslip, u"lblfp"_s)->text(), u"24684"_s);
+    QCOMPARE(control<QTableView>(payslip, u"datagridsalary2"_s)->model()->rowCount(), 1);
+    QVERIFY(mApp->messages.shown.isEmpty());
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestPaymentHistory)

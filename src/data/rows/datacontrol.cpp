@@ -37,9 +37,11 @@ private:
 };
 
 
-DataControl::DataControl(const Database &database, const TableSchema &table, QObject *parent)
+DataControl::DataControl(const Database &database, const TableSchema &table, QObject *parent,
+                         TableRows rows)
     : QObject(parent), mDatabase(database), mTable(table),
-      mShared(SharedTables::of(database).table(table))
+      mShared(SharedTables::of(database).table(table, rows)),
+      mReadOnly(rows == TableRows::LastOnly)
 {
     refresh();
 }

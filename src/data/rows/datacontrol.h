@@ -3,6 +3,7 @@
 #include "changehistory.h"
 #include "schema.h"
 #include "snapshot.h"
+#include "sqldialect.h"
 
 #include <QList>
 #include <QMetaProperty>
@@ -18,7 +19,7 @@ namespace corvane {
 class Database;
 class SharedTable;
 
-// A data control over one whole table: a snapshot of its rows in the order
+// A data control over one whole table (or its last row): a snapshot of its rows in the order
 // they were added, a cursor that may stand before the first or past the last
 // row, widgets bound to fields, and a pending new row. Controls on the same
 // table share the rows they read (see SharedTables); what one changes stays
@@ -35,7 +36,11 @@ class DataControl : public QObject
     Q_OBJECT
 
 public:
-    DataControl(const Database &database, const TableSchema &table, QObject *parent = nullptr);
+    // Over TableRows::LastOnly the control holds the table's last row alone
+    // (the latest payment of a payslip), read by itself and shared with no
+    // control over the whole table; such a control only reads.
+    DataControl(const Database &database, const TableSchema &table, QObject *parent = nullptr,
+                TableRows rows = TableRows::All);
     ~DataControl() override;
 
     const TableSchema &table() const { return mTable; }

@@ -24,8 +24,8 @@ bool sameMark(const QByteArray &a, const QByteArray &b)
 
 } // namespace
 
-SharedTable::SharedTable(const Database &database, const TableSchema &table)
-    : mDatabase(database), mTable(table)
+SharedTable::SharedTable(const Database &database, const TableSchema &table, TableRows rows)
+    : mDatabase(database), mTable(table), mRows(rows)
 {}
 
 Snapshot SharedTable::current()
@@ -44,7 +44,7 @@ Snapshot SharedTable::current()
         StoredRows::Builder read(int(mTable.fields.size()),
                                  mTable.fieldIndex(mTable.wholeNumberField),
                                  std::max(mLastRowCount, 0));
-        mDatabase.dialect().readAll(db, mTable, read);
+        mDatabase.dialect().readAll(db, mTable, read, mRows);
         rows = Snapshot(read.finish());
         mLatest = rows;
         mMark = mark;
@@ -81,12 +81,12 @@ SharedTables &SharedTables::of(const Database &database)
     return shared;
 }
 
-std::shared_ptr<SharedTable> SharedTables::table(const TableSchema &table)
+std::shared_ptr<SharedTable> SharedTables::table(const TableSchema &table, TableRows rows)
 {
-    std::weak_ptr<SharedTable> &kept = mTables[table.name];
+    std::weak_ptr<SharedTable> &kept = mTables[{table.name, rows}];
     std::shared_ptr<SharedTable> shared = kept.lock();
     if (!shared) {
-        shared = std::make_shared<SharedTable>(mDatabase, table);
+        shared = std::make_shared<SharedTable>(mDatabase, table, rows);
         kept = shared;
     }
     return shared;
@@ -110,7 +110,10 @@ void SharedTables::written(const WriteMarks &marks, const TableSchema &table, qi
             continue;
         }
         const bool same = shared->mTable.name == table.name;
-        if ((same && !shared->take(key, row)) || (!same && rowsElsewhere > 0)) {
+        // Which row is last after a store or a delete takes a read to tell;
+        // reading one row costs next to nothing.
+        const bool lastOnly = shared->mRows == TableRows::LastOnly;
+        if ((same && (lastOnly || !shared->take(key, row))) || (!same && rowsElsewhere > 0)) {
             shared->forget();
             continue;
         }

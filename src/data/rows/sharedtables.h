@@ -10,20 +10,21 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace corvane {
 
 struct TableSchema;
 struct WriteMarks;
 
-// The latest rows of one table as this connection read them, shared by every
-// data control on it, with the database's change mark at the time. A refresh
+// The latest rows of one table (or its last row alone) as this connection
+// read them, shared by every data control on it, with the database's change mark at the time. A refresh
 // while the mark has not moved takes these rows as they are; otherwise it
 // reads the table again.
 class SharedTable
 {
 public:
-    SharedTable(const Database &database, const TableSchema &table);
+    SharedTable(const Database &database, const TableSchema &table, TableRows rows);
 
     // The table as stored now.
     Snapshot current();
@@ -38,6 +39,7 @@ private:
 
     const Database &mDatabase;
     const TableSchema &mTable;
+    const TableRows mRows;
     std::optional<Snapshot> mLatest;
     QByteArray mMark;
     int mLastRowCount = -1;
@@ -60,7 +62,7 @@ public:
     // The tables as this connection last read them, shared by its data controls.
     static SharedTables &of(const Database &database);
 
-    std::shared_ptr<SharedTable> table(const TableSchema &table);
+    std::shared_ptr<SharedTable> table(const TableSchema &table, TableRows rows = TableRows::All);
 
     // A row write after its transaction committed: `rowsChanged` rows of
     // `table` with the key `key` changed, and that key now holds `row`
@@ -74,7 +76,7 @@ public:
 
 private:
     const Database &mDatabase;
-    std::map<QString, std::weak_ptr<SharedTable>> mTables;
+    std::map<std::pair<QString, TableRows>, std::weak_ptr<SharedTable>> mTables;
 };
 
 } // namespace corvane

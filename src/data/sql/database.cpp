@@ -121,6 +121,7 @@ void Database::openSqlite()
     mDialect = SqlDialect::forDriver(db.driverName());
 
     try {
+        mDialect->prepareConnection(db);
         // SQLite opens the file for reading only when it cannot open it for
         // writing: the file's own write probe. (Opening it ourselves would not
         // do: closing any descriptor of the file drops this process's locks.)

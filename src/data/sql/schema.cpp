@@ -90,7 +90,7 @@ std::span<const TableSchema *const> tables()
 // The History window reads newest first under each of its filters.
 std::span<const IndexSchema> indexes()
 {
-    static const QString history = changeHistory().name;
+    static const TableSchema *const history = &changeHistory();
     static const IndexSchema all[] = {
         {u"corvane_history_time"_s, history, {u"time"_s}},
         {u"corvane_history_employee"_s, history, {u"employee"_s, u"time"_s}},

@@ -41,7 +41,7 @@ struct TableSchema
 struct IndexSchema
 {
     QString name;
-    QString table;
+    const TableSchema *table;
     QStringList fields;
 };
 
@@ -74,6 +74,12 @@ std::span<const TableSchema *const> dataTables();
 
 // Name of the hidden insertion-order key column in tables this program creates.
 inline constexpr char16_t orderKeyColumn[] = u"corvane_seq";
+
+// A payment's month as the payments are listed, counted and indexed by it:
+// an empty text for a payment stored before months were kept, whether its
+// field is empty or NULL. Queries spell it exactly as the index does, or
+// the engine does not use the index for them.
+inline constexpr char16_t paymentMonthSql[] = u"COALESCE(\"pay month\", '')";
 } // namespace Schema
 
 } // namespace corvane

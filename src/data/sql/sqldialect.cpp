@@ -9,18 +9,104 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
 using namespace Qt::StringLiterals;
 
 namespace corvane {
 
 namespace {
 
-QStringList firstColumn(QSqlQuery query)
+bool isAscii(std::string_view text)
 {
-    QStringList values;
-    while (query.next())
-        values << query.value(0).toString();
-    return values;
+    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+std::string_view textOf(sqlite3_value *value)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    return text ? std::string_view(text, size_t(sqlite3_value_bytes(value))) : std::string_view();
+}
+
+// corvane_contains_caseless(text, part): whether the text contains the part
+// in any case, as the program compares texts (Qt's case folding), where
+// SQLite's LIKE folds ASCII letters only. Between ASCII texts the two agree,
+// and that is compared straight on the bytes.
+void containsCaselessFunction(sqlite3_context *context, int, sqlite3_value **values)
+{
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL || sqlite3_value_type(values[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const std::string_view text = textOf(values[0]);
+    const std::string_view part = textOf(values[1]);
+    if (isAscii(text) && isAscii(part)) {
+        const auto found = std::search(text.begin(), text.end(), part.begin(), part.end(),
+                                       [](char a, char b) { return asciiLower(a) == asciiLower(b); });
+        sqlite3_result_int(context, found != text.end() || part.empty());
+        return;
+    }
+    sqlite3_result_int(context, QString::fromUtf8(text).contains(QString::fromUtf8(part),
+                                                                 Qt::CaseInsensitive));
+}
+
+// An amount written plainly: an optional minus, one to thirteen digits, and
+// the point with one or two decimals, or none. Thirteen digits of rupees
+// stay far inside 64 bits of paise, and their sums too.
+std::optional<qint64> plainPaise(std::string_view text, char point)
+{
+    const bool negative = text.starts_with('-');
+    if (negative)
+        text.remove_prefix(1);
+    const size_t at = text.find(point);
+    const std::string_view whole = text.substr(0, at);
+    const std::string_view fraction = at == std::string_view::npos ? std::string_view()
+                                                                   : text.substr(at + 1);
+    auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() || whole.size() > 13 || !digits(whole))
+        return std::nullopt;
+    if (at != std::string_view::npos && (fraction.empty() || fraction.size() > 2 || !digits(fraction)))
+        return std::nullopt;
+    qint64 paise = 0;
+    for (const char digit : whole)
+        paise = paise * 10 + (digit - '0');
+    paise *= 100;
+    if (!fraction.empty())
+        paise += (fraction[0] - '0') * 10;
+    if (fraction.size() == 2)
+        paise += fraction[1] - '0';
+    return negative ? -paise : paise;
+}
+
+// corvane_plain_paise(amount, point): the amount in paise, or NULL when it
+// is not written plainly. Text patterns in SQL would cost ten times as much
+// over every payment of ten years.
+void plainPaiseFunction(sqlite3_context *context, int, sqlite3_value **values)
+{
+    const std::string_view point = textOf(values[1]);
+    const std::optional<qint64> paise = point.size() == 1 && sqlite3_value_type(values[0]) != SQLITE_NULL
+                                            ? plainPaise(textOf(values[0]), point.front())
+                                            : std::nullopt;
+    if (paise)
+        sqlite3_result_int64(context, *paise);
+    else
+        sqlite3_result_null(context);
+}
+
+// Amounts are read with the locale's decimal point; one that SQL patterns
+// cannot name plainly leaves every amount to the caller.
+bool plainPoint(QChar decimalPoint)
+{
+    return decimalPoint == u'.' || decimalPoint == u',';
 }
 
 // SQLite keeps rows in rowid order. Tables this program creates declare the
@@ -54,9 +140,49 @@ public:
         return {};
     }
 
-    QStringList indexes(const QSqlDatabase &db) const override
+    // Every SQLite index ends with the rowid.
+    QStringList orderKeyInIndexes() const override { return {}; }
+
+    bool hasIndex(const QSqlDatabase &db, const QString &name) const override
     {
-        return firstColumn(runSql(db, u"SELECT name FROM sqlite_master WHERE type = 'index'"_s));
+        return runSql(db, u"SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?"_s, {name})
+            .next();
+    }
+
+    void prepareConnection(const QSqlDatabase &db) const override
+    {
+        sqlite3 *handle = sqliteHandle(db);
+        using Function = void (*)(sqlite3_context *, int, sqlite3_value **);
+        const std::pair<const char *, Function> functions[] = {
+            {"corvane_contains_caseless", containsCaselessFunction},
+            {"corvane_plain_paise", plainPaiseFunction},
+        };
+        for (const auto &[name, function] : functions) {
+            const int status = sqlite3_create_function_v2(handle, name, 2,
+                                                          SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                                          nullptr, function, nullptr, nullptr, nullptr);
+            if (status != SQLITE_OK)
+                throw sqliteFailure(status, QString::fromUtf8(sqlite3_errmsg(handle)),
+                                    db.databaseName());
+        }
+    }
+
+    std::pair<QString, QVariant> containsCaseless(const QString &column,
+                                                  const QString &part) const override
+    {
+        return {u"corvane_contains_caseless("_s + column + u", ?)"_s, part};
+    }
+
+    QString plainAmountInPaise(const QString &amount, QChar decimalPoint) const override
+    {
+        if (!plainPoint(decimalPoint))
+            return u"CAST(NULL AS INTEGER)"_s;
+        return u"corvane_plain_paise(%1, '%2')"_s.arg(amount, decimalPoint);
+    }
+
+    QString textsAsJson(const QString &text) const override
+    {
+        return u"json_group_array(%1)"_s.arg(text);
     }
 
     QStringList columns(const QSqlDatabase &db, const QString &table) const override
@@ -76,11 +202,11 @@ public:
 
     // Reads straight through SQLite's C API on the connection's own handle:
     // going through QSqlQuery and QVariant costs about ten times as much.
-    void readAll(const QSqlDatabase &db, const TableSchema &table,
-                 StoredRows::Builder &rows) const override
+    void readAll(const QSqlDatabase &db, const TableSchema &table, StoredRows::Builder &rows,
+                 TableRows which) const override
     {
         sqlite3 *handle = sqliteHandle(db);
-        const QByteArray sql = selectAllSql(db, table).toUtf8();
+        const QByteArray sql = selectAllSql(db, table, which).toUtf8();
         const SqliteStatement statement = prepareSqlite(db, sql);
         const int fieldCount = int(table.fields.size());
         int status;
@@ -151,20 +277,49 @@ public:
                 + u" bigint GENERATED ALWAYS AS IDENTITY"_s};
     }
 
+    QStringList orderKeyInIndexes() const override { return {orderKey()}; }
+
+    bool hasIndex(const QSqlDatabase &db, const QString &name) const override
+    {
+        return runSql(db,
+                      u"SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() "
+                      "AND indexname = ?"_s,
+                      {name})
+            .next();
+    }
+
+    // ILIKE folds case as the database's character type does: on a UTF-8
+    // database every letter with a lower case, not ASCII alone.
+    std::pair<QString, QVariant> containsCaseless(const QString &column,
+                                                  const QString &part) const override
+    {
+        QString escaped = part;
+        escaped.replace(u'\\', u"\\\\"_s).replace(u'%', u"\\%"_s).replace(u'_', u"\\_"_s);
+        return {column + u" ILIKE ? ESCAPE '\\'"_s, QString(u'%' + escaped + u'%')};
+    }
+
+    // The pattern is the one test that costs; the decimal number type is
+    // exact, and a plain amount times a hundred is a whole number.
+    QString plainAmountInPaise(const QString &amount, QChar decimalPoint) const override
+    {
+        if (!plainPoint(decimalPoint))
+            return u"CAST(NULL AS bigint)"_s;
+        const QString point = decimalPoint;
+        const QString number = decimalPoint == u'.' ? amount
+                                                    : u"replace(%1, '%2', '.')"_s.arg(amount, point);
+        return u"CASE WHEN %1 ~ '^-?[0-9]{1,13}([%2][0-9]{1,2})?$' "
+               "THEN CAST(%3 AS numeric) * 100 END"_s.arg(amount, point, number);
+    }
+
+    // Without it the planner pulls the subquery up and copies the pattern
+    // test into each aggregate.
+    QString computedOnce() const override { return u" OFFSET 0"_s; }
+
+    QString textsAsJson(const QString &text) const override { return u"json_agg(%1)"_s.arg(text); }
+
     QStringList lockAgainstWriters(const QSqlDatabase &db, const TableSchema &table) const override
     {
         return {u"LOCK TABLE "_s + quoted(db, table.name) + u" IN SHARE ROW EXCLUSIVE MODE"_s};
-    }
-
-    QString createIndex(const QSqlDatabase &db, const IndexSchema &index) const override
-    {
-        return SqlDialect::createIndex(db, index).chopped(1) + u", "_s + orderKey() + u')';
-    }
-
-    QStringList indexes(const QSqlDatabase &db) const override
-    {
-        return firstColumn(runSql(
-            db, u"SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"_s));
     }
 
     QStringList columns(const QSqlDatabase &db, const QString &table) const override
@@ -285,28 +440,31 @@ QStringList SqlDialect::lockAgainstWriters(const QSqlDatabase &, const TableSche
     return {};
 }
 
-QString SqlDialect::createIndex(const QSqlDatabase &db, const IndexSchema &index) const
-{
-    QStringList columns;
-    for (const QString &field : index.fields)
-        columns << quoted(db, field);
-    return u"CREATE INDEX "_s + quoted(db, index.name) + u" ON "_s + quoted(db, index.table)
-           + u" ("_s + columns.join(u", "_s) + u')';
-}
-
-QString SqlDialect::selectAllSql(const QSqlDatabase &db, const TableSchema &table) const
+QString SqlDialect::selectAllSql(const QSqlDatabase &db, const TableSchema &table,
+                                 TableRows which) const
 {
     QStringList columns{orderKey()};
     for (const QString &field : table.fields)
         columns << quoted(db, field);
     return u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + quoted(db, table.name)
-           + u" ORDER BY "_s + orderKey();
+           + u" ORDER BY "_s + orderKey()
+           + (which == TableRows::LastOnly ? u" DESC LIMIT 1"_s : QString());
 }
 
-void SqlDialect::readAll(const QSqlDatabase &db, const TableSchema &table,
-                         StoredRows::Builder &rows) const
+QString SqlDialect::createIndex(const QSqlDatabase &db, const TableSchema &table,
+                                const QString &name, const QStringList &keys) const
 {
-    QSqlQuery query = runSql(db, selectAllSql(db, table));
+    return u"CREATE INDEX IF NOT EXISTS "_s + quoted(db, name) + u" ON "_s
+           + quoted(db, table.name) + u" ("_s + (keys + orderKeyInIndexes()).join(u", "_s)
+           + u")"_s;
+}
+
+void SqlDialect::prepareConnection(const QSqlDatabase &) const {}
+
+void SqlDialect::readAll(const QSqlDatabase &db, const TableSchema &table,
+                         StoredRows::Builder &rows, TableRows which) const
+{
+    QSqlQuery query = runSql(db, selectAllSql(db, table, which));
     const int fieldCount = int(table.fields.size());
     while (query.next()) {
         for (int column = 1; column <= fieldCount; ++column)

@@ -5,15 +5,23 @@
 
 #include <QSqlDatabase>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
+#include <utility>
 
 namespace corvane {
 
+// Which rows of a table a read takes: all of them, in the order they were
+// added, or only the one added last.
+enum class TableRows { All, LastOnly };
+
 // What differs between SQLite and PostgreSQL: how rows keep the order in
-// which they were added, how a table is created, how a write transaction
-// begins, how a whole table is read quickly and how a connection tells that
-// something was stored since it last looked.
+// which they were added, how a table or an index is created, how a write
+// transaction begins, how a whole table is read quickly, how a connection
+// tells that something was stored since it last looked, and the few things
+// a query asks of the engine itself (a text found in any case, an amount
+// read exactly, texts gathered into one value).
 class SqlDialect
 {
 public:
@@ -35,17 +43,41 @@ public:
     // waiting until the transaction ends, so that what it read stays true
     // until it commits. Empty where beginWrite() does so already.
     virtual QStringList lockAgainstWriters(const QSqlDatabase &db, const TableSchema &table) const;
-    virtual QString createIndex(const QSqlDatabase &db, const IndexSchema &index) const;
-    // The names of the indexes the database holds.
-    virtual QStringList indexes(const QSqlDatabase &db) const = 0;
     // The table's columns as stored; empty when the table does not exist.
     virtual QStringList columns(const QSqlDatabase &db, const QString &table) const = 0;
     // Runs an INSERT statement already prepared and bound, returning the new row's key.
     virtual qint64 insert(const QSqlDatabase &db, const QString &insertSql,
                           const QVariantList &values) const = 0;
-    // Reads every row of the table in insertion order.
+    // Reads every row of the table in insertion order, or only its last.
     virtual void readAll(const QSqlDatabase &db, const TableSchema &table,
-                         StoredRows::Builder &rows) const;
+                         StoredRows::Builder &rows, TableRows which = TableRows::All) const;
+
+    // Whether the database has an index of this name.
+    virtual bool hasIndex(const QSqlDatabase &db, const QString &name) const = 0;
+    // Creates the index unless it exists. Its rows follow the keys given and
+    // then, within equal keys, the order in which they were added, so that a
+    // query can read the last added first straight from it.
+    QString createIndex(const QSqlDatabase &db, const TableSchema &table, const QString &name,
+                        const QStringList &keys) const;
+    // What a new connection needs before the program's queries run on it.
+    virtual void prepareConnection(const QSqlDatabase &db) const;
+    // A condition that holds where the text of `column` contains `part`,
+    // whatever its case, and the one value to bind for it.
+    virtual std::pair<QString, QVariant> containsCaseless(const QString &column,
+                                                          const QString &part) const = 0;
+    // An expression that gives the amount in the text `amount` as a whole
+    // number of paise when it is written plainly: an optional minus, at most
+    // thirteen digits, then `decimalPoint` and one or two decimals, or none.
+    // NULL for any other text, which the caller reads itself.
+    virtual QString plainAmountInPaise(const QString &amount, QChar decimalPoint) const = 0;
+    // An aggregate that gathers the texts of `text` into one JSON array of
+    // strings: a list read in the same pass as a sum, exactly whatever the
+    // texts hold. NULL or an empty array when there are none.
+    virtual QString textsAsJson(const QString &text) const = 0;
+    // Ends a subquery whose computed columns the query around it uses more
+    // than once, so that each is worked out once a row where the engine
+    // would otherwise copy the expression into every use.
+    virtual QString computedOnce() const { return {}; }
 
     // A mark that moves whenever anything is stored in the database, through
     // this connection or any other; empty when it cannot be told.
@@ -60,7 +92,11 @@ public:
     virtual qint64 rowsChanged(const QSqlDatabase &db) const = 0;
 
 protected:
-    QString selectAllSql(const QSqlDatabase &db, const TableSchema &table) const;
+    QString selectAllSql(const QSqlDatabase &db, const TableSchema &table,
+                         TableRows which = TableRows::All) const;
+    // The key every index of the program ends with, where the engine does not
+    // end each index with it by itself.
+    virtual QStringList orderKeyInIndexes() const = 0;
     // The UNIQUE (...) clause of fields unique together; empty when none.
     QString uniqueTogether(const QSqlDatabase &db, const TableSchema &table) const;
 };

@@ -1,0 +1,234 @@
+#include "paymentpages.h"
+
+#include "database.h"
+#include "schema.h"
+#include "sqlrun.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+const TableSchema &payments()
+{
+    return Schema::payments();
+}
+
+QString monthSql()
+{
+    return QString::fromUtf16(Schema::paymentMonthSql);
+}
+
+// A field as the data controls read it. SQLite hands a number that an
+// earlier version stored in a field without a declared type to Qt as a
+// number, which would print differently ("24684" for 24684.0).
+QString asText(const Database &database, const QString &field)
+{
+    return u"CAST("_s + database.dialect().quoted(database.connection(), field) + u" AS TEXT)"_s;
+}
+
+QString fromPayments(const Database &database)
+{
+    return u" FROM "_s + database.dialect().quoted(database.connection(), payments().name);
+}
+
+// Conditions joined with AND, and the values bound to them in their order.
+struct Conditions
+{
+    QStringList sql;
+    QVariantList values;
+
+    void add(const QString &condition, const QVariantList &bound = {})
+    {
+        sql << condition;
+        values << bound;
+    }
+    QString where() const { return sql.isEmpty() ? QString() : u" WHERE "_s + sql.join(u" AND "_s); }
+};
+
+// The employee and the name; the months only where asked, since a page
+// reads one month at a time.
+Conditions conditionsOf(const Database &database, const PaymentNarrowing &narrowing,
+                        bool withMonths)
+{
+    Conditions conditions;
+    if (withMonths && narrowing.months) {
+        if (narrowing.months->isEmpty()) {
+            conditions.add(u"1 = 0"_s);
+        } else {
+            QStringList marks(narrowing.months->size(), u"?"_s);
+            conditions.add(monthSql() + u" IN ("_s + marks.join(u", "_s) + u")"_s,
+                           QVariantList(narrowing.months->begin(), narrowing.months->end()));
+        }
+    }
+    const QSqlDatabase db = database.connection();
+    if (!narrowing.employeeId.isEmpty())
+        conditions.add(database.dialect().quoted(db, u"eid"_s) + u" = ?"_s, {narrowing.employeeId});
+    if (!narrowing.namePart.isEmpty()) {
+        const auto [condition, value] = database.dialect().containsCaseless(
+            database.dialect().quoted(db, u"ename"_s), narrowing.namePart);
+        conditions.add(condition, {value});
+    }
+    return conditions;
+}
+
+// Newest first as the months read: YYYY-MM sorts as it reads; the payments
+// without a month come last.
+void sortNewestFirst(QStringList &months)
+{
+    std::sort(months.begin(), months.end(), [](const QString &a, const QString &b) {
+        if (a.isEmpty() != b.isEmpty())
+            return b.isEmpty();
+        return a > b;
+    });
+}
+
+} // namespace
+
+PaymentPages::PaymentPages(const Database &database, PaymentNarrowing narrowing, qint64 passing)
+    : mDatabase(database), mNarrowing(std::move(narrowing)), mPassing(passing)
+{
+    if (mNarrowing.months) {
+        mMonths = *mNarrowing.months;
+        sortNewestFirst(mMonths);
+    } else {
+        mMonths = storedMonths(database);
+    }
+}
+
+QList<QStringList> PaymentPages::next(int count)
+{
+    QList<QStringList> rows;
+    while (rows.size() < count && !atEnd()) {
+        const int wanted = count - int(rows.size());
+        const QList<QStringList> read = readMonth(mMonths.at(mMonth), wanted);
+        rows << read;
+        if (read.size() < wanted) {
+            ++mMonth;
+            mLastKey.reset();
+        }
+    }
+    return rows;
+}
+
+// One month's payments from the last read on, straight down the index of
+// the month (or of the employee and the month).
+QList<QStringList> PaymentPages::readMonth(const QString &month, int count)
+{
+    const SqlDialect &dialect = mDatabase.dialect();
+    Conditions conditions;
+    conditions.add(monthSql() + u" = ?"_s, {month});
+    const Conditions narrowing = conditionsOf(mDatabase, mNarrowing, false);
+    conditions.sql << narrowing.sql;
+    conditions.values << narrowing.values;
+    if (mLastKey)
+        conditions.add(dialect.orderKey() + u" < ?"_s, {*mLastKey});
+    QStringList columns{dialect.orderKey()};
+    for (const QString &field : payments().fields)
+        columns << asText(mDatabase, field);
+    const QString sql = u"SELECT "_s + columns.join(u", "_s) + fromPayments(mDatabase)
+                        + conditions.where() + u" ORDER BY "_s + dialect.orderKey()
+                        + u" DESC LIMIT ?"_s;
+    conditions.values << count;
+
+    QList<QStringList> rows;
+    std::optional<qint64> lastKey;
+    mDatabase.read([&] {
+        rows.clear();
+        QSqlQuery query = runSql(mDatabase.connection(), sql, conditions.values);
+        while (query.next()) {
+            QStringList fields;
+            fields.reserve(payments().fields.size());
+            for (int column = 1; column <= payments().fields.size(); ++column)
+                fields << query.value(column).toString();
+            rows << fields;
+            lastKey = query.value(0).toLongLong();
+        }
+    });
+    if (lastKey)
+        mLastKey = lastKey;
+    mRead += rows.size();
+    return rows;
+}
+
+// A loose index scan: each step asks the month index for the first month
+// after the one before, so that ten years cost some hundred index lookups
+// instead of a pass over every payment.
+QStringList PaymentPages::storedMonths(const Database &database)
+{
+    const QString month = monthSql();
+    const QString from = fromPayments(database);
+    const QString sql =
+        u"WITH RECURSIVE months(month) AS ("
+        "SELECT (SELECT %1%2 ORDER BY %1 LIMIT 1) "
+        "UNION ALL "
+        "SELECT (SELECT %1%2 WHERE %1 > months.month ORDER BY %1 LIMIT 1) "
+        "FROM months WHERE months.month IS NOT NULL) "
+        "SELECT month FROM months WHERE month IS NOT NULL"_s.arg(month, from);
+    QStringList months;
+    database.read([&] {
+        months.clear();
+        QSqlQuery query = runSql(database.connection(), sql);
+        while (query.next())
+            months << query.value(0).toString();
+    });
+    sortNewestFirst(months);
+    return months;
+}
+
+// Counted and summed in one pass over the payments that pass, which also
+// gathers the amounts not written plainly.
+PaymentTotals PaymentPages::totals(const Database &database, const PaymentNarrowing &narrowing,
+                                   QChar decimalPoint)
+{
+    const SqlDialect &dialect = database.dialect();
+    const Conditions conditions = conditionsOf(database, narrowing, true);
+    const QString amount = dialect.quoted(database.connection(), u"final salary"_s);
+    const QString sql =
+        u"SELECT COUNT(*), CAST(COALESCE(SUM(p), 0) AS bigint), %1 FILTER (WHERE p IS NULL AND a <> '') "
+        "FROM (SELECT %2 AS a, %3 AS p%4%5%6) AS amounts"_s.arg(
+            dialect.textsAsJson(u"CAST(a AS TEXT)"_s), amount,
+            dialect.plainAmountInPaise(amount, decimalPoint), fromPayments(database),
+            conditions.where(), dialect.computedOnce());
+    PaymentTotals totals;
+    database.read([&] {
+        totals = {};
+        QSqlQuery query = runSql(database.connection(), sql, conditions.values);
+        if (!query.next())
+            return;
+        totals.count = query.value(0).toLongLong();
+        totals.plainPaise = query.value(1).toLongLong();
+        const QJsonArray others = QJsonDocument::fromJson(query.value(2).toString().toUtf8()).array();
+        for (const QJsonValue &other : others)
+            totals.otherAmounts << other.toString();
+    });
+    return totals;
+}
+
+PaymentTotals PaymentTotalsKept::of(const PaymentNarrowing &narrowing, QChar decimalPoint)
+{
+    // Enough for the few narrowings a word typed passes through.
+    constexpr qsizetype mostKept = 8;
+    QByteArray mark;
+    mDatabase.read([&] { mark = mDatabase.dialect().changeMark(mDatabase.connection()); });
+    if (mark.isEmpty() || mark != mMark)
+        mKept.clear();
+    mMark = mark;
+    for (const Kept &kept : std::as_const(mKept))
+        if (kept.narrowing == narrowing && kept.decimalPoint == decimalPoint)
+            return kept.totals;
+    const PaymentTotals totals = PaymentPages::totals(mDatabase, narrowing, decimalPoint);
+    if (mKept.size() == mostKept)
+        mKept.removeFirst();
+    mKept.append({narrowing, decimalPoint, totals});
+    return totals;
+}
+
+} // namespace corvane
