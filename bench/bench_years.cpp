@@ -257,6 +257,15 @@ void fillMonths(const Database &database, int from, int to)
     }
 }
 
+// What the engine's own upkeep does in an office's background after a
+// fill like this: PostgreSQL's autovacuum marks the pages visible and
+// gathers the planner's figures; SQLite keeps neither.
+void settle(const Database &database)
+{
+    if (database.location().kind == DatabaseLocation::Kind::Postgres)
+        runSql(database.connection(), u"VACUUM ANALYZE"_s);
+}
+
 void fillRegister(const Database &database, int employees)
 {
     fill(database, Schema::employees(), employees);
@@ -341,10 +350,12 @@ QList<Column> runOn(const QString &name, const DatabaseLocation &location, const
     filling.start();
     fillRegister(*database, employees);
     fillMonths(*database, 0, 12);
+    settle(*database);
     print(u"%1: one year filled in %2 s"_s.arg(name).arg(elapsedMs(filling) / 1000, 0, 'f', 1));
     QList<Column> columns{{name + u" 1 y"_s, measure(*database, address, employees, 0)}};
     filling.restart();
     fillMonths(*database, 12, 120);
+    settle(*database);
     print(u"%1: nine more years filled in %2 s"_s.arg(name).arg(elapsedMs(filling) / 1000, 0, 'f', 1));
     columns.append({name + u" 10 y"_s, measure(*database, address, employees, 1)});
     return columns;

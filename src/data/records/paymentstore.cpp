@@ -33,9 +33,10 @@ QString fromPayments(const Database &database)
     return u" FROM "_s + quoted(database, payments().name);
 }
 
-QString whereMonth(const Database &database)
+// Spelled as the month's index is, so that a month's payments are found by it.
+QString whereMonth(const Database &)
 {
-    return u" WHERE "_s + quoted(database, u"pay month"_s) + u" = ?"_s;
+    return u" WHERE "_s + QString::fromUtf16(Schema::paymentMonthSql) + u" = ?"_s;
 }
 
 QString columnList(const Database &database)
