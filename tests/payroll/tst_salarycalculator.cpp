@@ -7,6 +7,7 @@
 #include "payexamples.h"
 #include "pdftext.h"
 #include "schema.h"
+#include "sqlrun.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -49,6 +50,7 @@ private slots:
     void leaveOptionsRespondHoweverChosen();
     void tabFollowsReadingOrder();
     void payMonthIsStoredAndASecondPaymentIsAskedAbout();
+    void amongManyPaymentsOnlyTheEmployeesMonthCounts();
 
 private:
     void lookUp(const QString &id);
@@ -642,6 +644,30 @@ void TestSalaryCalculator::payMonthIsStoredAndASecondPaymentIsAskedAbout()
     // The month chosen stays for the next employee.
     choose(mScreen, u"refresh"_s);
     QCOMPARE(month->date(), QDate(2026, 12, 1));
+}
+
+// Years of other payments stored beside: the question comes for the
+// employee's own month only, and the payslip shows the payment just stored.
+void TestSalaryCalculator::amongManyPaymentsOnlyTheEmployeesMonthCounts()
+{
+    runSql(mApp->database->connection(),
+           u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+           "INSERT INTO \"Payements_record\" (\"eid\", \"ename\", \"final salary\", \"pay month\") "
+           "SELECT CAST(i % 1000 + 3 AS TEXT), 'Someone', '100.00', "
+           "CASE WHEN i % 3 = 0 THEN '2026-12' ELSE '2026-11' END FROM n"_s);
+    runSql(mApp->database->connection(),
+           u"INSERT INTO \"Payements_record\" (\"eid\", \"ename\", \"pay month\") "
+           "VALUES ('1', 'Asha Rao', '2026-11'), ('2', 'Ravi Kumar', '2026-12')"_s);
+
+    payFor(u"1"_s);
+    QVERIFY(mApp->messages.shown.isEmpty());
+    Screen *payslip = mApp->loaded(u"Printslip"_s);
+    QCOMPARE(control<QLabel>(payslip, u"lblname"_s)->text(), u"Asha Rao"_s);
+    QCOMPARE(control<QLabel>(payslip, u"lblpaymonth"_s)->text(), u"2026-12"_s);
+    payFor(u"2"_s); // answered No
+    QCOMPARE(mApp->messages.last().text,
+             u"Ravi Kumar already has a payment for December 2026. Store another?"_s);
+    QCOMPARE(payments().size(), 3000 + 2 + 1);
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestSalaryCalculator)
