@@ -142,7 +142,7 @@ void HistoryWindow::checkChain()
 
 void HistoryWindow::checkMoreOfChain()
 {
-    constexpr qint64 rowsAtOnce = 20000;
+    constexpr qint64 rowsAtOnce = 5000;
     if (!mVerifier)
         return;
     const bool known = trap({u"The history could not be checked."_s, u"History"_s}, [this] {

@@ -436,6 +436,19 @@ void TestPaymentHistory::totalsAreExactToThePaisa()
     const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(u"en_US"_s)); });
     choose(mScreen, u"refresh"_s);
     QCOMPARE(totals(), u"36 payments shown, final salaries %1 Rs."_s.arg(Pay::writeSum(amounts)));
+
+    // A month of amounts all written plainly is summed by the engine alone,
+    // however large the sum.
+    QLocale::setDefault(QLocale(u"en_US"_s));
+    QStringList plain(20, u"9999999999999.99"_s);
+    plain << u"-0.5"_s << u"0.02"_s << u""_s;
+    QList<Stored> more;
+    for (const QString &amount : std::as_const(plain))
+        more.append({u"2"_s, u"Ravi Kumar"_s, u"2027-04"_s, amount});
+    insertPayments(more);
+    choose(mScreen, u"refresh"_s);
+    typeInto(mScreen, u"txtfiltermonth"_s, u"2027-04"_s);
+    QCOMPARE(totals(), u"23 payments shown, final salaries %1 Rs."_s.arg(Pay::writeSum(plain)));
 }
 
 // The payslip shows the latest of many payments and reads that one alone;

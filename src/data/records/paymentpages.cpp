@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "schema.h"
+#include "sqldialect.h"
 #include "sqlrun.h"
 
 #include <QJsonArray>
@@ -9,6 +10,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -183,10 +186,68 @@ QStringList PaymentPages::storedMonths(const Database &database)
     return months;
 }
 
-// Counted and summed in one pass over the payments that pass, which also
-// gathers the amounts not written plainly.
+namespace {
+
+// The count of other amounts and the plain sum out of a folded total, or
+// nothing when it cannot be read.
+std::optional<std::pair<qint64, qint64>> unfolded(QString total)
+{
+    total = total.section(u'.', 0, 0);
+    const bool negative = total.startsWith(u'-');
+    __int128 value = 0;
+    for (const QChar digit : QStringView(total).sliced(negative ? 1 : 0)) {
+        if (!digit.isDigit())
+            return std::nullopt;
+        value = value * 10 + digit.digitValue();
+    }
+    if (negative)
+        value = -value;
+    __int128 weight = 1;
+    for (int digit = 1; digit < int(sizeof SqlDialect::otherAmountWeight) - 1; ++digit)
+        weight *= 10;
+    // The count is never negative and the sum far inside half the weight.
+    const __int128 others = (value + weight / 2) / weight;
+    return std::pair{qint64(others), qint64(value - others * weight)};
+}
+
+} // namespace
+
+// Where the engine sums in parallel, the amounts not written plainly are
+// only counted in the first pass, and read in a second pass when there are
+// any (seldom).
 PaymentTotals PaymentPages::totals(const Database &database, const PaymentNarrowing &narrowing,
                                    QChar decimalPoint)
+{
+    const SqlDialect &dialect = database.dialect();
+    const QString folded = dialect.foldedAmounts(
+        dialect.quoted(database.connection(), u"final salary"_s), decimalPoint);
+    if (!folded.isEmpty()) {
+        const Conditions conditions = conditionsOf(database, narrowing, true);
+        std::optional<std::pair<qint64, qint64>> parts;
+        PaymentTotals totals;
+        database.read([&] {
+            QSqlQuery query = runSql(database.connection(),
+                                     u"SELECT COUNT(*), "_s + folded + fromPayments(database)
+                                         + conditions.where(),
+                                     conditions.values);
+            if (query.next()) {
+                totals.count = query.value(0).toLongLong();
+                parts = query.value(1).isNull() ? std::pair<qint64, qint64>{0, 0}
+                                                : unfolded(query.value(1).toString());
+            }
+        });
+        if (parts && parts->first == 0) {
+            totals.plainPaise = parts->second;
+            return totals;
+        }
+    }
+    return gatheredTotals(database, narrowing, decimalPoint);
+}
+
+// Counted and summed in one pass over the payments that pass, which also
+// gathers the amounts not written plainly.
+PaymentTotals PaymentPages::gatheredTotals(const Database &database,
+                                           const PaymentNarrowing &narrowing, QChar decimalPoint)
 {
     const SqlDialect &dialect = database.dialect();
     const Conditions conditions = conditionsOf(database, narrowing, true);

@@ -64,6 +64,8 @@ public:
                                 QChar decimalPoint);
 
 private:
+    static PaymentTotals gatheredTotals(const Database &database,
+                                        const PaymentNarrowing &narrowing, QChar decimalPoint);
     QList<QStringList> readMonth(const QString &month, int count);
 
     const Database &mDatabase;

@@ -315,6 +315,14 @@ public:
     // test into each aggregate.
     QString computedOnce() const override { return u" OFFSET 0"_s; }
 
+    // A plain sum stays far below the weight (thirteen digits of rupees for
+    // a few million payments), so the two parts come apart exactly.
+    QString foldedAmounts(const QString &amount, QChar decimalPoint) const override
+    {
+        return u"CAST(SUM(COALESCE(%1, CASE WHEN %2 <> '' THEN %3 ELSE 0 END)) AS TEXT)"_s.arg(
+            plainAmountInPaise(amount, decimalPoint), amount, QLatin1StringView(otherAmountWeight));
+    }
+
     QString textsAsJson(const QString &text) const override { return u"json_agg(%1)"_s.arg(text); }
 
     QStringList lockAgainstWriters(const QSqlDatabase &db, const TableSchema &table) const override

@@ -70,6 +70,12 @@ public:
     // thirteen digits, then `decimalPoint` and one or two decimals, or none.
     // NULL for any other text, which the caller reads itself.
     virtual QString plainAmountInPaise(const QString &amount, QChar decimalPoint) const = 0;
+    // An aggregate that sums the plain amounts of `amount` in paise and
+    // counts the other non-empty ones in one exact number, with the pattern
+    // tested once a row and in parallel: the count times `otherAmountWeight`
+    // plus the sum. Empty where the one pass of textsAsJson costs no more.
+    virtual QString foldedAmounts(const QString &, QChar) const { return {}; }
+    static constexpr char otherAmountWeight[] = "1000000000000000000000000000000";
     // An aggregate that gathers the texts of `text` into one JSON array of
     // strings: a list read in the same pass as a sum, exactly whatever the
     // texts hold. NULL or an empty array when there are none.
