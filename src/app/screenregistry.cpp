@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "screen.h"
+#include "screenfit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,7 +56,10 @@ Screen *ScreenRegistry::show(const QString &name)
             throw;
         }
     }
+    fitOnScreen(*screen);
     screen->show();
+    // Again, now that the window system has put its frame around it.
+    fitOnScreen(*screen);
     screen->raise();
     screen->activateWindow();
     emit screenShown(name);

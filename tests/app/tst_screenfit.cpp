@@ -1,0 +1,140 @@
+// Every window opens inside the available area of the screens an office
+// has, at their usual scales, with every control inside the window or in a
+// part of it that scrolls. Each screen is a process of its own, since Qt
+// reads the screen and its scale once at start.
+
+#include "appfixture.h"
+#include "screennames.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+using namespace corvane::testing;
+
+namespace {
+
+const char16_t *const windows[] = {
+    ScreenName::launch,  ScreenName::login,      ScreenName::credentialSetup,
+    ScreenName::main,    ScreenName::changeCredentials, ScreenName::salary,
+    ScreenName::attendance, ScreenName::help,    ScreenName::about,
+    ScreenName::payslip, ScreenName::report,     ScreenName::history,
+    ScreenName::attendanceSheet, ScreenName::payments, ScreenName::payRun,
+};
+
+bool scrollsInto(const QWidget *control, const QWidget *window)
+{
+    for (const QWidget *up = control->parentWidget(); up && up != window; up = up->parentWidget())
+        if (qobject_cast<const QScrollArea *>(up))
+            return true;
+    return false;
+}
+
+// What lies outside: the window's frame outside the area, or a named control
+// outside the window that no scroll bar reaches.
+QStringList outside(QWidget *window, const QRect &area)
+{
+    QStringList found;
+    if (!area.contains(window->frameGeometry()))
+        found << u"%1 at %2,%3 %4x%5"_s.arg(window->objectName())
+                     .arg(window->frameGeometry().x()).arg(window->frameGeometry().y())
+                     .arg(window->frameGeometry().width()).arg(window->frameGeometry().height());
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (control->objectName().isEmpty() || !control->isVisibleTo(window) || scrollsInto(control, window))
+            continue;
+        const QRect placed(control->mapTo(window, QPoint(0, 0)), control->size());
+        if (!window->rect().contains(placed))
+            found << window->objectName() + u'/' + control->objectName();
+    }
+    return found;
+}
+
+// The child: opens every window on the screen it was started with.
+int openEveryWindow()
+{
+    AppFixture app(u"sqlite"_s);
+    addRows(*app.database, Schema::employees(),
+            {{{u"id"_s, u"1"_s}, {u"Full Name"_s, u"Asha Rao"_s}, {u"Designation"_s, u"Clerk"_s}}});
+    addRows(*app.database, Schema::payments(),
+            {{{u"eid"_s, u"1"_s}, {u"ename"_s, u"Asha Rao"_s}, {u"pay month"_s, u"2027-03"_s},
+              {u"final salary"_s, u"24000.00"_s}}});
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QStringList problems;
+    for (const char16_t *name : windows) {
+        QWidget *window = nullptr;
+        try {
+            window = app.show(QString::fromUtf16(name));
+        } catch (const Failure &failure) {
+            problems << QString::fromUtf16(name) + u": "_s + failure.reason();
+            continue;
+        }
+        QCoreApplication::processEvents();
+        problems << outside(window, area);
+        window->hide();
+    }
+    QTextStream(stdout) << problems.join(u'\n') << Qt::endl;
+    return problems.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+class TestScreenFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyWindowFitsTheScreen_data();
+    void everyWindowFitsTheScreen();
+};
+
+void TestScreenFit::everyWindowFitsTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("1024x768") << QSize(1024, 768) << u"1"_s;
+    QTest::newRow("1280x720") << QSize(1280, 720) << u"1"_s;
+    QTest::newRow("1366x768 at 125%") << QSize(1366, 768) << u"1.25"_s;
+    QTest::newRow("1366x768 at 150%") << QSize(1366, 768) << u"1.5"_s;
+    QTest::newRow("1920x1080 at 125%") << QSize(1920, 1080) << u"1.25"_s;
+    QTest::newRow("1920x1080 at 150%") << QSize(1920, 1080) << u"1.5"_s;
+}
+
+void TestScreenFit::everyWindowFitsTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, scale);
+    QTemporaryDir folder;
+    const QString config = folder.filePath(u"screen.json"_s);
+    QFile file(config);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(u"{\"screens\": [{\"name\": \"office\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, "
+               "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}"_s
+                   .arg(screen.width()).arg(screen.height()).toUtf8());
+    file.close();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen:configfile="_s + config);
+    environment.insert(u"QT_SCALE_FACTOR"_s, scale);
+    environment.insert(u"CORVANE_SCREENFIT_CHILD"_s, u"1"_s);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(120000));
+    const QString problems = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    QVERIFY2(child.exitCode() == 0 && problems.isEmpty(), qPrintable(problems));
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("CORVANE_SCREENFIT_CHILD"))
+        return openEveryWindow();
+    TestScreenFit test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_screenfit.moc"
