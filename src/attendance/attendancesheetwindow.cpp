@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace corvane {
@@ -95,6 +97,11 @@ void AttendanceSheetWindow::reload()
                         .arg(sheet.totalMarks()));
     mModel->setSheet(std::move(sheet));
     mGrid->setColumnWidth(1, 220);
+    // Every caption whole: the total's is wider than a day's.
+    QHeaderView *header = mGrid->horizontalHeader();
+    for (int column = 0; column < mModel->columnCount(); ++column)
+        mGrid->setColumnWidth(column, std::max(header->sectionSize(column),
+                                               header->sectionSizeHint(column)));
 }
 
 void AttendanceSheetWindow::print()

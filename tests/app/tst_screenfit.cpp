@@ -7,6 +7,7 @@
 #include "screennames.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
@@ -53,6 +54,26 @@ QStringList outside(QWidget *window, const QRect &area)
     return found;
 }
 
+// Column captions cut short at the widths a table opens with.
+QStringList cutCaptions(QWidget *window)
+{
+    QStringList found;
+    for (const QHeaderView *header : window->findChildren<QHeaderView *>()) {
+        if (header->orientation() != Qt::Horizontal || !header->isVisibleTo(window)
+            || !header->model())
+            continue;
+        for (int section = 0; section < header->count(); ++section) {
+            const bool last = section == header->count() - 1 && header->stretchLastSection();
+            if (header->isSectionHidden(section) || last)
+                continue;
+            if (header->sectionSize(section) < header->sectionSizeHint(section))
+                found << u"%1 column \"%2\""_s.arg(window->objectName(),
+                                                   header->model()->headerData(section, Qt::Horizontal).toString());
+        }
+    }
+    return found;
+}
+
 // The child: opens every window on the screen it was started with.
 int openEveryWindow()
 {
@@ -73,7 +94,7 @@ int openEveryWindow()
             continue;
         }
         QCoreApplication::processEvents();
-        problems << outside(window, area);
+        problems << outside(window, area) << cutCaptions(window);
         window->hide();
     }
     QTextStream(stdout) << problems.join(u'\n') << Qt::endl;
