@@ -6,16 +6,20 @@ namespace corvane {
 
 std::span<const ReportColumn> employeeReportColumns()
 {
+    // In twips, caption and value alike. The name and the designation get
+    // the room their longest texts need ("Chief Financial Officer" at the
+    // report's size is about 1,800); the pay band and the amounts, which
+    // are short, what their captions need.
     static const ReportColumn all[] = {
-        {u"id:"_s, u"id"_s, 0, 555, 0, 570},
-        {u"Full Name:"_s, u"Full Name"_s, 567, 1134, 567, 1140},
-        {u"Age:"_s, u"Age"_s, 1700, 570, 1700, 570},
-        {u"Designation:"_s, u"Designation"_s, 2267, 1140, 2267, 1125},
-        {u"Pay Band:"_s, u"Pay Band"_s, 3969, 1290, 3969, 1440},
-        {u"Salary (Basic Pay):"_s, u"Salary (Basic Pay)"_s, 5669, 1290, 5669, 1440},
-        {u"Grade Pay:"_s, u"Grade Pay"_s, 7370, 1290, 7370, 1440},
-        {u"Contact Number:"_s, u"Contact Number"_s, 9071, 1350, 9071, 1350},
-        {u"Date of Joining:"_s, u"Date of Joining"_s, 10572, 1125, 10572, 1125},
+        {u"id:"_s, u"id"_s, 0, 700, 0, 700},
+        {u"Full Name:"_s, u"Full Name"_s, 750, 2600, 750, 2600},
+        {u"Age:"_s, u"Age"_s, 3400, 500, 3400, 500},
+        {u"Designation:"_s, u"Designation"_s, 3950, 2200, 3950, 2200},
+        {u"Pay Band:"_s, u"Pay Band"_s, 6250, 1400, 6250, 1400},
+        {u"Salary (Basic Pay):"_s, u"Salary (Basic Pay)"_s, 7750, 1600, 7750, 1600},
+        {u"Grade Pay:"_s, u"Grade Pay"_s, 9450, 950, 9450, 950},
+        {u"Contact Number:"_s, u"Contact Number"_s, 10500, 1500, 10500, 1500},
+        {u"Date of Joining:"_s, u"Date of Joining"_s, 12100, 1350, 12100, 1350},
     };
     return all;
 }

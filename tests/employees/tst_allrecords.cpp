@@ -41,6 +41,7 @@ private slots:
     void gridFiltersAndSorts();
     void reportPagesCarryTheirFurniture();
     void reportTextStaysInsideItsColumn();
+    void reportGivesLongNamesAndDesignationsTheirRoom();
 
 private:
     void seed(int count, int firstId = 1);
@@ -310,6 +311,28 @@ void TestAllRecords::reportTextStaysInsideItsColumn()
             }
         }
     }
+}
+
+// The longest name and designation an office has, and every caption, print
+// whole on the report; the short pay columns give up the room.
+void TestAllRecords::reportGivesLongNamesAndDesignationsTheirRoom()
+{
+    const QStringList row{u"1042"_s, u"Anand Krishnamurthy"_s, u"34"_s, u"Chief Financial Officer"_s,
+                          u"78,680 - 86,520"_s, u"20000"_s, u"2000"_s, u"9876543210"_s,
+                          u"15/06/2015"_s};
+    const PagedTable report = employeeReport(
+        1, [&](int, int column) { return row.value(column); }, QDateTime(QDate(2026, 5, 1), QTime(14, 3)));
+    QStringList expected = row;
+    for (const ReportColumn &column : employeeReportColumns())
+        expected << column.caption;
+    const double dotsPerInch = 300;
+    QImage device = report.pageImage(0, dotsPerInch);
+    const QRectF area(QPointF(0, 0), report.pageLayout().paintRectPixels(int(dotsPerInch)).size());
+    QStringList placed;
+    for (const PlacedText &text : report.layoutPage(device, area, 0))
+        placed << text.text;
+    for (const QString &text : std::as_const(expected))
+        QVERIFY2(placed.contains(text), qPrintable(text + u" is cut: "_s + placed.join(u" | "_s)));
 }
 
 QTEST_MAIN(TestAllRecords)
