@@ -106,9 +106,10 @@ void LoginScreen::buildForm()
 
 void LoginScreen::buildMenu()
 {
-    connect(addMenuEntry(u"changeuidnpass"_s, u"Change User id && Password"_s), &QAction::triggered,
+    connect(addMenuEntry(u"changeuidnpass"_s, u"&Change User id && Password"_s), &QAction::triggered,
             this, &LoginScreen::openCredentialChange);
-    connect(addMenuEntry(u"refresh"_s, u"Refresh"_s), &QAction::triggered, this,
+    connect(addMenuEntry(u"refresh"_s, u"&Refresh"_s,
+                                 QKeySequence::keyBindings(QKeySequence::Refresh)), &QAction::triggered, this,
             &LoginScreen::refreshCredentials);
 }
 

@@ -4,6 +4,8 @@
 #include "failure.h"
 #include "screenregistry.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -72,11 +74,24 @@ void untrapped(Messages &messages, const std::function<void()> &steps)
     untrappedLogged(messages, steps, placeOf(nullptr), Reason::Kept);
 }
 
+void giveStandardKey(QAbstractButton *button, QKeySequence::StandardKey key)
+{
+    const QKeySequence keys(key);
+    button->setShortcut(keys);
+    button->setToolTip(u"%1 (%2)"_s.arg(button->text().remove(u'&'),
+                                         keys.toString(QKeySequence::NativeText)));
+}
+
 Screen::Screen(AppContext &context, const QString &name, const QString &title)
     : mContext(context), mName(name)
 {
     setObjectName(name);
     setWindowTitle(title);
+    auto *escape = new QAction(this);
+    escape->setObjectName(u"leavewindow"_s);
+    escape->setShortcut(Qt::Key_Escape);
+    connect(escape, &QAction::triggered, this, [this] { leave(); });
+    addAction(escape);
 }
 
 bool Screen::trap(const TrapMessage &failure, const std::function<void()> &steps)
@@ -97,10 +112,12 @@ QString Screen::handlerPlace() const
                                                         : mName;
 }
 
-QAction *Screen::addMenuEntry(const QString &name, const QString &caption)
+QAction *Screen::addMenuEntry(const QString &name, const QString &caption,
+                              const QList<QKeySequence> &keys)
 {
     QAction *entry = menuBar()->addAction(caption);
     entry->setObjectName(name);
+    entry->setShortcuts(keys);
     return entry;
 }
 

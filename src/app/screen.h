@@ -4,9 +4,12 @@
 #include "diagnosticlog.h"
 #include "messages.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 
 #include <functional>
+
+class QAbstractButton;
 
 namespace corvane {
 
@@ -32,6 +35,10 @@ bool trap(Messages &messages, const TrapMessage &failure, const std::function<vo
 // timer tick): a failure is logged and shown with its own reason instead of
 // ending the program.
 void untrapped(Messages &messages, const std::function<void()> &steps);
+
+// Gives a button the platform's key for its action, and names the key in
+// its tooltip; a hidden or disabled button's key does nothing.
+void giveStandardKey(QAbstractButton *button, QKeySequence::StandardKey key);
 
 // Base of every screen: one window, created on its first showing, whose load
 // step runs once per loading. Closing the window unloads the screen.
@@ -59,8 +66,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    // Adds an entry to the screen's menu bar; menu entries bear their role as name.
-    QAction *addMenuEntry(const QString &name, const QString &caption);
+    // What Escape does: the window closes. A screen that took the main
+    // screen's place goes back to it instead, so that leaving it by the
+    // keyboard never leaves the program without a window.
+    virtual void leave() { close(); }
+    // Adds an entry to the screen's menu bar; menu entries bear their role as
+    // name. The caption marks its Alt key with '&', which the operator and a
+    // screen reader never see; the keys also trigger it from anywhere in the window.
+    QAction *addMenuEntry(const QString &name, const QString &caption,
+                          const QList<QKeySequence> &keys = {});
     // Hides this screen and shows the other one (loading it if need be).
     void replaceWith(const QString &screen);
     // As the free functions, logged under this screen's name and the

@@ -62,14 +62,20 @@ Screen *ScreenRegistry::show(const QString &name)
     fitOnScreen(*screen);
     screen->raise();
     screen->activateWindow();
+    mShownOrder.removeAll(name);
+    mShownOrder.append(name);
     emit screenShown(name);
     return screen;
 }
 
 void ScreenRegistry::hide(const QString &name)
 {
-    if (Screen *screen = loaded(name))
+    if (Screen *screen = loaded(name)) {
+        const bool hadTheKeys = screen->isActiveWindow();
         screen->hide();
+        if (hadTheKeys)
+            activateLastShown();
+    }
 }
 
 void ScreenRegistry::unload(const QString &name)
@@ -79,7 +85,11 @@ void ScreenRegistry::unload(const QString &name)
         return;
     std::unique_ptr<Screen> screen = std::move(found->second);
     mLoaded.erase(found);
+    mShownOrder.removeAll(name);
+    const bool hadTheKeys = screen->isActiveWindow();
     screen->hide();
+    if (hadTheKeys)
+        activateLastShown();
     // The screen may be unloading itself from one of its own handlers.
     screen.release()->deleteLater();
     emit screenUnloaded(name);
@@ -117,6 +127,21 @@ void ScreenRegistry::endIfNothingShown()
         emit allUnloaded();
     else if (visibleNames().isEmpty())
         unloadAll();
+}
+
+// When the window that had the keys goes, they go to the screen shown before
+// it, as a window manager would do, but not every one does: a clerk who left
+// a window by Escape types on in the screen below it without the mouse.
+void ScreenRegistry::activateLastShown()
+{
+    for (auto name = mShownOrder.crbegin(); name != mShownOrder.crend(); ++name) {
+        Screen *screen = loaded(*name);
+        if (screen && screen->isVisible()) {
+            screen->raise();
+            screen->activateWindow();
+            return;
+        }
+    }
 }
 
 bool ScreenRegistry::isLoaded(const QString &name) const

@@ -65,6 +65,7 @@ signals:
 private:
     Screen *load(const QString &name);
     void endIfNothingShown();
+    void activateLastShown();
 
     AppContext &mContext;
     QHash<QString, Factory> mFactories;
@@ -72,6 +73,8 @@ private:
     // The screens loaded, which the registry owns; one unloaded goes once
     // its own handler has returned.
     std::map<QString, std::unique_ptr<Screen>> mLoaded;
+    // The screens in the order they were last shown, the latest last.
+    QStringList mShownOrder;
 };
 
 } // namespace corvane

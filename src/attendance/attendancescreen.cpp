@@ -88,6 +88,7 @@ AttendanceScreen::AttendanceScreen(AppContext &context)
 
     mPresent = named(new QPushButton(u"Present"_s, central), u"btnpresent"_s);
     mMarkAttendance = named(new QPushButton(u"Mark Attendance"_s, central), u"btnattendance"_s);
+    giveStandardKey(mMarkAttendance, QKeySequence::Save);
     grid->addWidget(mPresent, line++, 1);
     grid->addWidget(mMarkAttendance, line++, 1);
     grid->setRowStretch(line, 1);
@@ -113,11 +114,12 @@ AttendanceScreen::AttendanceScreen(AppContext &context)
 
 void AttendanceScreen::buildMenu()
 {
-    connect(addMenuEntry(u"back"_s, u"Back"_s), &QAction::triggered, this,
+    connect(addMenuEntry(u"back"_s, u"&Back"_s, QKeySequence::keyBindings(QKeySequence::Back)), &QAction::triggered, this,
             &AttendanceScreen::backToMainScreen);
-    connect(addMenuEntry(u"refresh"_s, u"Refresh"_s), &QAction::triggered, this,
+    connect(addMenuEntry(u"refresh"_s, u"&Refresh"_s,
+                                 QKeySequence::keyBindings(QKeySequence::Refresh)), &QAction::triggered, this,
             &AttendanceScreen::resetScreen);
-    connect(addMenuEntry(u"attendancesheet"_s, u"Attendance Sheet"_s), &QAction::triggered, this, [this] {
+    connect(addMenuEntry(u"attendancesheet"_s, u"&Attendance Sheet"_s), &QAction::triggered, this, [this] {
         trap({u"The attendance sheet could not be shown; please try again."_s, u"Attendance Sheet"_s},
              [this] {
                  ScreenRegistry &screens = *mContext.screens;

@@ -29,6 +29,10 @@ public:
     // whole number (halves to even) and must not overflow.
     static QString raisedCount(const QString &count);
 
+protected:
+    // The screen stands in the main screen's place: Escape goes back to it.
+    void leave() override { backToMainScreen(); }
+
 private:
     void buildMenu();
     void checkDate();

@@ -35,6 +35,7 @@ AttendanceSheetWindow::AttendanceSheetWindow(AppContext &context)
     monthLabel->setBuddy(mMonth);
     auto *print = new QPushButton(u"Print…"_s, central);
     print->setObjectName(u"btnprintsheet"_s);
+    giveStandardKey(print, QKeySequence::Print);
     print->setAccessibleName(u"Print"_s);
     auto *pdf = new QPushButton(u"Save as PDF…"_s, central);
     pdf->setObjectName(u"btnsavesheetpdf"_s);

@@ -238,6 +238,8 @@ QWidget *MainScreen::buildRecordColumn(QWidget *parent)
     mControls.designation = new LockableComboBox(column);
     mControls.designation->setObjectName(u"Combo1"_s);
     mControls.designation->setAccessibleName(u"Designation"_s);
+    // The box typed into is a control of its own for a screen reader.
+    mControls.designation->lineEdit()->setAccessibleName(u"Designation"_s);
     mControls.designation->setMinimumContentsLength(24);
     mControls.designation->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     mControls.employees->bind(mControls.designation, u"Designation"_s);
@@ -330,6 +332,10 @@ QWidget *MainScreen::buildBottomRow(QWidget *parent)
     mControls.btnupdate = button(bottom, u"btnupdate"_s, u"Update"_s);
     mControls.btndelete = button(bottom, u"btndelete"_s, u"Delete"_s);
     mControls.btnlast = button(bottom, u"btnlast"_s, u"Last"_s);
+    // Save and Update are never shown together, and a hidden button's key
+    // does nothing: the one key stores the record either way.
+    giveStandardKey(mControls.btnsave, QKeySequence::Save);
+    giveStandardKey(mControls.btnupdate, QKeySequence::Save);
     layout->addWidget(mControls.btnnext);
     layout->addWidget(mControls.btnprevious);
     layout->addWidget(mControls.btnfirst);
@@ -344,56 +350,64 @@ QWidget *MainScreen::buildBottomRow(QWidget *parent)
 
 void MainScreen::buildMenu()
 {
-    using Entry = std::tuple<const char16_t *, const char16_t *, std::function<void()>>;
+    using Entry = std::tuple<const char16_t *, const char16_t *, QList<QKeySequence>,
+                             std::function<void()>>;
     auto showScreen = [this](const char16_t *screen) {
         return [this, screen] { untrapped([&] { mContext.screens->show(QString::fromUtf16(screen)); }); };
     };
     auto runCommand = [this](const QString &command) {
         return [this, command] { untrapped([&] { mContext.screens->run(command, this); }); };
     };
+    auto standard = [](QKeySequence::StandardKey key) { return QKeySequence::keyBindings(key); };
+    // Logging out has no standard key; Shift keeps it away from the boxes'
+    // own Ctrl keys, and from the clerk's hands by mistake.
+    const QList<QKeySequence> logoutKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)};
     const Entry entries[] = {
-        {u"newregistration", u"New Registration", [this] { mRegistration->beginNewRecord(); }},
-        {u"searchemployee", u"Search Employee", [this] { mNavigation->setSearchLayout(); }},
-        {u"Updatetrecord", u"Update Record", [this] { mRegistration->setUpdateLayout(); }},
-        {u"deleterecord", u"Delete Record", [this] { mNavigation->askAndSetDeleteLayout(); }},
-        {u"showalldata", u"Show All Data", [this] { mAllRecords->showGrid(); }},
-        {u"printemployeedetail", u"Print Employee Detail", [this] { mAllRecords->showReport(); }},
-        {u"calculatesalary", u"Calculate Salary", [this] { openSalaryCalculator(); }},
-        {u"markattendance", u"Mark Attendance", showScreen(ScreenName::attendance)},
-        {u"refresh", u"Refresh", [this] { refreshRows(); }},
-        {u"logout", u"Logout", [this] { logOut(); }},
-        {u"Help", u"Help", [this] {
+        {u"newregistration", u"&New Registration", standard(QKeySequence::New),
+         [this] { mRegistration->beginNewRecord(); }},
+        {u"searchemployee", u"&Search Employee", standard(QKeySequence::Find),
+         [this] { mNavigation->setSearchLayout(); }},
+        {u"Updatetrecord", u"&Update Record", {}, [this] { mRegistration->setUpdateLayout(); }},
+        {u"deleterecord", u"&Delete Record", {}, [this] { mNavigation->askAndSetDeleteLayout(); }},
+        {u"showalldata", u"Show &All Data", {}, [this] { mAllRecords->showGrid(); }},
+        {u"printemployeedetail", u"&Print Employee Detail", {}, [this] { mAllRecords->showReport(); }},
+        {u"calculatesalary", u"&Calculate Salary", {}, [this] { openSalaryCalculator(); }},
+        {u"markattendance", u"&Mark Attendance", {}, showScreen(ScreenName::attendance)},
+        {u"refresh", u"&Refresh", standard(QKeySequence::Refresh), [this] { refreshRows(); }},
+        {u"logout", u"&Logout", logoutKeys, [this] { logOut(); }},
+        {u"Help", u"&Help", {}, [this] {
              trap({u"Error detected please try again"_s, u"Error"_s},
                   [this] { mContext.screens->show(QString::fromUtf16(ScreenName::help)); });
          }},
-        {u"about", u"About", showScreen(ScreenName::about)},
+        {u"about", u"A&bout", {}, showScreen(ScreenName::about)},
     };
-    for (const auto &[name, text, handler] : entries)
-        connect(addMenuEntry(QString::fromUtf16(name), QString::fromUtf16(text)), &QAction::triggered,
-                this, handler);
+    for (const auto &[name, text, keys, handler] : entries)
+        connect(addMenuEntry(QString::fromUtf16(name), QString::fromUtf16(text), keys),
+                &QAction::triggered, this, handler);
 
     // The office's additions stand in one menu after the twelve entries of
     // the design, which would not fit the bar beside them; a gap between groups.
     const Entry additions[] = {
-        {u"payrun", u"Pay Run", showScreen(ScreenName::payRun)},
-        {u"payments", u"Payments", showScreen(ScreenName::payments)},
-        {nullptr, nullptr, {}},
-        {u"history", u"History", [this] { mAllRecords->showHistory(); }},
-        {u"employeehistory", u"History of this employee", [this] { mAllRecords->showEmployeeHistory(); }},
-        {nullptr, nullptr, {}},
-        {u"backupdatabase", u"Back Up Database…", runCommand(u"backupdatabase"_s)},
-        {u"restorebackup", u"Restore From Backup…", runCommand(u"restorebackup"_s)},
+        {u"payrun", u"&Pay Run", {}, showScreen(ScreenName::payRun)},
+        {u"payments", u"Pa&yments", {}, showScreen(ScreenName::payments)},
+        {nullptr, nullptr, {}, {}},
+        {u"history", u"&History", {}, [this] { mAllRecords->showHistory(); }},
+        {u"employeehistory", u"History of this &employee", {}, [this] { mAllRecords->showEmployeeHistory(); }},
+        {nullptr, nullptr, {}, {}},
+        {u"backupdatabase", u"&Back Up Database…", {}, runCommand(u"backupdatabase"_s)},
+        {u"restorebackup", u"Re&store From Backup…", {}, runCommand(u"restorebackup"_s)},
     };
     QMenu *office = menuBar()->addMenu(u"&Office"_s);
     office->setObjectName(u"officemenu"_s);
     office->menuAction()->setObjectName(u"office"_s);
-    for (const auto &[name, text, handler] : additions) {
+    for (const auto &[name, text, keys, handler] : additions) {
         if (!name) {
             office->addSeparator();
             continue;
         }
         QAction *entry = office->addAction(QString::fromUtf16(text));
         entry->setObjectName(QString::fromUtf16(name));
+        entry->setShortcuts(keys);
         connect(entry, &QAction::triggered, this, handler);
     }
 }

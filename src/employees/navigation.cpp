@@ -28,7 +28,11 @@ void Navigation::setSearchLayout()
 {
     trap(*mControls.context->messages,
          {u"Error detected while searching please try again"_s, u"Error"_s},
-         [this] { applyLayout(mControls.screen, MainLayouts::search()); });
+         [this] {
+             applyLayout(mControls.screen, MainLayouts::search());
+             // The id is typed next, by the keyboard as often as not.
+             mControls.txtsearch->setFocus();
+         });
 }
 
 void Navigation::search()

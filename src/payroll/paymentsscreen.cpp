@@ -83,7 +83,8 @@ PaymentsScreen::PaymentsScreen(AppContext &context)
     page->addWidget(mTotals);
     setCentralWidget(central);
 
-    connect(addMenuEntry(u"refresh"_s, u"Refresh"_s), &QAction::triggered, this,
+    connect(addMenuEntry(u"refresh"_s, u"&Refresh"_s,
+                                 QKeySequence::keyBindings(QKeySequence::Refresh)), &QAction::triggered, this,
             &PaymentsScreen::applyFilter);
     connect(context.screens, &ScreenRegistry::screenShown, this, [this](const QString &shown) {
         if (shown == name())
@@ -128,6 +129,7 @@ QWidget *PaymentsScreen::buildPayslipSide(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     mPrint = new QPushButton(u"Print…"_s, side);
     mPrint->setObjectName(u"btnprint"_s);
+    giveStandardKey(mPrint, QKeySequence::Print);
     mPrint->setAccessibleName(u"Print the payslip"_s);
     mSave = new QPushButton(u"Save as PDF…"_s, side);
     mSave->setObjectName(u"btnsavepdf"_s);

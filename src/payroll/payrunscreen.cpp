@@ -92,7 +92,8 @@ PayRunScreen::PayRunScreen(AppContext &context)
     page->addWidget(buildButtons(central));
     setCentralWidget(central);
 
-    connect(addMenuEntry(u"refresh"_s, u"Refresh"_s), &QAction::triggered, this,
+    connect(addMenuEntry(u"refresh"_s, u"&Refresh"_s,
+                                 QKeySequence::keyBindings(QKeySequence::Refresh)), &QAction::triggered, this,
             &PayRunScreen::workOutPayRun);
     connect(mPayMonth, &QDateEdit::dateChanged, this, &PayRunScreen::workOutPayRun);
     connect(mModel, &PayRunModel::linesChanged, this, &PayRunScreen::showTotals);

@@ -53,6 +53,8 @@ PayslipScreen::PayslipScreen(AppContext &context)
     mRefresh->setObjectName(u"btnrefresh"_s);
     mPrint = new QPushButton(u"Print"_s, central);
     mPrint->setObjectName(u"btnprint"_s);
+    giveStandardKey(mRefresh, QKeySequence::Refresh);
+    giveStandardKey(mPrint, QKeySequence::Print);
     buttons->addStretch();
     buttons->addWidget(mRefresh);
     buttons->addWidget(mPrint);

@@ -252,6 +252,7 @@ void SalaryCalculatorScreen::buildPayHalf(QWidget *parent, QGridLayout *grid)
 
     auto *print = new QPushButton(u"Print Payslip"_s, parent);
     print->setObjectName(u"btnprintpayslip"_s);
+    giveStandardKey(print, QKeySequence::Print);
     grid->addWidget(print, line++, PayColumn, 1, 3);
     grid->setRowStretch(line, 1);
     connect(print, &QPushButton::clicked, this, &SalaryCalculatorScreen::storePayment);
@@ -290,11 +291,12 @@ void SalaryCalculatorScreen::buildPaymentBoxes(QWidget *parent)
 
 void SalaryCalculatorScreen::buildMenu()
 {
-    connect(addMenuEntry(u"back"_s, u"Back"_s), &QAction::triggered, this,
+    connect(addMenuEntry(u"back"_s, u"&Back"_s, QKeySequence::keyBindings(QKeySequence::Back)), &QAction::triggered, this,
             &SalaryCalculatorScreen::backToMainScreen);
-    connect(addMenuEntry(u"refresh"_s, u"Refresh"_s), &QAction::triggered, this,
+    connect(addMenuEntry(u"refresh"_s, u"&Refresh"_s,
+                                 QKeySequence::keyBindings(QKeySequence::Refresh)), &QAction::triggered, this,
             &SalaryCalculatorScreen::startNewCalculation);
-    connect(addMenuEntry(u"payments"_s, u"Payments"_s), &QAction::triggered, this, [this] {
+    connect(addMenuEntry(u"payments"_s, u"&Payments"_s), &QAction::triggered, this, [this] {
         untrapped([this] { mContext.screens->show(QString::fromUtf16(ScreenName::payments)); });
     });
 }

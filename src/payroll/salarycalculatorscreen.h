@@ -32,6 +32,10 @@ public:
 
     void load() override;
 
+protected:
+    // The screen stands in the main screen's place: Escape goes back to it.
+    void leave() override { backToMainScreen(); }
+
 private:
     QWidget *buildRatesStrip(QWidget *parent);
     // The first grid column of the pay half.

@@ -46,7 +46,15 @@ void TestAccessibility::everyControlHasItsOwnName()
                               || qobject_cast<QComboBox *>(control) || qobject_cast<QAbstractSpinBox *>(control)
                               || qobject_cast<QPlainTextEdit *>(control);
         // The parts Qt builds inside its own controls (a date box's line
-        // edit, the menu bar's overflow button) speak for their control.
+        // edit, the menu bar's overflow button) speak for their control; the
+        // box typed into in a combo box is reached on its own, and needs a name.
+        const bool comboText = qobject_cast<QLineEdit *>(control)
+                               && qobject_cast<QComboBox *>(control->parentWidget());
+        if (comboText) {
+            QVERIFY2(!control->accessibleName().isEmpty(),
+                     qPrintable(control->parentWidget()->objectName()));
+            continue;
+        }
         if (!operated || control->objectName().isEmpty() || control->objectName().startsWith(u"qt_"_s))
             continue;
         auto *button = qobject_cast<QAbstractButton *>(control);
