@@ -2,6 +2,7 @@
 
 #include "dates.h"
 #include "failure.h"
+#include "textfont.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -76,7 +77,10 @@ QFont PagedTable::font(const QPaintDevice &device, const QRectF &area, bool head
 {
     const double fullSize = device.logicalDpiY() / twipsPerInch;
     const double scale = std::min(1.0, area.width() / naturalWidth() / fullSize);
-    QFont font(u"DejaVu Sans"_s);
+    // A family named outright would be tried first for every script, Indian
+    // ones too, which it cannot shape; the generic family lets fontconfig
+    // pick DejaVu for Latin and the Lohit font of each Indian script.
+    QFont font(u"sans-serif"_s);
     font.setPointSizeF(fontPoints * scale * (heading ? 1.5 : 1.0));
     font.setBold(heading);
     return font;
@@ -148,7 +152,7 @@ void PagedTable::paintPage(QPainter &painter, const QRectF &area, int page) cons
     const QFont plain = font(device, area, false);
     const QFont heading = font(device, area, true);
     for (const PlacedText &text : layoutPage(device, area, page)) {
-        painter.setFont(text.heading ? heading : plain);
+        painter.setFont(fontForText(text.heading ? heading : plain, text.text));
         painter.drawText(text.box, int(text.alignment) | Qt::AlignTop | Qt::TextSingleLine, text.text);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "payarithmetic.h"
 #include "schema.h"
+#include "textfont.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -265,7 +266,7 @@ void PayRegister::paintTable(QPainter &painter, const Fit &fit, const Page &show
 void PayRegister::paintLine(QPainter &painter, const QList<double> &widths, double top,
                             const QStringList &texts) const
 {
-    const QFontMetricsF metrics(painter.font(), painter.device());
+    const QFont font = painter.font();
     double left = 0;
     for (int column = 0; column < texts.size(); ++column) {
         const Kind kind = columns()[column].kind;
@@ -274,11 +275,14 @@ void PayRegister::paintLine(QPainter &painter, const QList<double> &widths, doub
         const Qt::Alignment alignment =
             (atRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         const QString &text = texts.at(column);
+        painter.setFont(fontForText(font, text));
+        const QFontMetricsF metrics(painter.font(), painter.device());
         painter.drawText(cell, int(alignment) | Qt::TextDontClip | Qt::TextSingleLine,
                          kind == Kind::Text ? metrics.elidedText(text, Qt::ElideRight, cell.width())
                                             : text);
         left += widths.at(column);
     }
+    painter.setFont(font);
 }
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 #include "paymonth.h"
 #include "schema.h"
 #include "settings.h"
+#include "textfont.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -185,7 +186,8 @@ private:
         const QFont font = pageFont(14);
         const double padding = paddingOf(font);
         const double valueLeft = left + detailCaptionWidth;
-        const WrappedText value(line.value, font, right - valueLeft, mDevice);
+        const WrappedText value(line.value, fontForText(font, line.value), right - valueLeft,
+                                mDevice);
         if (mPainter) {
             mPainter->setFont(font);
             mPainter->drawText(QRectF(left, mTop, detailCaptionWidth, rowHeight),
@@ -229,7 +231,7 @@ private:
     void centred(const QString &text, const QFont &font, double height)
     {
         if (mPainter) {
-            mPainter->setFont(font);
+            mPainter->setFont(fontForText(font, text));
             mPainter->drawText(QRectF(margin, mTop, width - 2 * margin, height), Qt::AlignCenter,
                                text);
         }

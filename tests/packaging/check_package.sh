@@ -26,6 +26,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6sql6-psql libqt6sql6-sqlite libqt6widgets6 libsodium23; do
     grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
+# Every font that draws a script of the office's names, as a whole entry.
+for package in $(grep -v '^#' "$source_dir/packaging/fonts"); do
+    grep -qE "(^|, )$package(,|$| )" <<<"$depends" || fail "Depends lacks the font $package: $depends"
+done
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "the package's version is not $version"
 
 unpacked=$(mktemp -d)

@@ -111,7 +111,6 @@ private slots:
 
 private:
     void storePayments();
-    QString savedPdf(const QObject *screen, const QString &button);
     void verifyRegister(const QStringList &pages, int payments);
 
     std::unique_ptr<AppFixture> mApp;
@@ -163,15 +162,6 @@ void TestPayDocuments::storePayments()
              qPrintable(mApp->messages.last().text));
 }
 
-QString TestPayDocuments::savedPdf(const QObject *screen, const QString &button)
-{
-    const QString path = mFiles.filePath(button + u".pdf"_s);
-    QFile::remove(path);
-    mApp->files.answers.enqueue(path);
-    click(screen, button);
-    return path;
-}
-
 // Every figure whole, amounts with two decimals in lakh grouping, and each
 // total the exact sum of its column as printed.
 void TestPayDocuments::verifyRegister(const QStringList &pages, int payments)
@@ -208,7 +198,7 @@ void TestPayDocuments::verifyRegister(const QStringList &pages, int payments)
 
 void TestPayDocuments::registerPrintsEveryAmountWholeAndAddsUp()
 {
-    const QString path = savedPdf(mPayRun, u"btnsaveregister"_s);
+    const QString path = mApp->savedPdf(mPayRun, u"btnsaveregister"_s, mFiles.path());
     const QStringList pages = pdfPages(path);
     QCOMPARE(pages.size(), 1);
     verifyRegister(pages, 6);
@@ -230,7 +220,7 @@ void TestPayDocuments::registerKeepsHugeAmountsWhole()
                 u"99999999999.99"_s);
     control<QDateEdit>(mPayRun, u"dtpaymonth"_s)->setDate(QDate(2027, 4, 1));
     storePayments();
-    const QString path = savedPdf(mPayRun, u"btnsaveregister"_s);
+    const QString path = mApp->savedPdf(mPayRun, u"btnsaveregister"_s, mFiles.path());
     const QStringList pages = pdfPages(path);
     verifyRegister(pages, 5);
     QVERIFY(lineSize(path) < 0.95);
@@ -239,7 +229,7 @@ void TestPayDocuments::registerKeepsHugeAmountsWhole()
 
 void TestPayDocuments::payslipsGroupEarningsAndDeductions()
 {
-    const QString path = savedPdf(mPayRun, u"btnsavepayslips"_s);
+    const QString path = mApp->savedPdf(mPayRun, u"btnsavepayslips"_s, mFiles.path());
     const QStringList pages = pdfPages(path);
     QCOMPARE(pages.size(), 6);
     // In the order of the employees' ids.
@@ -289,7 +279,8 @@ void TestPayDocuments::payslipsOfTheWorkedExamples()
             QVERIFY(typeLeaveDays(table, 4 + index, QString::number(examples.at(index).unpaidDays)));
     storePayments();
 
-    const QStringList pages = pdfPages(savedPdf(mPayRun, u"btnsavepayslips"_s));
+    const QStringList pages =
+        pdfPages(mApp->savedPdf(mPayRun, u"btnsavepayslips"_s, mFiles.path()));
     QCOMPARE(pages.size(), 4 + examples.size());
     auto grouped = [](const QString &amount) { return Money::read(amount).grouped(); };
     for (int index = 0; index < examples.size(); ++index) {
@@ -332,7 +323,7 @@ void TestPayDocuments::paymentsWindowSavesThePickedPayslip()
         QVERIFY2(readOut.contains(line + u'\n') || readOut.endsWith(line),
                  qPrintable(line + u" in:\n"_s + readOut));
 
-    const QStringList pages = pdfPages(savedPdf(payments, u"btnsavepdf"_s));
+    const QStringList pages = pdfPages(mApp->savedPdf(payments, u"btnsavepdf"_s, mFiles.path()));
     QCOMPARE(pages.size(), 1);
     QVERIFY(!pages.first().contains(u"E+"_s));
     for (const QString &text : {u"Payslip for March 2027"_s, u"name Suresh Nair"_s,

@@ -90,6 +90,15 @@ QStringList gridColumn(const QObject *screen, const QString &grid, int column)
     return values;
 }
 
+QString AppFixture::savedPdf(const QObject *screen, const QString &button, const QString &folder)
+{
+    const QString path = folder + u'/' + button + QStringLiteral(".pdf");
+    QFile::remove(path);
+    files.answers.enqueue(path);
+    click(screen, button);
+    return path;
+}
+
 void click(const QObject *screen, const QString &button)
 {
     auto *target = control<QAbstractButton>(screen, button);

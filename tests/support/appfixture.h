@@ -33,6 +33,9 @@ struct AppFixture
     // The diagnostic log's lines so far; it is written in the fixture's own
     // folder while the fixture lives.
     QStringList logLines() const;
+    // Clicks a button that saves a PDF file, answering its file dialog with
+    // BUTTON.pdf in this folder (replaced if there); the file's path.
+    QString savedPdf(const QObject *screen, const QString &button, const QString &folder);
 
     // As the executable shows it, while the data layer reads a large table.
     BusyCursor busyCursor;
