@@ -61,9 +61,13 @@ int main(int argc, char **argv)
     fill(*database, rows);
     bench::print(u"%1 history rows"_s.arg(rows));
 
-    HistoryModel model(*database);
+    HistoryModel model(*database, [](const std::function<void()> &read) { read(); });
     bench::reportMs(u"open: read the history's terms and its first page"_s,
-                    bestMs([&] { model.reload(); }), maxReadMs);
+                    bestMs([&] {
+                        model.readTerms();
+                        model.setFilter({});
+                    }),
+                    maxReadMs);
     const QDate day(2024, 6, 1);
     const std::pair<QString, HistoryModel::Filter> filters[] = {
         {u"filter: employee id"_s, {u"42"_s, {}, {}, {}, {}}},

@@ -34,10 +34,10 @@ bool isAddedRow(const QStringList &fields)
 
 } // namespace
 
-HistoryModel::HistoryModel(const Database &database, QObject *parent)
-    : QAbstractTableModel(parent), mDatabase(database)
+HistoryModel::HistoryModel(const Database &database, Guard guard, QObject *parent)
+    : QAbstractTableModel(parent), mDatabase(database), mGuard(std::move(guard))
 {
-    reload();
+    readTerms();
 }
 
 HistoryModel::~HistoryModel() = default;
@@ -100,7 +100,7 @@ void HistoryModel::fetchMore(const QModelIndex &parent)
         more = mPages->next(pageRows);
         read = true;
     };
-    mGuard ? mGuard(readMore) : readMore();
+    mGuard(readMore);
     // A read that failed is not asked for again and again as the grid scrolls.
     if (!read)
         mPages.reset();
@@ -111,10 +111,9 @@ void HistoryModel::fetchMore(const QModelIndex &parent)
     endInsertRows();
 }
 
-void HistoryModel::reload()
+void HistoryModel::readTerms()
 {
     mTerms = HistoryTerms::read(mDatabase);
-    setFilter(mFilter);
 }
 
 void HistoryModel::setFilter(const Filter &filter)

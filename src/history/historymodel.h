@@ -31,15 +31,13 @@ public:
         QDate to;
     };
 
-    explicit HistoryModel(const Database &database, QObject *parent = nullptr);
-    ~HistoryModel() override;
+    // Runs a read the grid asks for as it scrolls (the next page) so that a
+    // failure is shown, not thrown through the view.
+    using Guard = std::function<void(const std::function<void()> &read)>;
 
-    // Runs the reads that the grid asks for as it scrolls (they may fail),
-    // as the window runs its own work; without one they run as they are.
-    void setReadGuard(std::function<void(const std::function<void()> &)> guard)
-    {
-        mGuard = std::move(guard);
-    }
+    // Reads what the history holds to filter by; no rows until setFilter().
+    HistoryModel(const Database &database, Guard guard, QObject *parent = nullptr);
+    ~HistoryModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -49,8 +47,10 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
-    // Reads what the history holds again and lists it from the newest row.
-    void reload();
+    // Reads again the user ids and fields the history holds, for the next
+    // setFilter().
+    void readTerms();
+    // Lists the rows the filter lets through from the newest, a page read.
     void setFilter(const Filter &filter);
     // How many rows match the filter, of which the grid has read the first.
     qint64 matching() const { return mMatching; }
@@ -67,7 +67,7 @@ private:
     void readFirstPage();
 
     const Database &mDatabase;
-    std::function<void(const std::function<void()> &)> mGuard;
+    Guard mGuard;
     HistoryTerms mTerms;
     Filter mFilter;
     std::unique_ptr<HistoryPages> mPages;

@@ -110,10 +110,12 @@ QDateEdit *HistoryWindow::dateBox(const QString &name, const QString &accessible
 
 void HistoryWindow::load()
 {
-    mModel = new HistoryModel(*mContext.database, this);
-    mModel->setReadGuard([this](const std::function<void()> &read) {
-        trap({u"More of the history could not be read."_s, u"History"_s}, read);
-    });
+    mModel = new HistoryModel(
+        *mContext.database,
+        [this](const std::function<void()> &read) {
+            trap({u"More of the history could not be read."_s, u"History"_s}, read);
+        },
+        this);
     mGrid->setModel(mModel);
     checkChain();
     applyFilter();
@@ -124,7 +126,7 @@ void HistoryWindow::reload(const QString &employeeId)
     mRecord->blockSignals(true);
     mRecord->setText(employeeId);
     mRecord->blockSignals(false);
-    mModel->reload();
+    mModel->readTerms();
     checkChain();
     applyFilter();
     mGrid->horizontalHeader()->setResizeContentsPrecision(200);

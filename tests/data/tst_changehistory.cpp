@@ -23,9 +23,9 @@ namespace {
 QString filledFields(const QString &table, const QString &record)
 {
     const QList<FieldChange> fields = ChangeHistory::fieldsOfAddedRecord(table, record);
-    for (const TableSchema *known : Schema::tables())
-        if (known->name == table && fields.size() != known->fields.size())
-            return u"not the whole row: "_s + record;
+    const QStringList known = Schema::fieldsOf(table);
+    if (!known.isEmpty() && fields.size() != known.size())
+        return u"not the whole row: "_s + record;
     QStringList filled;
     for (const FieldChange &field : fields)
         if (!field.newValue.isEmpty())
@@ -49,6 +49,13 @@ QStringList historyOf(const Database &database)
         rows << values.join(u'|');
     }
     return rows;
+}
+
+// The history as a version that did not chain its rows kept it.
+void unchain(testing::OtherConnection &database)
+{
+    database.exec(u"ALTER TABLE change_history DROP COLUMN \"chain hash\""_s);
+    database.exec(u"ALTER TABLE change_history DROP COLUMN \"change number\""_s);
 }
 
 // Three rows: the employee added, then its name and its salary changed.
@@ -245,8 +252,7 @@ void TestChangeHistory::earlierRowsStartTheChain()
     mDatabase.reset();
     {
         testing::OtherConnection earlier(mDatabases.location(backend));
-        earlier.exec(u"ALTER TABLE change_history DROP COLUMN \"chain hash\""_s);
-        earlier.exec(u"ALTER TABLE change_history DROP COLUMN \"change number\""_s);
+        unchain(earlier);
         for (const char *name : {"Asha", "Ravi"})
             earlier.exec(u"INSERT INTO change_history (\"time\", \"user\", \"table\", \"record\", "
                          "\"action\", \"field\", \"new value\") VALUES ('2024-05-01T10:00:00Z', "
@@ -276,8 +282,7 @@ void TestChangeHistory::aLongEarlierHistoryIsSealedWhole()
     mDatabase.reset();
     {
         testing::OtherConnection earlier(mDatabases.location(backend));
-        earlier.exec(u"ALTER TABLE change_history DROP COLUMN \"chain hash\""_s);
-        earlier.exec(u"ALTER TABLE change_history DROP COLUMN \"change number\""_s);
+        unchain(earlier);
         earlier.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 21000) "
                      "INSERT INTO change_history (\"time\", \"user\", \"table\", \"record\", "
                      "\"action\", \"field\", \"new value\") SELECT '2024-05-01T10:00:00Z', "

@@ -70,14 +70,6 @@ void fill(const Database &database)
     });
 }
 
-HistoryChain::Row fromQuery(const QSqlQuery &query)
-{
-    HistoryChain::Row row{query.value(0).toLongLong(), {}};
-    for (int field = 1; field <= history().fields.size(); ++field)
-        row.fields << query.value(field).toString();
-    return row;
-}
-
 bool sameChange(const HistoryChain::Row &a, const HistoryChain::Row &b)
 {
     for (const char16_t *field : {u"time", u"table", u"record", u"action"})
@@ -95,11 +87,8 @@ bool matches(const HistoryChain::Row &row, const HistoryFilter &filter)
         return false;
     const QString field = f.at(column(u"field"));
     if (!filter.field.isEmpty()) {
-        QStringList named{field};
-        if (field.isEmpty())
-            for (const TableSchema *table : Schema::tables())
-                if (table->name == f.at(column(u"table")))
-                    named = table->fields;
+        const QStringList named = field.isEmpty() ? Schema::fieldsOf(f.at(column(u"table")))
+                                                  : QStringList{field};
         if (!std::any_of(named.cbegin(), named.cend(), [&](const QString &name) {
                 return !name.isEmpty() && name.contains(filter.field, Qt::CaseInsensitive);
             }))

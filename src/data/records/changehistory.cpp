@@ -146,10 +146,7 @@ QString addedRecord(const QList<FieldChange> &fields)
 QList<FieldChange> fieldsOfAddedRecord(const QString &table, const QString &record)
 {
     const QJsonObject object = QJsonDocument::fromJson(record.toUtf8()).object();
-    QStringList order;
-    for (const TableSchema *known : Schema::tables())
-        if (known->name == table)
-            order = known->fields;
+    const QStringList order = Schema::fieldsOf(table);
     QStringList names = object.keys();
     std::stable_sort(names.begin(), names.end(), [&order](const QString &a, const QString &b) {
         return qsizetype(order.indexOf(a)) < qsizetype(order.indexOf(b));

@@ -59,13 +59,10 @@ QStringList distinctValues(const Database &database, const QString &field,
 
 bool tableHasFieldLike(const QString &table, const QString &text)
 {
-    for (const TableSchema *known : Schema::tables())
-        if (known->name == table)
-            return std::any_of(known->fields.cbegin(), known->fields.cend(),
-                               [&text](const QString &field) {
-                                   return field.contains(text, Qt::CaseInsensitive);
-                               });
-    return false;
+    const QStringList fields = Schema::fieldsOf(table);
+    return std::any_of(fields.cbegin(), fields.cend(), [&text](const QString &field) {
+        return field.contains(text, Qt::CaseInsensitive);
+    });
 }
 
 // Rows of one change share the time, the table, the record and the action,
@@ -181,14 +178,6 @@ void HistoryPages::addCommon(const Condition &condition)
     mCommon.values << condition.values;
 }
 
-QString HistoryPages::columns() const
-{
-    QStringList names{mDatabase.dialect().orderKey()};
-    for (const QString &field : history().fields)
-        names << name(field);
-    return names.join(u", "_s);
-}
-
 qint64 HistoryPages::count() const
 {
     if (mSources.isEmpty())
@@ -214,7 +203,8 @@ qint64 HistoryPages::count() const
 // the same second.
 QList<HistoryChain::Row> HistoryPages::readFrom(const Condition &source, int wanted) const
 {
-    QString sql = u"SELECT "_s + columns() + u" FROM "_s + name(history().name) + u" WHERE ("_s
+    QString sql = u"SELECT "_s + HistoryChain::rowColumns(mDatabase.connection(), mDatabase.dialect())
+                  + u" FROM "_s + name(history().name) + u" WHERE ("_s
                   + source.sql + u')';
     QVariantList values = source.values;
     if (!mCommon.sql.isEmpty()) {
@@ -230,15 +220,9 @@ QList<HistoryChain::Row> HistoryPages::readFrom(const Condition &source, int wan
     sql += u" ORDER BY %1 DESC, %2 DESC LIMIT ?"_s.arg(time, key);
     values << wanted;
     QSqlQuery query = runSql(mDatabase.connection(), sql, values);
-    const int fieldCount = int(history().fields.size());
     QList<HistoryChain::Row> rows;
-    while (query.next()) {
-        HistoryChain::Row row{query.value(0).toLongLong(), {}};
-        row.fields.reserve(fieldCount);
-        for (int field = 1; field <= fieldCount; ++field)
-            row.fields << query.value(field).toString();
-        rows.append(std::move(row));
-    }
+    while (query.next())
+        rows.append(HistoryChain::rowOf(query));
     return rows;
 }
 

@@ -15,13 +15,13 @@ class Database;
 // What the change history is narrowed by. Empty parts match everything.
 struct HistoryFilter
 {
-    QString employee; // the employee id, exactly
-    QString user;     // part of the user id, ignoring case
+    QString employee = {}; // the employee id, exactly
+    QString user = {};     // part of the user id, ignoring case
     // Part of a field's name, ignoring case; a row added names every field
     // of its table.
-    QString field;
-    QString fromUtc;   // ISO time in UTC from which rows are shown; empty: no bound
-    QString beforeUtc; // ISO time in UTC before which rows are shown; empty: no bound
+    QString field = {};
+    QString fromUtc = {};   // ISO time in UTC from which rows are shown; empty: no bound
+    QString beforeUtc = {}; // ISO time in UTC before which rows are shown; empty: no bound
 };
 
 // The user ids and the (table, field) pairs that the history holds, by which
@@ -63,7 +63,6 @@ private:
     QList<HistoryChain::Row> read(int wanted);
     QList<HistoryChain::Row> readFrom(const Condition &source, int wanted) const;
     qsizetype wholeChangesFrom(qsizetype wanted) const;
-    QString columns() const;
     QString name(const QString &identifier) const;
 
     const Database &mDatabase;

@@ -40,7 +40,7 @@ struct PaymentTotals
 // The payments table read a page at a time: the newest pay month first and
 // the payments stored without a month last; within a month the last stored
 // first. Each page reads only its own rows, a month at a time, through the
-// indexes added at start (Database::missingPaymentListIndexes), so that ten
+// indexes added at start (Schema::indexes()), so that ten
 // years of payments cost no more to open than one.
 class PaymentPages
 {

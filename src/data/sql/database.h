@@ -80,7 +80,6 @@ private:
     void checkSqliteContents() const;
     void openPostgres();
     QList<SchemaStep> missingSchema() const;
-    QList<SchemaStep> missingPaymentListIndexes() const;
     void ensureSchema();
     WriteMarks writeTransaction(const std::function<void()> &body, bool marked) const;
     void removeConnection();

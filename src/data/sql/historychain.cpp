@@ -26,6 +26,24 @@ const int hashField = history().fieldIndex(u"chain hash"_s);
 
 } // namespace
 
+QString rowColumns(const QSqlDatabase &db, const SqlDialect &dialect)
+{
+    QStringList columns{dialect.orderKey()};
+    for (const QString &field : history().fields)
+        columns.append(quotedName(db, field));
+    return columns.join(u", "_s);
+}
+
+Row rowOf(const QSqlQuery &query)
+{
+    const int fieldCount = int(history().fields.size());
+    Row row{query.value(0).toLongLong(), {}};
+    row.fields.reserve(fieldCount);
+    for (int field = 1; field <= fieldCount; ++field)
+        row.fields.append(query.value(field).toString());
+    return row;
+}
+
 QString Row::hash() const
 {
     return fields.value(hashField);
@@ -54,10 +72,7 @@ namespace {
 
 QString selectRows(const QSqlDatabase &db, const SqlDialect &dialect, const QString &where = {})
 {
-    QStringList columns{dialect.orderKey()};
-    for (const QString &field : history().fields)
-        columns.append(quotedName(db, field));
-    return u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + quotedName(db, history().name)
+    return u"SELECT "_s + rowColumns(db, dialect) + u" FROM "_s + quotedName(db, history().name)
            + where + u" ORDER BY "_s + dialect.orderKey();
 }
 
@@ -72,20 +87,14 @@ bool forEachRow(const QSqlDatabase &db, const SqlDialect &dialect, Visit visit,
                 qint64 afterKey = 0, qint64 most = -1)
 {
     constexpr qint64 batch = 20000;
-    const int fieldCount = int(history().fields.size());
     const QString sql = selectRows(db, dialect, u" WHERE "_s + dialect.orderKey() + u" > ?"_s)
                         + u" LIMIT ?"_s;
     while (most != 0) {
         const qint64 wanted = most < 0 ? batch : std::min(most, batch);
         QList<Row> rows;
         QSqlQuery query = runSql(db, sql, {afterKey, wanted}, true);
-        while (query.next()) {
-            Row row{query.value(0).toLongLong(), {}};
-            row.fields.reserve(fieldCount);
-            for (int field = 1; field <= fieldCount; ++field)
-                row.fields.append(query.value(field).toString());
-            rows.append(std::move(row));
-        }
+        while (query.next())
+            rows.append(rowOf(query));
         for (const Row &row : std::as_const(rows))
             if (!visit(row))
                 return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <optional>
@@ -56,6 +57,12 @@ struct Row
     // or "…, added)" for a row added, which names no one field.
     QString described(const QString &name) const;
 };
+
+// The columns a Row is read from: the order key, then every field of the
+// change history in schema order.
+QString rowColumns(const QSqlDatabase &db, const SqlDialect &dialect);
+// The Row of a query's current result, selected as rowColumns() gives.
+Row rowOf(const QSqlQuery &query);
 
 // Verifies the chain some rows at a time, so that a window stays usable
 // while a long history is checked.

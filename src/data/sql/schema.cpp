@@ -87,15 +87,25 @@ std::span<const TableSchema *const> tables()
     return all;
 }
 
-// The History window reads newest first under each of its filters.
+QStringList fieldsOf(const QString &tableName)
+{
+    for (const TableSchema *table : tables())
+        if (table->name == tableName)
+            return table->fields;
+    return {};
+}
+
 std::span<const IndexSchema> indexes()
 {
     static const TableSchema *const history = &changeHistory();
+    static const QString month = QString::fromUtf16(paymentMonthSql);
     static const IndexSchema all[] = {
-        {u"corvane_history_time"_s, history, {u"time"_s}},
-        {u"corvane_history_employee"_s, history, {u"employee"_s, u"time"_s}},
-        {u"corvane_history_user"_s, history, {u"user"_s, u"time"_s}},
-        {u"corvane_history_field"_s, history, {u"table"_s, u"field"_s, u"time"_s}},
+        {u"corvane_history_time"_s, history, {u"\"time\""_s}},
+        {u"corvane_history_employee"_s, history, {u"\"employee\""_s, u"\"time\""_s}},
+        {u"corvane_history_user"_s, history, {u"\"user\""_s, u"\"time\""_s}},
+        {u"corvane_history_field"_s, history, {u"\"table\""_s, u"\"field\""_s, u"\"time\""_s}},
+        {u"corvane_payments_month"_s, &payments(), {month}},
+        {u"corvane_payments_employee"_s, &payments(), {u"\"eid\""_s, month}},
     };
     return all;
 }

@@ -37,12 +37,14 @@ struct TableSchema
 };
 
 // An index that the program's queries rely on; on PostgreSQL the order key
-// is its last column, as it is implicitly on SQLite.
+// is its last column, as it is implicitly on SQLite. Its keys are SQL as
+// both engines read it: a field's name in double quotes, or an expression
+// spelled exactly as the queries that use it spell it.
 struct IndexSchema
 {
     QString name;
     const TableSchema *table;
-    QStringList fields;
+    QStringList keys;
 };
 
 namespace Schema {
@@ -66,7 +68,11 @@ inline constexpr int changeHistoryShownFields = 9;
 // One row; SQLite needs none.
 const TableSchema &changeMarks();
 std::span<const TableSchema *const> tables();
-// The indexes, added at start where missing.
+// The fields of the table of this name, in order; none for a name no table has.
+QStringList fieldsOf(const QString &tableName);
+// The indexes, added at start where missing: the History window's, newest
+// first under each of its filters, and the Payments window's, by month and
+// by employee and month.
 std::span<const IndexSchema> indexes();
 // The tables that hold the office's data: every table but the change mark,
 // which belongs to the database it is in and is never copied or restored.

@@ -71,37 +71,10 @@ QList<Database::SchemaStep> Database::missingSchema() const
         for (const QString &sql : mDialect->addOrderKey(db, *table))
             steps.append({sql, u"the order key of %1"_s.arg(tableName)});
     }
-    for (const IndexSchema &index : Schema::indexes()) {
-        if (mDialect->hasIndex(db, index.name))
-            continue;
-        QStringList keys;
-        for (const QString &field : index.fields)
-            keys << mDialect->quoted(db, field);
-        steps.append({mDialect->createIndex(db, *index.table, index.name, keys),
-                      u"the index %1 of the table \"%2\""_s.arg(index.name, index.table->name)});
-    }
-    steps.append(missingPaymentListIndexes());
-    return steps;
-}
-
-// What the Payments window reads through, a page, a month's list or its
-// totals at a time, so that none of it goes through every payment: the
-// stored months, and within a month the payments in the order stored
-// (newest first read backwards); the same for one employee.
-QList<Database::SchemaStep> Database::missingPaymentListIndexes() const
-{
-    const QSqlDatabase db = connection();
-    const TableSchema &payments = Schema::payments();
-    const QString month = QString::fromUtf16(Schema::paymentMonthSql);
-    const std::pair<QString, QStringList> indexes[] = {
-        {u"corvane_payments_month"_s, {month}},
-        {u"corvane_payments_employee"_s, {mDialect->quoted(db, u"eid"_s), month}},
-    };
-    QList<SchemaStep> steps;
-    for (const auto &[name, keys] : indexes)
-        if (!mDialect->hasIndex(db, name))
-            steps.append({mDialect->createIndex(db, payments, name, keys),
-                          u"the index %1 of the table \"%2\""_s.arg(name, payments.name)});
+    for (const IndexSchema &index : Schema::indexes())
+        if (!mDialect->hasIndex(db, index.name))
+            steps.append({mDialect->createIndex(db, *index.table, index.name, index.keys),
+                          u"the index %1 of the table \"%2\""_s.arg(index.name, index.table->name)});
     return steps;
 }
 
