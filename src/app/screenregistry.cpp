@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "screen.h"
 #include "screenfit.h"
+#include "textfont.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,6 +57,7 @@ Screen *ScreenRegistry::show(const QString &name)
             throw;
         }
     }
+    drawTextsInTheirFonts(*screen);
     fitOnScreen(*screen);
     screen->show();
     // Again, now that the window system has put its frame around it.

@@ -9,11 +9,14 @@
 #include "payregister.h"
 #include "pdftext.h"
 #include "reportpdf.h"
+#include "textfont.h"
 
 #include <QGlyphRun>
 #include <QPaintEngine>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRawFont>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextLayout>
 
@@ -210,6 +213,7 @@ private slots:
     void documentsKeepTheNamesAsText();
     void everyDrawnLetterHasItsGlyph();
     void windowsDrawTheNames();
+    void tablesDrawTheNames();
 
 private:
     void storePayments();
@@ -308,26 +312,58 @@ void TestIndianScripts::everyDrawnLetterHasItsGlyph()
     verifyDrawnTexts(report.document());
 }
 
-// The main screen's name box shows each name, drawn for real, in the font
-// every window uses.
+// Every letter a window draws comes from a font that has it, and no word is
+// split between two fonts, whether it is typed into a text box or an address
+// box, or shown in a table.
 void TestIndianScripts::windowsDrawTheNames()
 {
     Screen *main = mApp->show(u"mainscreen"_s);
     auto *name = control<QLineEdit>(main, u"txtname"_s);
+    auto *address = main->findChild<QPlainTextEdit *>();
+    QVERIFY(address);
+    const auto verifyDrawn = [](const QString &text, const QFont &font, const QWidget *widget) {
+        const QString missing = missingGlyph(glyphRunsOf(text, font, widget));
+        QVERIFY2(missing.isEmpty(), qPrintable(text + u": "_s + missing));
+        QCOMPARE(wordsCutApart(text, font, widget), QStringList());
+    };
     for (const StaffName &person : staff()) {
         for (const QString &text : {person.name, person.designation}) {
-            const QList<QGlyphRun> runs = glyphRunsOf(text, name->font(), name);
-            const QString missing = missingGlyph(runs);
-            QVERIFY2(missing.isEmpty(), qPrintable(text + u": "_s + missing));
-            if (text.contains(u"ہ"_s))
-                QEXPECT_FAIL("", "a window's box draws in one font for every script: Urdu's "
-                                 "ہ and ے come from Nafees, the other letters from DejaVu",
-                             Continue);
-            QCOMPARE(wordsCutApart(text, name->font(), name), QStringList());
+            name->setText(text);
+            verifyDrawn(text, name->font(), name);
+            address->setPlainText(text);
+            verifyDrawn(text, address->font(), address);
+            if (QTest::currentTestFailed())
+                return;
         }
-        name->setText(person.name);
         QVERIFY(!main->grab().isNull());
     }
+    name->setText(u"Amal"_s);
+    QCOMPARE(name->font(), main->font());
+}
+
+void TestIndianScripts::tablesDrawTheNames()
+{
+    choose(mApp->show(u"mainscreen"_s), u"payrun"_s);
+    Screen *payRun = mApp->loaded(u"payrun"_s);
+    QVERIFY(payRun && payRun->isVisible());
+    auto *table = payRun->findChild<QTableView *>();
+    QVERIFY(table);
+    auto *cells = qobject_cast<ScriptFontDelegate *>(table->itemDelegate());
+    QVERIFY(cells);
+    const QAbstractItemModel *model = table->model();
+    QStringList drawn;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const QString text = index.data().toString();
+            const QFont font = cells->fontAt(index);
+            QCOMPARE(missingGlyph(glyphRunsOf(text, font, table)), QString());
+            QCOMPARE(wordsCutApart(text, font, table), QStringList());
+            drawn << text;
+        }
+    }
+    for (const StaffName &person : staff())
+        QVERIFY2(drawn.contains(person.name), qPrintable(person.name));
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestIndianScripts)
