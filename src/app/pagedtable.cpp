@@ -26,6 +26,28 @@ constexpr double textOffset = 30;  // from the rule down to the text
 constexpr int titleLines = 2;      // title, then a gap
 constexpr int footerLines = 1;
 
+// A cell's text within its width: on one line if it fits, else broken
+// between words onto a second line, which is cut short with "…" if it still
+// does not fit. A word wider than the cell is cut short on one line.
+QString cellLines(const QFontMetricsF &metrics, QString text, double width, bool twoLines)
+{
+    text.replace(u'\n', u' ').replace(u'\r', u' ');
+    if (!twoLines || metrics.horizontalAdvance(text) <= width)
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    const QStringList words = text.split(u' ');
+    QString first;
+    qsizetype taken = 0;
+    for (; taken < words.size(); ++taken) {
+        const QString longer = taken == 0 ? words.at(0) : first + u' ' + words.at(taken);
+        if (metrics.horizontalAdvance(longer) > width)
+            break;
+        first = longer;
+    }
+    if (taken == 0)
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    return first + u'\n' + metrics.elidedText(words.mid(taken).join(u' '), Qt::ElideRight, width);
+}
+
 QPageLayout a4(QPageLayout::Orientation orientation)
 {
     return QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(10, 10, 10, 10),
@@ -101,10 +123,17 @@ QList<PlacedText> PagedTable::layoutPage(const QPaintDevice &device, const QRect
     const double textHeight = layout.lineHeight * textTwips / lineTwips;
     const double offset = layout.lineHeight * textOffset / lineTwips;
     QList<PlacedText> texts;
+    // A row has room for a second line of text below the first.
+    const bool rowsTakeTwoLines = offset + 2 * metrics.lineSpacing() <= layout.lineHeight;
     auto place = [&](double left, double top, double width, const QString &text,
                      Qt::Alignment alignment = Qt::AlignLeft) {
         const QRectF box(area.left() + left, area.top() + top, width, textHeight);
         texts.append({box, metrics.elidedText(text, Qt::ElideRight, width), alignment});
+    };
+    auto placeCell = [&](double left, double top, double width, const QString &text) {
+        const QString lines = cellLines(metrics, text, width, rowsTakeTwoLines);
+        const double height = lines.contains(u'\n') ? 2 * metrics.lineSpacing() : textHeight;
+        texts.append({QRectF(area.left() + left, area.top() + top, width, height), lines});
     };
 
     const double half = area.width() / 2;
@@ -126,7 +155,7 @@ QList<PlacedText> PagedTable::layoutPage(const QPaintDevice &device, const QRect
         const double top = layout.top + (row - first) * layout.lineHeight + offset;
         for (int index = 0; index < mContent.columns.size(); ++index) {
             const TableColumn &column = mContent.columns.at(index);
-            place(column.left * unit, top, column.width * unit, mContent.cellText(row, index));
+            placeCell(column.left * unit, top, column.width * unit, mContent.cellText(row, index));
         }
     }
     const int pages = pageCount(device, area);
@@ -153,7 +182,7 @@ void PagedTable::paintPage(QPainter &painter, const QRectF &area, int page) cons
     const QFont heading = font(device, area, true);
     for (const PlacedText &text : layoutPage(device, area, page)) {
         painter.setFont(fontForText(text.heading ? heading : plain, text.text));
-        painter.drawText(text.box, int(text.alignment) | Qt::AlignTop | Qt::TextSingleLine, text.text);
+        painter.drawText(text.box, int(text.alignment) | Qt::AlignTop, text.text);
     }
 }
 

@@ -42,8 +42,10 @@ struct PlacedText
 // time of printing ("Printed" with the short date and hh:mm) at the top of
 // every page, then the column captions, one
 // line per row under a rule, "Page x of y" at the foot of every page, and a
-// closing line (a count, totals) after the last row. Text wider than its
-// column is cut short with "…", so nothing ever runs into the next column.
+// closing line (a count, totals) after the last row. A cell's text wider than
+// its column goes on to a second line within its row; what still does not
+// fit, and any other text wider than its place, is cut short with "…", so
+// nothing ever runs into the next column or row.
 // The table is spread over the page's width; landscape is chosen when its
 // natural width does not fit a portrait page.
 class PagedTable

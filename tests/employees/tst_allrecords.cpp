@@ -42,6 +42,7 @@ private slots:
     void reportPagesCarryTheirFurniture();
     void reportTextStaysInsideItsColumn();
     void reportGivesLongNamesAndDesignationsTheirRoom();
+    void reportWrapsWhatStillDoesNotFit();
 
 private:
     void seed(int count, int firstId = 1);
@@ -297,8 +298,8 @@ void TestAllRecords::reportTextStaysInsideItsColumn()
             QMap<double, QList<PlacedText>> lines;
             for (const PlacedText &text : report.layoutPage(device, area, page)) {
                 const QFontMetricsF metrics(report.font(device, area, text.heading), &device);
-                QVERIFY2(metrics.horizontalAdvance(text.text) <= text.box.width() + 0.5,
-                         qPrintable(text.text));
+                for (const QString &line : text.text.split(u'\n'))
+                    QVERIFY2(metrics.horizontalAdvance(line) <= text.box.width() + 0.5, qPrintable(line));
                 QVERIFY(area.contains(text.box));
                 lines[text.box.top()].append(text);
             }
@@ -333,6 +334,44 @@ void TestAllRecords::reportGivesLongNamesAndDesignationsTheirRoom()
         placed << text.text;
     for (const QString &text : std::as_const(expected))
         QVERIFY2(placed.contains(text), qPrintable(text + u" is cut: "_s + placed.join(u" | "_s)));
+}
+
+// A name too long even for its widened column goes on to a second line
+// within its row; a single word too long for any line is cut short.
+void TestAllRecords::reportWrapsWhatStillDoesNotFit()
+{
+    const QString longName = u"Venkata Subrahmanya Krishnamurthy Iyer"_s;
+    const QString longWord = u"Chiefexecutivefinancialadministrativeofficerofaccounts"_s;
+    const QStringList row{u"1042"_s, longName, u"34"_s, longWord};
+    const PagedTable report = employeeReport(
+        2, [&](int, int column) { return row.value(column); }, QDateTime(QDate(2026, 5, 1), QTime(14, 3)));
+    const double dotsPerInch = 300;
+    QImage device = report.pageImage(0, dotsPerInch);
+    const QRectF area(QPointF(0, 0), report.pageLayout().paintRectPixels(int(dotsPerInch)).size());
+    const QList<PlacedText> placed = report.layoutPage(device, area, 0);
+    const auto placedFor = [&](const QString &start) {
+        QList<PlacedText> found;
+        for (const PlacedText &text : placed)
+            if (text.text.startsWith(start))
+                found << text;
+        return found;
+    };
+
+    const QList<PlacedText> names = placedFor(longName.left(7));
+    QCOMPARE(names.size(), 2);
+    const QFontMetricsF metrics(report.font(device, area, false), &device);
+    const QStringList lines = names.first().text.split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.join(u' '), longName);
+    for (const QString &line : lines)
+        QVERIFY2(metrics.horizontalAdvance(line) <= names.first().box.width(), qPrintable(line));
+    // The first row's two lines end above the second row's text.
+    QVERIFY(names.first().box.bottom() <= names.last().box.top());
+
+    const QList<PlacedText> words = placedFor(longWord.left(5));
+    QCOMPARE(words.size(), 2);
+    QVERIFY2(!words.first().text.contains(u'\n') && words.first().text.endsWith(u"…"_s),
+             qPrintable(words.first().text));
 }
 
 QTEST_MAIN(TestAllRecords)
