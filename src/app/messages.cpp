@@ -7,6 +7,49 @@ using namespace Qt::StringLiterals;
 
 namespace corvane {
 
+namespace {
+
+constexpr qsizetype longestUnbrokenWord = 40;
+constexpr QChar zeroWidthSpace(0x200B);
+
+// A word too long for a line may break after a path's separators, and
+// within any stretch of it still too long.
+QString breakableWord(QStringView word)
+{
+    QString breakable;
+    qsizetype stretch = 0;
+    for (const QChar letter : word) {
+        breakable += letter;
+        ++stretch;
+        if (stretch >= longestUnbrokenWord || QStringView(u"/\\_-.").contains(letter)) {
+            breakable += zeroWidthSpace;
+            stretch = 0;
+        }
+    }
+    return breakable;
+}
+
+// A line of a message box breaks only between words, so a long path would
+// make the box wider than the screen. A zero-width space lets the line break
+// inside such a word; shorter words and the spaces between them are kept.
+QString breakableText(const QString &text)
+{
+    QString breakable;
+    qsizetype wordStart = 0;
+    for (qsizetype index = 0; index <= text.size(); ++index) {
+        if (index < text.size() && !text.at(index).isSpace())
+            continue;
+        const QStringView word = QStringView(text).mid(wordStart, index - wordStart);
+        breakable += word.size() > longestUnbrokenWord ? breakableWord(word) : word.toString();
+        if (index < text.size())
+            breakable += text.at(index);
+        wordStart = index + 1;
+    }
+    return breakable;
+}
+
+} // namespace
+
 QString Messages::applicationTitle()
 {
     return u"Mirelo"_s;
@@ -27,7 +70,7 @@ Answer Messages::show(Message message)
 Answer DialogMessages::present(const Message &message)
 {
     QMessageBox box(QApplication::activeWindow());
-    box.setText(message.text);
+    box.setText(breakableText(message.text));
     box.setWindowTitle(message.title);
     switch (message.style) {
     case MessageStyle::Information:

@@ -1,9 +1,10 @@
 // Every window opens inside the available area of the screens an office
 // has, at their usual scales, with every control inside the window or in a
-// part of it that scrolls. Each screen is a process of its own, since Qt
+// part of it that scrolls, and so does a message box raised over it. Each screen is a process of its own, since Qt
 // reads the screen and its scale once at start.
 
 #include "appfixture.h"
+#include "messages.h"
 #include "screennames.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -74,6 +76,33 @@ QStringList cutCaptions(QWidget *window)
     return found;
 }
 
+// A real message box raised over the window, with the longest kind of text
+// the program shows: sentences and a path that no line break can split.
+QStringList messageOutside(const QRect &area)
+{
+    QStringList found;
+    QTimer::singleShot(0, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box) {
+            found << u"no message box"_s;
+            return;
+        }
+        if (!area.contains(box->frameGeometry()))
+            found << u"message box at %1,%2 %3x%4"_s.arg(box->frameGeometry().x())
+                         .arg(box->frameGeometry().y()).arg(box->frameGeometry().width())
+                         .arg(box->frameGeometry().height());
+        box->close();
+    });
+    const QString path = u"/home/office/Documents/Corvane/backups/"_s + QString(u'x').repeated(150)
+                         + u"/corvane-backup-2027-03-31.sqlite"_s;
+    DialogMessages().show(u"The file %1 is not a Corvane backup. Restoring it would replace every "
+                          "employee, attendance and payment now stored with the rows it holds, and "
+                          "the change history would record the restore. Do you want to go on?"_s
+                              .arg(path),
+                          {}, MessageStyle::YesNoCancel);
+    return found;
+}
+
 // The child: opens every window on the screen it was started with.
 int openEveryWindow()
 {
@@ -95,6 +124,8 @@ int openEveryWindow()
         }
         QCoreApplication::processEvents();
         problems << outside(window, area) << cutCaptions(window);
+        for (const QString &problem : messageOutside(area))
+            problems << QString::fromUtf16(name) + u": "_s + problem;
         window->hide();
     }
     QTextStream(stdout) << problems.join(u'\n') << Qt::endl;
