@@ -182,7 +182,10 @@ void PagedTable::paintPage(QPainter &painter, const QRectF &area, int page) cons
     const QFont heading = font(device, area, true);
     for (const PlacedText &text : layoutPage(device, area, page)) {
         painter.setFont(fontForText(text.heading ? heading : plain, text.text));
-        painter.drawText(text.box, int(text.alignment) | Qt::AlignTop, text.text);
+        // A script taller than the Latin line (Tamil, Telugu) reaches below
+        // its box into the room left above the next rule; clipped, it would
+        // lose its lower half.
+        painter.drawText(text.box, int(text.alignment) | Qt::AlignTop | Qt::TextDontClip, text.text);
     }
 }
 

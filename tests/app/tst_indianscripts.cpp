@@ -56,13 +56,15 @@ const QList<StaffName> &staff()
 }
 
 // Records every text a document draws, with the font it asks for, instead of
-// drawing it.
+// drawing it. QPainter clips a text only when it is larger than the box it is
+// drawn in, so a text drawn under a clip would lose part of its letters.
 class TextRecorder : public QPaintEngine
 {
 public:
     TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
 
     QList<std::pair<QString, QFont>> drawn;
+    QStringList clipped;
 
     bool begin(QPaintDevice *) override { return true; }
     bool end() override { return true; }
@@ -73,6 +75,8 @@ public:
     void drawTextItem(const QPointF &, const QTextItem &item) override
     {
         drawn.append({item.text(), item.font()});
+        if (painter()->hasClipping())
+            clipped.append(item.text());
     }
     Type type() const override { return User; }
 };
@@ -155,6 +159,7 @@ void verifyDrawnTexts(const PagedDocument &document)
         document.paintPage(painter, area, index);
     painter.end();
     QVERIFY(!page.recorder.drawn.isEmpty());
+    QVERIFY2(page.recorder.clipped.isEmpty(), qPrintable(page.recorder.clipped.join(u" | "_s)));
     for (const auto &[text, font] : std::as_const(page.recorder.drawn)) {
         const QList<QGlyphRun> runs = glyphRunsOf(text, font, &page);
         const QString missing = missingGlyph(runs);
