@@ -12,7 +12,7 @@ packages+=("${fonts[@]}")
 packaging=(dpkg-dev librsvg2-bin desktop-file-utils)
 case "${1:-}" in
     --package) packages+=("${packaging[@]}") ;;
-    --tests) packages+=("${packaging[@]}" postgresql poppler-utils python3) ;;
+    --tests) packages+=("${packaging[@]}" lintian postgresql poppler-utils python3) ;;
 esac
 
 missing=()

@@ -191,7 +191,7 @@ void TestKeyboard::registrationSearchPaymentAndPayslipByKeysAlone()
     type(u"7"_s);
     press(Qt::Key_Return);
     QCOMPARE(textOf(calculator, u"txtfullname1"_s), u"Asha Rao"_s);
-    for (const QString button : {u"btncalculateda"_s, u"btncalculatehra"_s, u"btncalculateta"_s,
+    for (const QString &button : {u"btncalculateda"_s, u"btncalculatehra"_s, u"btncalculateta"_s,
                                  u"btncalculatepf"_s, u"btncalculatesalary"_s}) {
         QVERIFY2(tabTo(button), qPrintable(button));
         press(Qt::Key_Space);

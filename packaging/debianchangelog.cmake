@@ -1,0 +1,26 @@
+# corvane_debian_changelog(NEWS OUTPUT PACKAGE MAINTAINER): writes the
+# Debian changelog of a native package from NEWS, one entry per version.
+function(corvane_debian_changelog news output package maintainer)
+    file(STRINGS ${news} lines)
+    set(changelog "")
+    set(entry_end "")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^## ([^ ]+) \\(([0-9-]+)\\)$")
+            set(version ${CMAKE_MATCH_1})
+            execute_process(COMMAND date -u -R -d "${CMAKE_MATCH_2} 12:00"
+                            OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE
+                            COMMAND_ERROR_IS_FATAL ANY)
+            string(APPEND changelog "${entry_end}${package} (${version}) unstable; urgency=medium\n\n")
+            set(entry_end "\n -- ${maintainer}  ${date}\n\n")
+        elseif(line MATCHES "^- (.*)$")
+            string(APPEND changelog "  * ${CMAKE_MATCH_1}\n")
+        elseif(line MATCHES "^  +(.*)$" AND NOT entry_end STREQUAL "")
+            string(APPEND changelog "    ${CMAKE_MATCH_1}\n")
+        endif()
+    endforeach()
+    if(entry_end STREQUAL "")
+        message(FATAL_ERROR "${news} names no version")
+    endif()
+    string(REGEX REPLACE "\n\n$" "\n" entry_end "${entry_end}")
+    file(WRITE ${output} "${changelog}${entry_end}")
+endfunction()

@@ -1,0 +1,1 @@
+// Compiles the precompiled header of its kind; holds no code.
