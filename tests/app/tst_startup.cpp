@@ -59,12 +59,15 @@ void TestStartup::launchScreenHandsOverToLogin()
     QVERIFY(launch);
     auto *loading = launch->findChild<QProgressBar *>(u"loading"_s);
     QVERIFY(loading);
-    QCOMPARE(loading->value(), 0);
+    // On a busy machine the first step may already have come while the
+    // window was being shown.
+    const int start = loading->value();
+    QVERIFY2(start <= 1, qPrintable(QString::number(start)));
     QSignalSpy progress(loading, &QProgressBar::valueChanged);
 
     QTRY_VERIFY_WITH_TIMEOUT(screens.isLoaded(u"loginscreen"_s), 15000);
-    QCOMPARE(progress.count(), 100);
-    QCOMPARE(progress.first().first().toInt(), 1);
+    QCOMPARE(progress.count(), 100 - start);
+    QCOMPARE(progress.first().first().toInt(), start + 1);
     QCOMPARE(progress.last().first().toInt(), 100);
     QVERIFY(!screens.isLoaded(u"launchscreen"_s));
     QTest::qWait(200);
