@@ -1,6 +1,7 @@
 #include "derivedfields.h"
 
 #include "designations.h"
+#include "failure.h"
 #include "lockablecombobox.h"
 #include "maincontrols.h"
 
@@ -44,7 +45,17 @@ void DerivedFields::calculateAge()
 
 void DerivedFields::lookUpPayBand()
 {
-    if (const auto designation = findDesignation(mControls.designation->currentText())) {
+    // Any designation the database holds, an inactive one too: an employee
+    // who has it keeps its pay band and grade pay.
+    // A designation list that cannot be read leaves both as they were.
+    const QString title = mControls.designation->currentText();
+    QList<Designation> designations;
+    try {
+        designations = storedDesignations(mDatabase);
+    } catch (const Failure &) {
+        return;
+    }
+    if (const auto designation = findDesignation(designations, title)) {
         mControls.txtpb->setText(designation->payBand);
         mControls.txtgp->setText(designation->gradePay);
     }

@@ -6,11 +6,17 @@ struct MainControls;
 
 // The fields the program fills on the main screen: age from the two pickers,
 // pay band and grade pay from the designation, gender and caste from the
-// option buttons. None of them can fail.
+// option buttons. None of them fails: a designation list that cannot be read
+// leaves the pay band and grade pay as they were.
+class Database;
+
 class DerivedFields
 {
 public:
-    explicit DerivedFields(MainControls &controls) : mControls(controls) {}
+    DerivedFields(MainControls &controls, const Database &database)
+        : mControls(controls), mDatabase(database)
+    {
+    }
 
     void wire();
     void calculateAge();
@@ -18,6 +24,7 @@ public:
 
 private:
     MainControls &mControls;
+    const Database &mDatabase;
 };
 
 } // namespace corvane

@@ -1,27 +1,35 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <optional>
-#include <span>
 
 namespace corvane {
 
-// The eleven designations with their pay band and grade pay, in the order of
-// the designation list. The texts are the system's own, misspellings included.
+class Database;
+
+// A designation with its pay band and grade pay. An inactive one is no longer
+// offered for new employees; those who have it keep it.
 struct Designation
 {
     QString title;
     QString payBand;
     QString gradePay;
+    bool active = true;
 };
 
-std::span<const Designation> designations();
+// The eleven designations a database starts with, in the order of the
+// designation list. The texts are the system's own, misspellings included.
+QList<Designation> builtInDesignations();
+// The database's designations, in the order they were added.
+QList<Designation> storedDesignations(const Database &database);
 
 // The designation whose title is exactly the text (same characters and case,
 // nothing trimmed), if any.
-std::optional<Designation> findDesignation(const QString &title);
+std::optional<Designation> findDesignation(const QList<Designation> &designations,
+                                           const QString &title);
 
 // Age in whole years: the year of joining minus the year of birth; months and
 // days play no part.

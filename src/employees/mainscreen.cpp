@@ -135,7 +135,7 @@ MainScreen::MainScreen(AppContext &context)
     mControls.unstored = mUnstored.get();
     mRegistration = std::make_unique<Registration>(mControls);
     mNavigation = std::make_unique<Navigation>(mControls);
-    mDerivedFields = std::make_unique<DerivedFields>(mControls);
+    mDerivedFields = std::make_unique<DerivedFields>(mControls, *context.database);
     mDocuments = std::make_unique<Documents>(mControls);
     mAllRecords = std::make_unique<AllRecords>(mControls);
     buildMenu();
@@ -445,9 +445,13 @@ void MainScreen::load()
     // The boxes start empty, and so no row is current: nothing the operator
     // has not seen can be stored or deleted.
     untrapped([this] { mControls.employees->moveBeforeFirst(); });
+    // New employees are offered the active designations.
     QStringList titles;
-    for (const Designation &designation : designations())
-        titles << designation.title;
+    untrapped([&] {
+        for (const Designation &designation : storedDesignations(*mContext.database))
+            if (designation.active)
+                titles << designation.title;
+    });
     mControls.designation->addListEntries(titles);
 }
 

@@ -105,7 +105,7 @@ QString writeStored(const QString &amount, const QLocale &locale)
     return read ? read->text(locale) : amount;
 }
 
-Amount firstAmountOutOfStep(const ShownPayment &shown, const QLocale &locale)
+Amount firstAmountOutOfStep(const ShownPayment &shown, const Rates &rates, const QLocale &locale)
 {
     const Money basicPay = Money::read(shown.basicPay, locale);
     const Money gradePay = Money::read(shown.gradePay, locale);
@@ -120,9 +120,9 @@ Amount firstAmountOutOfStep(const ShownPayment &shown, const QLocale &locale)
         }
     };
 
-    if (!shows(shown.hra, [&] { return houseRentAllowance(basicPay, gradePay); }))
+    if (!shows(shown.hra, [&] { return houseRentAllowance(basicPay, gradePay, rates); }))
         return Amount::Hra;
-    if (!shows(shown.da, [&] { return dearnessAllowance(basicPay, gradePay); }))
+    if (!shows(shown.da, [&] { return dearnessAllowance(basicPay, gradePay, rates); }))
         return Amount::Da;
     auto undeducted = [&] { return totalAmount(basicPay, gradePay, read(shown.hra), read(shown.da)); };
     if (shown.unpaidLeave) {
@@ -133,7 +133,7 @@ Amount firstAmountOutOfStep(const ShownPayment &shown, const QLocale &locale)
     } else if (!shows(shown.total, undeducted)) {
         return Amount::Total;
     }
-    if (!shows(shown.providentFund, [&] { return providentFund(read(shown.total)); }))
+    if (!shows(shown.providentFund, [&] { return providentFund(read(shown.total), rates); }))
         return Amount::ProvidentFund;
     if (!shown.finalSalaryTyped
         && !shows(shown.finalSalary,

@@ -101,6 +101,7 @@ enum class Amount { None, Hra, Da, Total, LeaveDeduction, ProvidentFund, FinalSa
 // write from the amounts above it (with unpaid leave, the leave deduction
 // button writes the reduced total too); None when the payment adds up.
 // Unreadable basic or grade pay throws.
-Amount firstAmountOutOfStep(const ShownPayment &shown, const QLocale &locale = QLocale());
+Amount firstAmountOutOfStep(const ShownPayment &shown, const Rates &rates,
+                            const QLocale &locale = QLocale());
 
 } // namespace corvane::Pay

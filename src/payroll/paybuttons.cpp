@@ -21,8 +21,8 @@ QLineEdit *boxNamed(const QWidget &screen, const char *name)
 } // namespace
 
 // Each button, the message its failure shows, and its steps.
-PayButtons::PayButtons(QWidget &screen, Messages &messages)
-    : mScreen(screen), mMessages(messages)
+PayButtons::PayButtons(QWidget &screen, Messages &messages, std::function<Pay::Rates()> rates)
+    : mScreen(screen), mMessages(messages), mRates(std::move(rates))
 {
     const std::tuple<const char *, const char *, void (PayButtons::*)()> buttons[] = {
         {"btncalculateda", "Error while calculating DA %, refresh and retry",
@@ -63,14 +63,14 @@ void PayButtons::dearnessAllowance()
 {
     const Money basicPay = amountIn("txtbp1");
     const Money gradePay = amountIn("txtgp1");
-    write("txtda", Pay::dearnessAllowance(basicPay, gradePay));
+    write("txtda", Pay::dearnessAllowance(basicPay, gradePay, mRates()));
 }
 
 void PayButtons::houseRentAllowance()
 {
     const Money basicPay = amountIn("txtbp1");
     const Money gradePay = amountIn("txtgp1");
-    write("txthra", Pay::houseRentAllowance(basicPay, gradePay));
+    write("txthra", Pay::houseRentAllowance(basicPay, gradePay, mRates()));
 }
 
 Money PayButtons::undeductedTotal() const
@@ -110,7 +110,7 @@ void PayButtons::leaveDeduction()
 
 void PayButtons::providentFund()
 {
-    write("txtpf", Pay::providentFund(amountIn("txttotalamount")));
+    write("txtpf", Pay::providentFund(amountIn("txttotalamount"), mRates()));
 }
 
 void PayButtons::finalSalary()

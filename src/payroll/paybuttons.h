@@ -1,6 +1,8 @@
 #pragma once
 
-#include "money.h"
+#include "payarithmetic.h"
+
+#include <functional>
 
 class QWidget;
 
@@ -14,7 +16,8 @@ class Messages;
 class PayButtons
 {
 public:
-    PayButtons(QWidget &screen, Messages &messages);
+    // `rates` gives the rates in force for the month being paid.
+    PayButtons(QWidget &screen, Messages &messages, std::function<Pay::Rates()> rates);
 
     // Takes a leave deduction back ("Paid Leave" chosen after it): the total
     // shown is the undeducted one again, and PF and the final salary, worked
@@ -36,6 +39,7 @@ private:
 
     QWidget &mScreen;
     Messages &mMessages;
+    std::function<Pay::Rates()> mRates;
 };
 
 } // namespace corvane

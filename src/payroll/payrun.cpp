@@ -43,7 +43,8 @@ QList<PayEmployee> payRunEmployees(const DataControl &employees)
     return result;
 }
 
-PayRunLine lineToPay(const PayEmployee &employee, int leaveDays, const QLocale &locale)
+PayRunLine lineToPay(const PayEmployee &employee, int leaveDays, const Pay::Rates &rates,
+                     const QLocale &locale)
 {
     PayRunLine line;
     line.employee = employee;
@@ -52,8 +53,8 @@ PayRunLine lineToPay(const PayEmployee &employee, int leaveDays, const QLocale &
         const Pay::LeaveKind kind = leaveDays > 0 ? Pay::LeaveKind::Unpaid : Pay::LeaveKind::Paid;
         const Pay::Breakdown pay = Pay::workOut(Money::read(employee.basicPay, locale),
                                                 Money::read(employee.gradePay, locale), kind,
-                                                leaveDays);
-        line.payment = Payment::of(employee, pay, {});
+                                                leaveDays, rates);
+        line.payment = Payment::of(employee, pay, {}, rates);
     } catch (const Failure &) {
         line.state = PayRunLine::State::CannotPay;
         line.payment = Payment();
@@ -79,7 +80,8 @@ PayRunLine paidLine(const PayEmployee &employee, const QStringList &payment)
 QList<PayRunLine> payRun(const QList<PayEmployee> &employees,
                          const QList<QStringList> &paymentsOfMonth,
                          const QHash<qint64, int> &leaveDays,
-                         const std::function<void(int done)> &step)
+                         const std::function<void(int done)> &step,
+                         const Pay::Rates &rates)
 {
     QHash<QString, const QStringList *> lastPayment;
     for (const QStringList &payment : paymentsOfMonth)
@@ -89,7 +91,7 @@ QList<PayRunLine> payRun(const QList<PayEmployee> &employees,
     for (const PayEmployee &employee : employees) {
         const QStringList *paid = lastPayment.value(QString::number(employee.id));
         lines.append(paid ? paidLine(employee, *paid)
-                          : lineToPay(employee, leaveDays.value(employee.id)));
+                          : lineToPay(employee, leaveDays.value(employee.id), rates));
         if (step)
             step(int(lines.size()));
     }

@@ -34,17 +34,19 @@ struct PayRunLine
 
 // The line of an employee to pay; CannotPay when basic or grade pay does not
 // read as an amount.
-PayRunLine lineToPay(const PayEmployee &employee, int leaveDays, const QLocale &locale = QLocale());
+PayRunLine lineToPay(const PayEmployee &employee, int leaveDays, const Pay::Rates &rates = {},
+                     const QLocale &locale = QLocale());
 // The line of an employee paid already: what the payment stored says.
 PayRunLine paidLine(const PayEmployee &employee, const QStringList &payment);
 
-// The month's pay run: each employee's line, paid ones from the last of
-// their stored payments (rows of the payments table). `step` runs after
-// each line with the number done, and may throw to stop.
+// The month's pay run at the month's rates: each employee's line, paid ones
+// from the last of their stored payments (rows of the payments table).
+// `step` runs after each line with the number done, and may throw to stop.
 QList<PayRunLine> payRun(const QList<PayEmployee> &employees,
                          const QList<QStringList> &paymentsOfMonth,
                          const QHash<qint64, int> &leaveDays,
-                         const std::function<void(int done)> &step = {});
+                         const std::function<void(int done)> &step = {},
+                         const Pay::Rates &rates = {});
 
 // The payment a line to pay stores: a row of the payments table.
 QStringList paymentOf(const PayRunLine &line, const PaymentMoment &moment);

@@ -43,10 +43,11 @@ std::optional<int> typedLeaveDays(const QString &text)
     return days;
 }
 
-void PayRunModel::setLines(const QString &payMonth, QList<PayRunLine> lines)
+void PayRunModel::setLines(const QString &payMonth, QList<PayRunLine> lines, const Pay::Rates &rates)
 {
     beginResetModel();
     mPayMonth = payMonth;
+    mRates = rates;
     mLines = std::move(lines);
     endResetModel();
     emit linesChanged();
@@ -145,7 +146,7 @@ bool PayRunModel::setData(const QModelIndex &index, const QVariant &value, int r
         return false;
     PayRunLine &line = mLines[index.row()];
     mLeaveDays[mPayMonth].insert(line.employee.id, *days);
-    line = lineToPay(line.employee, *days);
+    line = lineToPay(line.employee, *days, mRates);
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
     emit linesChanged();
     return true;

@@ -26,7 +26,9 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setLines(const QString &payMonth, QList<PayRunLine> lines);
+    // The month's lines, worked out at its rates, with which a line is
+    // worked out again when its leave days are typed.
+    void setLines(const QString &payMonth, QList<PayRunLine> lines, const Pay::Rates &rates = {});
     const QList<PayRunLine> &lines() const { return mLines; }
     // The days typed for the month's lines.
     QHash<qint64, int> leaveDays(const QString &payMonth) const;
@@ -51,6 +53,7 @@ private:
     static QString storedText(const PayRunLine &line, int column);
 
     QString mPayMonth;
+    Pay::Rates mRates;
     QList<PayRunLine> mLines;
     QHash<QString, QHash<qint64, int>> mLeaveDays;
 };

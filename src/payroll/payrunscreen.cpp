@@ -11,6 +11,7 @@
 #include "payregister.h"
 #include "payrunmodel.h"
 #include "payslipview.h"
+#include "ratesinforce.h"
 #include "schema.h"
 #include "screennames.h"
 #include "screenregistry.h"
@@ -156,9 +157,12 @@ void PayRunScreen::workOutPayRun()
         mRefusal->hide();
         LongWork work(this, u"Working out the pay run…"_s);
         const auto total = int(employees.size());
+        const Pay::Rates rates = ratesInForce(*mContext.database, month);
         try {
-            mModel->setLines(month, payRun(employees, mPaymentsOfMonth, mModel->leaveDays(month),
-                                           [&](int done) { work.advance(done, total); }));
+            mModel->setLines(month,
+                             payRun(employees, mPaymentsOfMonth, mModel->leaveDays(month),
+                                    [&](int done) { work.advance(done, total); }, rates),
+                             rates);
         } catch (const LongWork::Cancelled &) {
             mPaymentsOfMonth.clear();
             mModel->setLines(month, {});

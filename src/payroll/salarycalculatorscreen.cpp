@@ -4,10 +4,12 @@
 #include "datacontrol.h"
 #include "dates.h"
 #include "employeelookup.h"
+#include "failure.h"
 #include "paybuttons.h"
 #include "paymonth.h"
 #include "payslipview.h"
 #include "picture.h"
+#include "ratesinforce.h"
 #include "readingorder.h"
 #include "schema.h"
 #include "screennames.h"
@@ -99,7 +101,9 @@ SalaryCalculatorScreen::SalaryCalculatorScreen(AppContext &context)
     setCentralWidget(central);
     buildMenu();
 
-    mPayButtons = std::make_unique<PayButtons>(*this, *context.messages);
+    mPayButtons = std::make_unique<PayButtons>(*this, *context.messages,
+                                               [this] { return ratesOfChosenMonth(); });
+    connect(mPayMonth, &QDateEdit::dateChanged, this, &SalaryCalculatorScreen::showRatesInForce);
     resize(900, 620);
 }
 
@@ -119,13 +123,15 @@ QWidget *SalaryCalculatorScreen::buildRatesStrip(QWidget *parent)
     auto *layout = new QHBoxLayout(strip);
     layout->setContentsMargins(12, 8, 12, 8);
     const std::pair<const char16_t *, const char16_t *> rates[] = {
-        {u"Dearness Allowance (DA)", u": 125 %"},
-        {u"House Rent Allowance (HRA)", u": 15 %"},
-        {u"Provident Fund (PF)", u": 12 %"},
+        {u"Dearness Allowance (DA)", u"lblrateda"},
+        {u"House Rent Allowance (HRA)", u"lblratehra"},
+        {u"Provident Fund (PF)", u"lblratepf"},
     };
-    for (const auto &[name, rate] : rates) {
-        layout->addWidget(label(strip, QString::fromUtf16(name)));
-        layout->addWidget(label(strip, QString::fromUtf16(rate)));
+    for (const auto &[caption, name] : rates) {
+        layout->addWidget(label(strip, QString::fromUtf16(caption)));
+        mRateValues.append(label(strip, QString(), QString::fromUtf16(name)));
+        mRateValues.last()->setAccessibleName(QString::fromUtf16(caption));
+        layout->addWidget(mRateValues.last());
         layout->addStretch();
     }
     return strip;
@@ -307,7 +313,28 @@ void SalaryCalculatorScreen::load()
     beginNewPayment();
     mDate->setText(shortDate(mContext.clock->now().date()));
     setPayMonth(mPayMonth, mContext.clock->now().date());
+    showRatesInForce();
     clearCalculation();
+}
+
+Pay::Rates SalaryCalculatorScreen::ratesOfChosenMonth() const
+{
+    return ratesInForce(*mContext.database, chosenPayMonth(mPayMonth));
+}
+
+// The strip shows the rates the chosen month is paid with; a month without
+// rates in force shows none, and its "Calculate" buttons say they failed.
+void SalaryCalculatorScreen::showRatesInForce()
+{
+    QStringList shown(mRateValues.size(), u": –"_s);
+    try {
+        const Pay::Rates rates = ratesOfChosenMonth();
+        shown = {u": %1 %"_s.arg(rates.da.text()), u": %1 %"_s.arg(rates.hra.text()),
+                 u": %1 %"_s.arg(rates.pf.text())};
+    } catch (const Failure &) {
+    }
+    for (qsizetype index = 0; index < mRateValues.size(); ++index)
+        mRateValues.at(index)->setText(shown.at(index));
 }
 
 void SalaryCalculatorScreen::clearCalculation()

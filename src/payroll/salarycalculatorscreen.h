@@ -57,6 +57,8 @@ private:
     QString amountOutOfStep() const;
     bool mayStoreAnotherPayment();
     Payment shownPayment() const;
+    Pay::Rates ratesOfChosenMonth() const;
+    void showRatesInForce();
     void storePayment();
     void beginNewPayment();
     void showStoredPayment();
@@ -81,6 +83,8 @@ private:
     QLabel *mPhoto = nullptr;
     QLineEdit *mEmployeeId = nullptr;
     QDateEdit *mPayMonth = nullptr;
+    // The values of the rates strip: DA, HRA and PF.
+    QList<QLabel *> mRateValues;
     QRadioButton *mUnpaidLeave = nullptr;
     QRadioButton *mPaidLeave = nullptr;
     // The id of the employee shown: set by a successful lookup, emptied by a

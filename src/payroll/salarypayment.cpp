@@ -47,7 +47,7 @@ QString SalaryCalculatorScreen::amountOutOfStep() const
         text(u"txtbp1"), text(u"txtgp1"), text(u"txthra"), text(u"txtda"), text(u"txttotalamount"),
         mUnpaidLeave->isChecked(), text(u"txtleave"), text(u"txtleavededuction"), text(u"txtpf"),
         finalSalary->text(), finalSalary->isModified()};
-    switch (Pay::firstAmountOutOfStep(shown)) {
+    switch (Pay::firstAmountOutOfStep(shown, ratesOfChosenMonth())) {
     case Pay::Amount::Hra: return u"HRA"_s;
     case Pay::Amount::Da: return u"DA"_s;
     case Pay::Amount::Total: return u"the total amount"_s;
@@ -97,13 +97,15 @@ Payment SalaryCalculatorScreen::shownPayment() const
     else if (mUnpaidLeave->isChecked())
         leave = Pay::LeaveKind::Unpaid;
     const int days = leave == Pay::LeaveKind::Unpaid ? Pay::readLeaveDays(text(u"txtleave")) : 0;
+    const Pay::Rates rates = ratesOfChosenMonth();
     const Pay::Breakdown pay = Pay::workOut(Money::read(text(u"txtbp1")), Money::read(text(u"txtgp1")),
-                                            leave, days);
+                                            leave, days, rates);
     const QDateTime now = mContext.clock->now();
     const PayEmployee employee{mLookedUpId.toLongLong(), text(u"txtfullname1"),
                                text(u"txtdesignation"), text(u"txtbp1"), text(u"txtgp1")};
     Payment payment = Payment::of(employee, pay,
-                                  {chosenPayMonth(mPayMonth), mDate->text(), Clock::timeText(now)});
+                                  {chosenPayMonth(mPayMonth), mDate->text(), Clock::timeText(now)},
+                                  rates);
     if (box(u"txtfinalsalary"_s)->isModified())
         payment.finalSalary = Money::read(text(u"txtfinalsalary")).text();
     return payment;

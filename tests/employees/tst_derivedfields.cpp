@@ -55,7 +55,7 @@ void TestDerivedFields::designationTable()
     QFETCH(QString, title);
     QFETCH(QString, payBand);
     QFETCH(QString, gradePay);
-    const auto found = findDesignation(title);
+    const auto found = findDesignation(builtInDesignations(), title);
     QCOMPARE(found.has_value(), !payBand.isEmpty());
     if (found) {
         QCOMPARE(found->payBand, payBand);

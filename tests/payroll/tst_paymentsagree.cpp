@@ -36,7 +36,7 @@ QList<PayCase> payCases()
     QList<PayCase> cases;
     int id = 1;
     int index = 0;
-    for (const Designation &designation : designations()) {
+    for (const Designation &designation : builtInDesignations()) {
         cases.append({QString::number(id++), designation.title, basicPays.at(index),
                       designation.gradePay, days.at(index)});
         ++index;
@@ -137,7 +137,7 @@ void TestPaymentsAgree::calculatorAndPayRunStoreTheSameTexts()
         QCOMPARE(fromPayRun.value(employee.id), fromCalculator.value(employee.id));
 
     // And the figures are the worked examples'.
-    const int firstExample = int(designations().size());
+    const int firstExample = int(builtInDesignations().size());
     for (int index = 0; index < payExamples().size(); ++index) {
         const PayExample &example = payExamples().at(index);
         const QStringList fields = fromPayRun.value(cases.at(firstExample + index).id).split(u'|');

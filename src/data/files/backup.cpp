@@ -483,6 +483,8 @@ void restoreBackup(const DatabaseLocation &database, const QString &backupPath)
             if (!fields.isEmpty())
                 copyRows(backup.db(), u"rowid"_s, table->name, fields, db);
         }
+        // A backup made before the pay rules were kept held the built-in ones.
+        target->giveEmptyTablesTheirStartingRows();
         ChangeHistory::recordRestore(*target,
                                      u"%1: %2"_s.arg(shown(backupPath), contents.summary()));
     });

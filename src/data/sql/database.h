@@ -64,6 +64,11 @@ public:
         virtual void connectionReopened() = 0;
     };
     Companion *companion() const { return mCompanion.get(); }
+
+    // Gives each table that starts with rows of its own (the pay rules) and
+    // holds none those rows: at start, and after a restore from a backup made
+    // before the table existed. Inside the caller's write transaction.
+    void giveEmptyTablesTheirStartingRows() const;
     void attach(std::unique_ptr<Companion> companion) const { mCompanion = std::move(companion); }
 
 private:
@@ -80,6 +85,7 @@ private:
     void checkSqliteContents() const;
     void openPostgres();
     QList<SchemaStep> missingSchema() const;
+    bool startingRowsMissing() const;
     void ensureSchema();
     WriteMarks writeTransaction(const std::function<void()> &body, bool marked) const;
     void removeConnection();

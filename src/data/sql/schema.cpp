@@ -73,6 +73,43 @@ const TableSchema &changeHistory()
     return table;
 }
 
+const TableSchema &payRates()
+{
+    // In force from the earliest month there is: the rates every payment was
+    // worked out with before the office could change them.
+    static const TableSchema table{
+        u"pay_rates"_s,
+        {u"effective month"_s, u"da rate"_s, u"hra rate"_s, u"pf rate"_s, u"who"_s, u"when"_s},
+        {},
+        {},
+        {true, u"effective month"_s},
+        {{u"0001-01"_s, u"12.5"_s, u"15"_s, u"12"_s, u"(built in)"_s, QString()}}};
+    return table;
+}
+
+const TableSchema &designations()
+{
+    // The texts are the system's own, misspellings included.
+    static const TableSchema table{
+        u"designations"_s,
+        {u"designation"_s, u"pay band"_s, u"grade pay"_s, u"active"_s},
+        {},
+        {u"designation"_s},
+        {true, u"designation"_s},
+        {{u"Clerk"_s, u"9,560 - 18,545"_s, u"1000"_s, u"1"_s},
+         {u"Officer"_s, u"11,765 - 31,540"_s, u"1000"_s, u"1"_s},
+         {u"Manager"_s, u"23,700 - 42,020"_s, u"1000"_s, u"1"_s},
+         {u"Senior Manager"_s, u"31,705 - 45,950"_s, u"1500"_s, u"1"_s},
+         {u"Chief Manager"_s, u"42,020 - 51,490"_s, u"1500"_s, u"1"_s},
+         {u"Assistant Genreral Manager"_s, u"50,030 - 59,170"_s, u"1500"_s, u"1"_s},
+         {u"Deputy Genreral Manager"_s, u"59,170 - 66,070"_s, u"2000"_s, u"1"_s},
+         {u"General Manager"_s, u"68,680 - 76,520"_s, u"2000"_s, u"1"_s},
+         {u"Chief Financial Officer"_s, u"78,680 - 86,520"_s, u"2000"_s, u"1"_s},
+         {u"Chief Executive Officer"_s, u"88,680 - 1,20,000"_s, u"2200"_s, u"1"_s},
+         {u"President"_s, u"1,00,000 - 1,80,000"_s, u"2500"_s, u"1"_s}}};
+    return table;
+}
+
 const TableSchema &changeMarks()
 {
     static const TableSchema table{u"changemark"_s, {u"lastwrite"_s}, {}};
@@ -83,7 +120,7 @@ std::span<const TableSchema *const> tables()
 {
     static const TableSchema *const all[] = {&employees(), &credentials(), &payments(),
                                              &accessGuard(), &attendanceMarks(), &changeHistory(),
-                                             &changeMarks()};
+                                             &payRates(), &designations(), &changeMarks()};
     return all;
 }
 
@@ -113,7 +150,8 @@ std::span<const IndexSchema> indexes()
 std::span<const TableSchema *const> dataTables()
 {
     static const TableSchema *const data[] = {&employees(), &credentials(), &payments(),
-                                              &accessGuard(), &attendanceMarks(), &changeHistory()};
+                                              &accessGuard(), &attendanceMarks(), &changeHistory(),
+                                              &payRates(), &designations()};
     return data;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,9 @@ struct TableSchema
         QString employeeField = {};
     };
     History history = {};
+    // The rows an empty table starts with: the rules the program had built in
+    // before the office could change them.
+    QList<QStringList> startingRows = {};
 
     int fieldIndex(const QString &field) const { return fields.indexOf(field); }
 };
@@ -63,6 +67,13 @@ const TableSchema &attendanceMarks();
 // concerns, which only helps to find it and is not sealed.
 const TableSchema &changeHistory();
 inline constexpr int changeHistoryShownFields = 9;
+// The DA, HRA and PF rates (percent, exact decimals) in force from a month
+// (YYYY-MM) on: a pay month takes those of the latest row whose month is not
+// after it. Rows are only ever added; a newer row corrects an older one.
+const TableSchema &payRates();
+// The designations an employee may have, each with its pay band text and
+// grade pay; an inactive one ("0") is no longer offered for new employees.
+const TableSchema &designations();
 // On PostgreSQL, the transaction id of the latest store of the program, by
 // which every workstation tells that something changed since it last read.
 // One row; SQLite needs none.

@@ -1,5 +1,6 @@
 // The schema brought up to date at start: missing tables and fields are
-// added, on SQLite and PostgreSQL alike; nothing that exists is changed.
+// added, on SQLite and PostgreSQL alike, and empty tables of rules get the
+// rules the program had built in; nothing that exists is changed.
 
 #include "database.h"
 
@@ -45,7 +46,42 @@ void nameEmployeesInHistory(const QSqlDatabase &db, const SqlDialect &dialect)
     runSql(db, u"DROP TABLE corvane_payment_employee"_s);
 }
 
+bool holdsRows(const QSqlDatabase &db, const SqlDialect &dialect, const TableSchema &table)
+{
+    QSqlQuery query = runSql(db, u"SELECT 1 FROM %1 LIMIT 1"_s.arg(dialect.quoted(db, table.name)));
+    return query.next();
+}
+
 } // namespace
+
+bool Database::startingRowsMissing() const
+{
+    const QSqlDatabase db = connection();
+    for (const TableSchema *table : Schema::tables()) {
+        if (table->startingRows.isEmpty())
+            continue;
+        if (mDialect->columns(db, table->name).isEmpty() || !holdsRows(db, *mDialect, *table))
+            return true;
+    }
+    return false;
+}
+
+void Database::giveEmptyTablesTheirStartingRows() const
+{
+    const QSqlDatabase db = connection();
+    for (const TableSchema *table : Schema::tables()) {
+        if (table->startingRows.isEmpty() || holdsRows(db, *mDialect, *table))
+            continue;
+        QStringList fields;
+        for (const QString &field : table->fields)
+            fields << mDialect->quoted(db, field);
+        const QString insert = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
+            mDialect->quoted(db, table->name), fields.join(u", "_s),
+            QStringList(fields.size(), u"?"_s).join(u", "_s));
+        for (const QStringList &row : table->startingRows)
+            runSql(db, insert, QVariantList(row.cbegin(), row.cend()));
+    }
+}
 
 // The tables and fields that are missing; what exists is never changed.
 QList<Database::SchemaStep> Database::missingSchema() const
@@ -83,7 +119,7 @@ QList<Database::SchemaStep> Database::missingSchema() const
 // exist yet, and nothing has been read that it would guard.
 void Database::ensureSchema()
 {
-    if (missingSchema().isEmpty())
+    if (missingSchema().isEmpty() && !startingRowsMissing())
         return;
     const QStringList historyFields = mDialect->columns(connection(), Schema::changeHistory().name);
     const bool chainMissing = !historyFields.contains(u"chain hash"_s);
@@ -105,6 +141,7 @@ void Database::ensureSchema()
             HistoryChain::sealEarlierRows(connection(), *mDialect);
         if (employeeMissing)
             nameEmployeesInHistory(connection(), *mDialect);
+        giveEmptyTablesTheirStartingRows();
     }, false);
 }
 

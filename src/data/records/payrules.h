@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace corvane {
+
+class Database;
+
+// The office's pay rules as stored: the rates in force from a month on, and
+// the designations with their pay bands and grade pays.
+namespace PayRules {
+
+struct RatesRow
+{
+    QString effectiveMonth; // YYYY-MM
+    QString da;             // percent, as stored: "12.5"
+    QString hra;
+    QString pf;
+};
+
+// The rates in force for a pay month (YYYY-MM): those of the latest row
+// whose month is not after it, and of two rows of one month the one added
+// last. Throws Failure when no row is in force for the month.
+RatesRow ratesInForce(const Database &database, const QString &payMonth);
+
+struct DesignationRow
+{
+    QString designation;
+    QString payBand;
+    QString gradePay;
+    bool active = true;
+};
+
+// Every designation, in the order they were added.
+QList<DesignationRow> designations(const Database &database);
+
+} // namespace PayRules
+
+} // namespace corvane

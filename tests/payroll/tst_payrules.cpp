@@ -1,0 +1,222 @@
+// The pay rules as the office keeps them in the database: the rates in force
+// from a month on and the designations, on a new database and on one made
+// before they were kept, in the calculator, the pay run and the main screen.
+
+#include "appfixture.h"
+#include "backup.h"
+#include "designations.h"
+#include "payrunmodel.h"
+#include "sqlrun.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QSqlDatabase>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+using namespace corvane::testing;
+
+namespace {
+
+const QString todaysRates = u"0001-01|12.5|15|12|(built in)|"_s;
+
+void dropRules(const QSqlDatabase &db)
+{
+    for (const TableSchema *table : {&Schema::payRates(), &Schema::designations()})
+        runSql(db, u"DROP TABLE "_s + table->name);
+}
+
+// A backup file made before the rules were kept, opened as any SQLite file.
+void dropRulesFromFile(const QString &path)
+{
+    {
+        QSqlDatabase file = QSqlDatabase::addDatabase(u"QSQLITE"_s, path);
+        file.setDatabaseName(path);
+        if (!file.open())
+            qFatal("cannot open %s", qPrintable(path));
+        dropRules(file);
+    }
+    QSqlDatabase::removeDatabase(path);
+}
+
+QStringList builtInRows()
+{
+    QStringList rows;
+    for (const Designation &designation : builtInDesignations())
+        rows << QStringList{designation.title, designation.payBand, designation.gradePay, u"1"_s}
+                    .join(u'|');
+    return rows;
+}
+
+} // namespace
+
+class TestPayRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void databasesStartWithTodaysRules();
+    void ratesChangeFromAMonth();
+    void payRunPaysEachMonthAtItsRates();
+    void inactiveDesignationIsNotOfferedButKept();
+
+private:
+    void addRates(const QString &month, const QString &da, const QString &hra, const QString &pf);
+    void payOnCalculator(const QDate &month);
+
+    std::unique_ptr<AppFixture> mApp;
+    QTemporaryDir mFiles;
+};
+
+void TestPayRules::init()
+{
+    CORVANE_REQUIRE_BACKEND(currentTestBackend());
+    QLocale::setDefault(QLocale(u"en_US"_s));
+    mApp = std::make_unique<AppFixture>();
+    addRows(*mApp->database, Schema::employees(),
+            {{{u"id"_s, u"1"_s}, {u"Full Name"_s, u"Asha Rao"_s}, {u"Designation"_s, u"Clerk"_s},
+              {u"Pay Band"_s, u"9,560 - 18,545"_s}, {u"Salary (Basic Pay)"_s, u"20000"_s},
+              {u"Grade Pay"_s, u"1000"_s}}});
+    mApp->clock.set(QDateTime(QDate(2027, 5, 10), QTime(10, 0)));
+}
+
+void TestPayRules::cleanup()
+{
+    mApp.reset();
+}
+
+void TestPayRules::addRates(const QString &month, const QString &da, const QString &hra,
+                            const QString &pf)
+{
+    addRows(*mApp->database, Schema::payRates(),
+            {{{u"effective month"_s, month}, {u"da rate"_s, da}, {u"hra rate"_s, hra},
+              {u"pf rate"_s, pf}, {u"who"_s, u"office"_s}, {u"when"_s, u"2027-05-10 10:00"_s}}});
+}
+
+// A new database, one made before the rules were kept (their tables gone),
+// and one restored from a backup made then: each holds exactly the rates and
+// the eleven designations the program had built in.
+void TestPayRules::databasesStartWithTodaysRules()
+{
+    const Database &database = *mApp->database;
+    QCOMPARE(storedRows(database, Schema::payRates()), QStringList{todaysRates});
+    QCOMPARE(storedRows(database, Schema::designations()), builtInRows());
+
+    const QString backup = mFiles.filePath(u"before-rules.sqlite"_s);
+    backUpDatabase(mApp->databases.location(currentTestBackend()), backup);
+    dropRulesFromFile(backup);
+    dropRules(database.connection());
+    const auto reopened = mApp->databases.reopen(currentTestBackend());
+    QCOMPARE(storedRows(*reopened, Schema::payRates()), QStringList{todaysRates});
+    QCOMPARE(storedRows(*reopened, Schema::designations()), builtInRows());
+
+    addRates(u"2027-04"_s, u"17"_s, u"15"_s, u"12"_s);
+    restoreBackup(mApp->databases.location(currentTestBackend()), backup);
+    QCOMPARE(storedRows(database, Schema::payRates()), QStringList{todaysRates});
+    QCOMPARE(storedRows(database, Schema::designations()), builtInRows());
+}
+
+void TestPayRules::payOnCalculator(const QDate &month)
+{
+    Screen *calculator = mApp->show(u"salarycalculation"_s);
+    control<QDateEdit>(calculator, u"dtpaymonth"_s)->setDate(month);
+    typeInto(calculator, u"txteid"_s, u"1"_s);
+    click(calculator, u"btnsearch1"_s);
+    click(calculator, u"opt2"_s);
+    for (const char *button : {"btncalculateda", "btncalculatehra", "btncalculateta",
+                               "btncalculatepf", "btncalculatesalary"})
+        click(calculator, QString::fromLatin1(button));
+}
+
+// Rates taking effect from April: March is paid at the old ones, April and
+// May at the new; a later correction for April wins over the first row.
+void TestPayRules::ratesChangeFromAMonth()
+{
+    addRates(u"2027-04"_s, u"17"_s, u"16"_s, u"10"_s);
+    struct Case
+    {
+        QDate month;
+        QString rates, da, hra, pf, finalSalary;
+    };
+    const QList<Case> cases{
+        {QDate(2027, 3, 1), u": 12.5 %|: 15 %|: 12 %"_s, u"2625"_s, u"3150"_s, u"3213"_s,
+         u"23562"_s},
+        {QDate(2027, 4, 1), u": 17 %|: 16 %|: 10 %"_s, u"3570"_s, u"3360"_s, u"2793"_s,
+         u"25137"_s},
+        {QDate(2027, 5, 1), u": 17 %|: 16 %|: 10 %"_s, u"3570"_s, u"3360"_s, u"2793"_s,
+         u"25137"_s},
+    };
+    for (const Case &month : cases) {
+        payOnCalculator(month.month);
+        Screen *calculator = mApp->loaded(u"salarycalculation"_s);
+        QStringList strip;
+        for (const char16_t *name : {u"lblrateda", u"lblratehra", u"lblratepf"})
+            strip << control<QLabel>(calculator, QString::fromUtf16(name))->text();
+        QCOMPARE(strip.join(u'|'), month.rates);
+        QCOMPARE(textOf(calculator, u"txtda"_s), month.da);
+        QCOMPARE(textOf(calculator, u"txthra"_s), month.hra);
+        QCOMPARE(textOf(calculator, u"txtpf"_s), month.pf);
+        QCOMPARE(textOf(calculator, u"txtfinalsalary"_s), month.finalSalary);
+    }
+    // The payment records the rates it was worked out with.
+    mApp->messages.answers.enqueue(Answer::Yes);
+    click(mApp->loaded(u"salarycalculation"_s), u"btnprintpayslip"_s);
+    const QStringList payments = storedRows(*mApp->database, Schema::payments());
+    QVERIFY2(payments.size() == 1, qPrintable(mApp->messages.last().text));
+    QVERIFY2(payments.first().endsWith(u"|2027-05|17|16|10|paid"_s), qPrintable(payments.first()));
+
+    addRates(u"2027-04"_s, u"18"_s, u"16"_s, u"10"_s);
+    payOnCalculator(QDate(2027, 4, 1));
+    QCOMPARE(textOf(mApp->loaded(u"salarycalculation"_s), u"txtda"_s), u"3780"_s);
+}
+
+void TestPayRules::payRunPaysEachMonthAtItsRates()
+{
+    addRates(u"2027-04"_s, u"17"_s, u"16"_s, u"10"_s);
+    Screen *payRun = mApp->show(u"payrun"_s);
+    auto *month = control<QDateEdit>(payRun, u"dtpaymonth"_s);
+    const auto da = [&] {
+        const QAbstractItemModel *model = payRun->findChild<QTableView *>()->model();
+        return model->index(0, PayRunModel::Da).data().toString();
+    };
+    month->setDate(QDate(2027, 3, 1));
+    QCOMPARE(da(), u"2625"_s);
+    month->setDate(QDate(2027, 4, 1));
+    QCOMPARE(da(), u"3570"_s);
+    mApp->messages.answers.enqueue(Answer::Yes);
+    click(payRun, u"btnstorepayments"_s);
+    const QStringList payments = storedRows(*mApp->database, Schema::payments());
+    QCOMPARE(payments.size(), 1);
+    QVERIFY2(payments.first().contains(u"|2027-04|17|16|10|"_s), qPrintable(payments.first()));
+}
+
+// An inactive designation is no longer offered on the main screen, and an
+// employee who has it keeps its pay band and grade pay.
+void TestPayRules::inactiveDesignationIsNotOfferedButKept()
+{
+    runSql(mApp->database->connection(),
+           u"UPDATE designations SET active = '0' WHERE designation = 'Clerk'"_s);
+    Screen *main = mApp->show(u"mainscreen"_s);
+    choose(main, u"newregistration"_s);
+    auto *designation = control<QComboBox>(main, u"Combo1"_s);
+    QStringList offered;
+    for (int index = 0; index < designation->count(); ++index)
+        offered << designation->itemText(index);
+    QCOMPARE(offered.size(), 10);
+    QVERIFY(!offered.contains(u"Clerk"_s));
+    QVERIFY(offered.contains(u"Officer"_s));
+
+    designation->setEditText(u"Clerk"_s);
+    click(main, u"btnpbcalculate"_s);
+    QCOMPARE(textOf(main, u"txtpb"_s), u"9,560 - 18,545"_s);
+    QCOMPARE(textOf(main, u"txtgp"_s), u"1000"_s);
+}
+
+CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestPayRules)
+#include "tst_payrules.moc"
