@@ -15,6 +15,7 @@
 #include "mainscreen.h"
 #include "pageviewer.h"
 #include "paymentsscreen.h"
+#include "payrulesscreen.h"
 #include "payrunscreen.h"
 #include "payslipscreen.h"
 #include "reportwindow.h"
@@ -250,6 +251,7 @@ void registerScreens(ScreenRegistry &screens)
     add(attendanceSheet, created<AttendanceSheetWindow>);
     add(payments, created<PaymentsScreen>);
     add(payRun, created<PayRunScreen>);
+    add(payRules, created<PayRulesScreen>);
     add(help, [](AppContext &context) { return PageViewer::helpPage(context); });
     add(about, [](AppContext &context) { return PageViewer::aboutPage(context); });
     screens.addCommand(u"backupdatabase"_s, [](AppContext &context, QWidget *parent) {

@@ -390,6 +390,7 @@ void MainScreen::buildMenu()
     const Entry additions[] = {
         {u"payrun", u"&Pay Run", {}, showScreen(ScreenName::payRun)},
         {u"payments", u"Pa&yments", {}, showScreen(ScreenName::payments)},
+        {u"payrules", u"Pay R&ules…", {}, showScreen(ScreenName::payRules)},
         {nullptr, nullptr, {}, {}},
         {u"history", u"&History", {}, [this] { mAllRecords->showHistory(); }},
         {u"employeehistory", u"History of this &employee", {}, [this] { mAllRecords->showEmployeeHistory(); }},

@@ -28,7 +28,8 @@ void TestAccessibility::everyControlHasItsOwnName_data()
     QTest::addColumn<QString>("screen");
     for (const char *screen : {"launchscreen", "loginscreen", "credentialsetup", "chnageuidnpass",
                                "mainscreen", "salarycalculation", "Printslip", "markattendance1",
-                               "history", "attendancesheet", "paymenthistory", "payrun"})
+                               "history", "attendancesheet", "paymenthistory", "payrun",
+                               "payrules"})
         QTest::newRow(screen) << QString::fromLatin1(screen);
 }
 

@@ -4,6 +4,7 @@
 
 #include "appfixture.h"
 #include "backup.h"
+#include "changehistory.h"
 #include "designations.h"
 #include "payrunmodel.h"
 #include "sqlrun.h"
@@ -65,6 +66,8 @@ private slots:
     void ratesChangeFromAMonth();
     void payRunPaysEachMonthAtItsRates();
     void inactiveDesignationIsNotOfferedButKept();
+    void ratesAddedInTheWindow();
+    void ratesForAPaidMonthAreAskedAbout();
 
 private:
     void addRates(const QString &month, const QString &da, const QString &hra, const QString &pf);
@@ -216,6 +219,64 @@ void TestPayRules::inactiveDesignationIsNotOfferedButKept()
     click(main, u"btnpbcalculate"_s);
     QCOMPARE(textOf(main, u"txtpb"_s), u"9,560 - 18,545"_s);
     QCOMPARE(textOf(main, u"txtgp"_s), u"1000"_s);
+}
+
+// The office adds rates in the Pay Rules window: the row names who and when,
+// the change history keeps it, and the calculator pays the month with them.
+// A rate that is no percent adds nothing.
+void TestPayRules::ratesAddedInTheWindow()
+{
+    ChangeHistory::ActingUser acting(u"office"_s);
+    choose(mApp->show(u"mainscreen"_s), u"payrules"_s);
+    Screen *rules = mApp->loaded(u"payrules"_s);
+    QVERIFY(rules && rules->isVisible());
+    QCOMPARE(rules->windowTitle(), u"Corvane / Pay Rules"_s);
+    control<QDateEdit>(rules, u"dteffectivemonth"_s)->setDate(QDate(2027, 6, 1));
+    typeInto(rules, u"txtdarate"_s, u"17"_s);
+    typeInto(rules, u"txthrarate"_s, u"abc"_s);
+    typeInto(rules, u"txtpfrate"_s, u"12"_s);
+    click(rules, u"btnaddrates"_s);
+    QCOMPARE(mApp->messages.last().text,
+             u"The rates were not added: each is a percent from 0 to 100, such as 12.5."_s);
+    QCOMPARE(storedRows(*mApp->database, Schema::payRates()), QStringList{todaysRates});
+
+    typeInto(rules, u"txthrarate"_s, u"16.25"_s);
+    click(rules, u"btnaddrates"_s);
+    QCOMPARE(mApp->messages.last().text, u"DA 17 %, HRA 16.25 %, PF 12 % are in force from June 2027."_s);
+    QCOMPARE(storedRows(*mApp->database, Schema::payRates()),
+             (QStringList{todaysRates, u"2027-06|17|16.25|12|office|2027-05-10 10:00"_s}));
+    QCOMPARE(rules->findChild<QTableView *>(u"ratestable"_s)->model()->rowCount(), 2);
+    const QStringList history = storedRows(*mApp->database, Schema::changeHistory());
+    QVERIFY2(history.last().contains(u"|office|"_s) && history.last().contains(u"|pay_rates|"_s),
+             qPrintable(history.last()));
+
+    payOnCalculator(QDate(2027, 6, 1));
+    QCOMPARE(textOf(mApp->loaded(u"salarycalculation"_s), u"txtda"_s), u"3570"_s);
+}
+
+// Rates from a month that already has payments are added only when the
+// office says so; the payments stay as they were.
+void TestPayRules::ratesForAPaidMonthAreAskedAbout()
+{
+    addRows(*mApp->database, Schema::payments(),
+            {{{u"eid"_s, u"1"_s}, {u"pay month"_s, u"2027-04"_s}, {u"final salary"_s, u"23562"_s}},
+             {{u"eid"_s, u"1"_s}, {u"pay month"_s, u"2027-05"_s}, {u"final salary"_s, u"23562"_s}}});
+    const QStringList payments = storedRows(*mApp->database, Schema::payments());
+    Screen *rules = mApp->show(u"payrules"_s);
+    control<QDateEdit>(rules, u"dteffectivemonth"_s)->setDate(QDate(2027, 4, 1));
+    for (const auto &[box, rate] : {std::pair{u"txtdarate"_s, u"17"_s}, {u"txthrarate"_s, u"15"_s},
+                                    {u"txtpfrate"_s, u"12"_s}})
+        typeInto(rules, box, rate);
+    mApp->messages.answers.enqueue(Answer::No);
+    click(rules, u"btnaddrates"_s);
+    QVERIFY2(mApp->messages.last().text.startsWith(u"2 payments stored from April 2027 on"_s),
+             qPrintable(mApp->messages.last().text));
+    QCOMPARE(storedRows(*mApp->database, Schema::payRates()).size(), 1);
+
+    mApp->messages.answers.enqueue(Answer::Yes);
+    click(rules, u"btnaddrates"_s);
+    QCOMPARE(storedRows(*mApp->database, Schema::payRates()).size(), 2);
+    QCOMPARE(storedRows(*mApp->database, Schema::payments()), payments);
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestPayRules)

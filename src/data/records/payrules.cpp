@@ -40,6 +40,21 @@ RatesRow ratesInForce(const Database &database, const QString &payMonth)
     return *found;
 }
 
+int paymentsFrom(const Database &database, const QString &payMonth)
+{
+    int count = 0;
+    database.read([&] {
+        QSqlQuery query = runSql(database.connection(),
+                                 u"SELECT count(*) FROM %1 WHERE %2 >= ?"_s.arg(
+                                     quoted(database, Schema::payments().name),
+                                     QString::fromUtf16(Schema::paymentMonthSql)),
+                                 {payMonth});
+        if (query.next())
+            count = query.value(0).toInt();
+    });
+    return count;
+}
+
 QList<DesignationRow> designations(const Database &database)
 {
     QList<DesignationRow> rows;

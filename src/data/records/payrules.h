@@ -32,6 +32,9 @@ struct DesignationRow
     bool active = true;
 };
 
+// The payments stored for this pay month (YYYY-MM) or a later one.
+int paymentsFrom(const Database &database, const QString &payMonth);
+
 // Every designation, in the order they were added.
 QList<DesignationRow> designations(const Database &database);
 
