@@ -22,10 +22,11 @@ void LockableComboBox::setReadOnly(bool readOnly)
     lineEdit()->setReadOnly(readOnly);
 }
 
-void LockableComboBox::addListEntries(const QStringList &entries)
+void LockableComboBox::setListEntries(const QStringList &entries)
 {
     const QSignalBlocker quiet(this);
     const QString text = currentText();
+    clear();
     addItems(entries);
     setCurrentIndex(-1);
     setEditText(text);

@@ -17,9 +17,9 @@ public:
     bool isReadOnly() const { return mReadOnly; }
     void setReadOnly(bool readOnly);
 
-    // Adds entries to the list; the text shown, and so the bound field,
-    // stays as it was.
-    void addListEntries(const QStringList &entries);
+    // Makes these the entries of the list; the text shown, and so the bound
+    // field, stays as it was.
+    void setListEntries(const QStringList &entries);
 
     void showPopup() override;
 

@@ -8,6 +8,7 @@
 #include "derivedfields.h"
 #include "designations.h"
 #include "documents.h"
+#include "failure.h"
 #include "lockablecombobox.h"
 #include "mainlayouts.h"
 #include "navigation.h"
@@ -446,14 +447,33 @@ void MainScreen::load()
     // The boxes start empty, and so no row is current: nothing the operator
     // has not seen can be stored or deleted.
     untrapped([this] { mControls.employees->moveBeforeFirst(); });
-    // New employees are offered the active designations.
+    offerActiveDesignations();
+}
+
+// New employees are offered the active designations, read again whenever
+// the window comes to the front, since the Pay Rules window may have
+// changed them. A list that cannot be read stays as it was, without a
+// message: one shown on coming to the front would come back with it.
+void MainScreen::offerActiveDesignations()
+{
     QStringList titles;
-    untrapped([&] {
+    try {
         for (const Designation &designation : storedDesignations(*mContext.database))
             if (designation.active)
                 titles << designation.title;
-    });
-    mControls.designation->addListEntries(titles);
+    } catch (const Failure &) {
+        return;
+    }
+    if (titles != mOfferedDesignations)
+        mControls.designation->setListEntries(titles);
+    mOfferedDesignations = titles;
+}
+
+void MainScreen::changeEvent(QEvent *event)
+{
+    Screen::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        offerActiveDesignations();
 }
 
 void MainScreen::refreshRows()

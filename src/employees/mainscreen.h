@@ -35,6 +35,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QWidget *buildRecordColumn(QWidget *parent);
@@ -42,6 +43,7 @@ private:
     QWidget *buildTopRow(QWidget *parent);
     QWidget *buildBottomRow(QWidget *parent);
     void buildMenu();
+    void offerActiveDesignations();
     void wireButtons();
     void refreshRows();
     void logOut();
@@ -58,6 +60,7 @@ private:
     std::unique_ptr<Registration> mRegistration;
     std::unique_ptr<Navigation> mNavigation;
     std::unique_ptr<DerivedFields> mDerivedFields;
+    QStringList mOfferedDesignations;
     std::unique_ptr<Documents> mDocuments;
     std::unique_ptr<AllRecords> mAllRecords;
 };

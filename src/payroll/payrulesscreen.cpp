@@ -39,11 +39,15 @@ PayRulesScreen::PayRulesScreen(AppContext &context)
     mRates = new DataControl(*context.database, Schema::payRates(), this);
     mRates->setObjectName(u"payrates"_s);
     mRatesModel = new RowsModel(mRates, this);
+    mDesignations = new DataControl(*context.database, Schema::designations(), this);
+    mDesignations->setObjectName(u"designations"_s);
+    mDesignationsModel = new RowsModel(mDesignations, this);
 
     auto *tabs = new QTabWidget(this);
     tabs->setObjectName(u"payrulestabs"_s);
     tabs->setAccessibleName(u"Pay rules"_s);
     tabs->addTab(buildRatesTab(tabs), u"&Rates"_s);
+    tabs->addTab(buildDesignationsTab(tabs), u"D&esignations"_s);
     setCentralWidget(tabs);
     resize(760, 520);
 }
@@ -58,21 +62,29 @@ QLineEdit *PayRulesScreen::rateBox(QWidget *parent, const QString &name,
     return box;
 }
 
+QTableView *PayRulesScreen::rulesTable(QWidget *parent, RowsModel *model, const QString &name,
+                                       const QString &accessibleName)
+{
+    auto *table = new QTableView(parent);
+    table->setObjectName(name);
+    table->setAccessibleName(accessibleName);
+    table->setModel(model);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setTabKeyNavigation(false);
+    table->verticalHeader()->hide();
+    // A few short columns: each as wide as its caption or its widest value.
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
 QWidget *PayRulesScreen::buildRatesTab(QWidget *parent)
 {
     auto *tab = new QWidget(parent);
     auto *page = new QVBoxLayout(tab);
-    mRatesTable = new QTableView(tab);
-    mRatesTable->setObjectName(u"ratestable"_s);
-    mRatesTable->setAccessibleName(u"Rates in force from each month"_s);
-    mRatesTable->setModel(mRatesModel);
-    mRatesTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    mRatesTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    mRatesTable->setTabKeyNavigation(false);
-    mRatesTable->verticalHeader()->hide();
-    // A few short columns: each as wide as its caption or its widest rate.
-    mRatesTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    mRatesTable->horizontalHeader()->setStretchLastSection(true);
+    mRatesTable = rulesTable(tab, mRatesModel, u"ratestable"_s, u"Rates in force from each month"_s);
     page->addWidget(mRatesTable, 1);
 
     auto *form = new QFormLayout;
@@ -103,9 +115,59 @@ QWidget *PayRulesScreen::buildRatesTab(QWidget *parent)
     return tab;
 }
 
+QWidget *PayRulesScreen::buildDesignationsTab(QWidget *parent)
+{
+    auto *tab = new QWidget(parent);
+    auto *page = new QVBoxLayout(tab);
+    mDesignationsTable = rulesTable(tab, mDesignationsModel, u"designationstable"_s,
+                                    u"Designations"_s);
+    connect(mDesignationsTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &PayRulesScreen::showPickedDesignation);
+    page->addWidget(mDesignationsTable, 1);
+
+    auto *form = new QFormLayout;
+    const auto box = [tab](const QString &name, const QString &accessibleName) {
+        auto *edit = new QLineEdit(tab);
+        edit->setObjectName(name);
+        edit->setAccessibleName(accessibleName);
+        return edit;
+    };
+    mDesignation = box(u"txtdesignationname"_s, u"Designation"_s);
+    mPayBand = box(u"txtdesignationpayband"_s, u"Pay band"_s);
+    mGradePay = box(u"txtdesignationgradepay"_s, u"Grade pay"_s);
+    form->addRow(u"Desi&gnation:"_s, mDesignation);
+    form->addRow(u"Pay &band:"_s, mPayBand);
+    form->addRow(u"Grade pa&y:"_s, mGradePay);
+    for (QWidget *field : {mDesignation, mPayBand, mGradePay})
+        if (auto *caption = qobject_cast<QLabel *>(form->labelForField(field)))
+            caption->setBuddy(field);
+    auto *buttons = new QVBoxLayout;
+    const std::tuple<const char16_t *, const char16_t *, std::function<void()>> actions[] = {
+        {u"btnadddesignation", u"Add &Designation", [this] { addDesignation(); }},
+        {u"btnchangedesignation", u"&Change", [this] { changeDesignation(); }},
+        {u"btninactivedesignation", u"Make &Inactive", [this] { setDesignationActive(false); }},
+        {u"btnactivedesignation", u"Make Ac&tive", [this] { setDesignationActive(true); }},
+    };
+    for (const auto &[name, caption, handler] : actions) {
+        auto *button = new QPushButton(QString::fromUtf16(caption), tab);
+        button->setObjectName(QString::fromUtf16(name));
+        button->setAccessibleName(button->text().remove(u'&'));
+        connect(button, &QPushButton::clicked, this, handler);
+        buttons->addWidget(button);
+    }
+    auto *row = new QHBoxLayout;
+    row->addLayout(form, 1);
+    row->addLayout(buttons);
+    page->addLayout(row);
+    return tab;
+}
+
 void PayRulesScreen::load()
 {
-    untrapped([this] { mRates->refresh(); });
+    untrapped([this] {
+        mRates->refresh();
+        mDesignations->refresh();
+    });
     setPayMonth(mEffectiveMonth, mContext.clock->now().date());
 }
 
@@ -146,6 +208,95 @@ void PayRulesScreen::addRates()
         mContext.messages->show(u"DA %1 %, HRA %2 %, PF %3 % are in force from %4."_s.arg(
                                     da.text(), hra.text(), pf.text(), PayMonth::title(month)),
                                 title);
+    });
+}
+
+void PayRulesScreen::showPickedDesignation()
+{
+    if (!pickDesignation())
+        return;
+    mDesignation->setText(mDesignations->value(u"designation"_s));
+    mPayBand->setText(mDesignations->value(u"pay band"_s));
+    mGradePay->setText(mDesignations->value(u"grade pay"_s));
+}
+
+// Makes the designation picked in the table the control's current row.
+bool PayRulesScreen::pickDesignation()
+{
+    const int row = mDesignationsModel->storedRow(mDesignationsTable->currentIndex().row());
+    if (row < 0 || row >= mDesignations->recordCount())
+        return false;
+    mDesignations->moveTo(row);
+    return true;
+}
+
+void PayRulesScreen::addDesignation()
+{
+    trap({u"The designation was not added: give a name no other designation has, and a grade "
+          "pay that is an amount."_s, title}, [this] {
+        const QString name = mDesignation->text();
+        if (name.trimmed().isEmpty())
+            throw Failure(u"no designation"_s);
+        const QString gradePay = Money::read(mGradePay->text().trimmed()).text();
+        mDesignations->addNew();
+        mDesignations->setValue(u"designation"_s, name);
+        mDesignations->setValue(u"pay band"_s, mPayBand->text().trimmed());
+        mDesignations->setValue(u"grade pay"_s, gradePay);
+        mDesignations->setValue(u"active"_s, u"1"_s);
+        try {
+            mDesignations->update();
+        } catch (...) {
+            mDesignations->cancelUpdate();
+            throw;
+        }
+        mContext.messages->show(u"%1 is added to the designations."_s.arg(name), title);
+    });
+}
+
+void PayRulesScreen::changeDesignation()
+{
+    trap({u"The designation was not changed: pick one in the list, and give a grade pay that "
+          "is an amount."_s, title}, [this] {
+        if (!pickDesignation())
+            throw Failure(u"no designation picked"_s);
+        const QString name = mDesignations->value(u"designation"_s);
+        const QString gradePay = Money::read(mGradePay->text().trimmed()).text();
+        mDesignations->setValue(u"pay band"_s, mPayBand->text().trimmed());
+        mDesignations->setValue(u"grade pay"_s, gradePay);
+        mDesignations->update();
+        offerGradePayToEmployees(name, gradePay);
+    });
+}
+
+// The employees who have the designation keep the grade pay they were
+// registered with unless the office says they should have the new one.
+void PayRulesScreen::offerGradePayToEmployees(const QString &designation, const QString &gradePay)
+{
+    const int employees = PayRules::employeesToRegrade(*mContext.database, designation, gradePay);
+    if (employees == 0)
+        return;
+    const QString question = u"%1 with the designation %2 %3 another grade pay. Give %4 the "
+                             "grade pay %5?"_s
+                                 .arg(employees == 1 ? u"One employee"_s
+                                                     : u"%1 employees"_s.arg(employees),
+                                      designation, employees == 1 ? u"has"_s : u"have"_s,
+                                      employees == 1 ? u"them"_s : u"all of them"_s, gradePay);
+    if (mContext.messages->show(question, title, MessageStyle::YesNo) != Answer::Yes)
+        return;
+    const int changed = PayRules::regradeEmployees(*mContext.database, designation, gradePay);
+    mContext.messages->show(u"The grade pay of %1 is now %2."_s.arg(
+                                changed == 1 ? u"one employee"_s : u"%1 employees"_s.arg(changed),
+                                gradePay),
+                            title);
+}
+
+void PayRulesScreen::setDesignationActive(bool active)
+{
+    trap({u"Pick a designation in the list first."_s, title}, [this, active] {
+        if (!pickDesignation())
+            throw Failure(u"no designation picked"_s);
+        mDesignations->setValue(u"active"_s, active ? u"1"_s : u"0"_s);
+        mDesignations->update();
     });
 }
 

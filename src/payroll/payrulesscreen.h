@@ -14,7 +14,11 @@ class RowsModel;
 // The office's pay rules. Its "Rates" tab lists every rates row, in the
 // order added, and adds one: the DA, HRA and PF rates in force from a month
 // on. Rows are never changed or deleted: a mistake is corrected by a newer
-// row, and every row added is in the change history.
+// row. Its "Designations" tab adds a designation, changes the pay band and
+// grade pay of one (offering the new grade pay to the employees who have
+// it), and makes one inactive or active again; a designation is never
+// renamed or deleted, since employees keep it. Every change is in the
+// change history.
 class PayRulesScreen : public Screen
 {
     Q_OBJECT
@@ -26,9 +30,18 @@ public:
 
 private:
     QWidget *buildRatesTab(QWidget *parent);
+    QWidget *buildDesignationsTab(QWidget *parent);
+    QTableView *rulesTable(QWidget *parent, RowsModel *model, const QString &name,
+                           const QString &accessibleName);
     QLineEdit *rateBox(QWidget *parent, const QString &name, const QString &accessibleName);
     void addRates();
     bool mayTakeEffectFrom(const QString &month);
+    void showPickedDesignation();
+    bool pickDesignation();
+    void addDesignation();
+    void changeDesignation();
+    void setDesignationActive(bool active);
+    void offerGradePayToEmployees(const QString &designation, const QString &gradePay);
 
     DataControl *mRates;
     RowsModel *mRatesModel;
@@ -37,6 +50,13 @@ private:
     QLineEdit *mDa = nullptr;
     QLineEdit *mHra = nullptr;
     QLineEdit *mPf = nullptr;
+
+    DataControl *mDesignations;
+    RowsModel *mDesignationsModel;
+    QTableView *mDesignationsTable = nullptr;
+    QLineEdit *mDesignation = nullptr;
+    QLineEdit *mPayBand = nullptr;
+    QLineEdit *mGradePay = nullptr;
 };
 
 } // namespace corvane

@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QSqlDatabase>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -68,6 +69,7 @@ private slots:
     void inactiveDesignationIsNotOfferedButKept();
     void ratesAddedInTheWindow();
     void ratesForAPaidMonthAreAskedAbout();
+    void designationsChangedInTheWindow();
 
 private:
     void addRates(const QString &month, const QString &da, const QString &hra, const QString &pf);
@@ -277,6 +279,56 @@ void TestPayRules::ratesForAPaidMonthAreAskedAbout()
     click(rules, u"btnaddrates"_s);
     QCOMPARE(storedRows(*mApp->database, Schema::payRates()).size(), 2);
     QCOMPARE(storedRows(*mApp->database, Schema::payments()), payments);
+}
+
+// A designation added, a repeated one refused, a grade pay changed and given
+// to the employee who has it, and a designation made inactive: the main
+// screen offers what the office decided when it comes to the front again.
+void TestPayRules::designationsChangedInTheWindow()
+{
+    Screen *main = mApp->show(u"mainscreen"_s);
+    Screen *rules = mApp->show(u"payrules"_s);
+    control<QTabWidget>(rules, u"payrulestabs"_s)->setCurrentIndex(1);
+    const auto fill = [&](const QString &name, const QString &payBand, const QString &gradePay) {
+        typeInto(rules, u"txtdesignationname"_s, name);
+        typeInto(rules, u"txtdesignationpayband"_s, payBand);
+        typeInto(rules, u"txtdesignationgradepay"_s, gradePay);
+    };
+    fill(u"Accountant"_s, u"20,000 - 40,000"_s, u"1800"_s);
+    click(rules, u"btnadddesignation"_s);
+    QCOMPARE(mApp->messages.last().text, u"Accountant is added to the designations."_s);
+    fill(u"Clerk"_s, u"1 - 2"_s, u"100"_s);
+    click(rules, u"btnadddesignation"_s);
+    QVERIFY(mApp->messages.last().text.startsWith(u"The designation was not added"_s));
+    QStringList expected = builtInRows() << u"Accountant|20,000 - 40,000|1800|1"_s;
+    QCOMPARE(storedRows(*mApp->database, Schema::designations()), expected);
+
+    auto *table = control<QTableView>(rules, u"designationstable"_s);
+    table->setCurrentIndex(table->model()->index(0, 0));
+    QCOMPARE(textOf(rules, u"txtdesignationname"_s), u"Clerk"_s);
+    typeInto(rules, u"txtdesignationgradepay"_s, u"1200"_s);
+    mApp->messages.answers.enqueue(Answer::Yes);
+    click(rules, u"btnchangedesignation"_s);
+    QCOMPARE(mApp->messages.shown.at(mApp->messages.shown.size() - 2).text,
+             u"One employee with the designation Clerk has another grade pay. Give them the "
+             "grade pay 1200?"_s);
+    QCOMPARE(stored(*mApp->database, u"1"_s, u"Grade Pay"_s), u"1200"_s);
+    const QStringList history = storedRows(*mApp->database, Schema::changeHistory());
+    QVERIFY2(history.last().contains(u"|employeedetails|1|changed|Grade Pay|1000|1200|"_s),
+             qPrintable(history.last()));
+
+    click(rules, u"btninactivedesignation"_s);
+    expected[0] = u"Clerk|9,560 - 18,545|1200|0"_s;
+    QCOMPARE(storedRows(*mApp->database, Schema::designations()), expected);
+
+    mApp->show(u"mainscreen"_s);
+    QTRY_VERIFY(main->isActiveWindow());
+    auto *designation = control<QComboBox>(main, u"Combo1"_s);
+    QStringList offered;
+    for (int index = 0; index < designation->count(); ++index)
+        offered << designation->itemText(index);
+    QVERIFY(!offered.contains(u"Clerk"_s));
+    QCOMPARE(offered.last(), u"Accountant"_s);
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestPayRules)

@@ -1,5 +1,6 @@
 #include "payrules.h"
 
+#include "changehistory.h"
 #include "database.h"
 #include "failure.h"
 #include "schema.h"
@@ -70,6 +71,60 @@ QList<DesignationRow> designations(const Database &database)
                          query.value(2).toString(), query.value(3).toString().trimmed() != u"0"_s});
     });
     return rows;
+}
+
+namespace {
+
+// The ids and grade pays of the employees with the designation and another
+// grade pay, and the condition that finds them.
+QString regradeCondition(const Database &database)
+{
+    return u"%1 = ? AND COALESCE(%2, '') <> ?"_s.arg(quoted(database, u"Designation"_s),
+                                                     quoted(database, u"Grade Pay"_s));
+}
+
+} // namespace
+
+int employeesToRegrade(const Database &database, const QString &designation,
+                       const QString &gradePay)
+{
+    int count = 0;
+    database.read([&] {
+        QSqlQuery query = runSql(database.connection(),
+                                 u"SELECT count(*) FROM %1 WHERE %2"_s.arg(
+                                     quoted(database, Schema::employees().name),
+                                     regradeCondition(database)),
+                                 {designation, gradePay});
+        if (query.next())
+            count = query.value(0).toInt();
+    });
+    return count;
+}
+
+int regradeEmployees(const Database &database, const QString &designation,
+                     const QString &gradePay)
+{
+    const QString employees = quoted(database, Schema::employees().name);
+    QList<ChangeHistory::Change> changes;
+    database.inWriteTransaction([&] {
+        changes.clear();
+        QSqlQuery query = runSql(database.connection(),
+                                 u"SELECT %1, %2 FROM %3 WHERE %4"_s.arg(
+                                     quoted(database, u"id"_s), quoted(database, u"Grade Pay"_s),
+                                     employees, regradeCondition(database)),
+                                 {designation, gradePay});
+        while (query.next()) {
+            const QString id = query.value(0).toString();
+            changes.append({id, ChangeAction::Changed,
+                            {{u"Grade Pay"_s, query.value(1).toString(), gradePay}}, id});
+        }
+        runSql(database.connection(),
+               u"UPDATE %1 SET %2 = ? WHERE %3"_s.arg(employees, quoted(database, u"Grade Pay"_s),
+                                                     regradeCondition(database)),
+               {gradePay, designation, gradePay});
+        ChangeHistory::record(database, Schema::employees(), changes);
+    });
+    return int(changes.size());
 }
 
 } // namespace corvane::PayRules

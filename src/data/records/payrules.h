@@ -38,6 +38,14 @@ int paymentsFrom(const Database &database, const QString &payMonth);
 // Every designation, in the order they were added.
 QList<DesignationRow> designations(const Database &database);
 
+// The employees with this designation whose grade pay is another.
+int employeesToRegrade(const Database &database, const QString &designation,
+                       const QString &gradePay);
+// Gives them this grade pay, in one transaction with a history row for
+// each; returns how many were changed.
+int regradeEmployees(const Database &database, const QString &designation,
+                     const QString &gradePay);
+
 } // namespace PayRules
 
 } // namespace corvane
