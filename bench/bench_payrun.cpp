@@ -1,10 +1,12 @@
 // Times a month's pay run for a large staff through the code the pay run
 // window runs: working the month out and storing it, the pay register as a
-// PDF file and the payslips as a PDF file. Prints each figure beside its
-// target.
+// PDF file and the payslips as a PDF file; then the arrears of six paid
+// months after a rate changed from the first, worked out and stored as the
+// arrears window does. Prints each figure beside its target.
 //
 // Usage: bench_payrun [employees=10000] [new SQLite file | postgresql://... of an empty database]
 
+#include "arrears.h"
 #include "benchpayrun.h"
 #include "benchsupport.h"
 #include "database.h"
@@ -22,6 +24,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -32,10 +35,12 @@ namespace {
 
 constexpr int defaultEmployees = 10000;
 constexpr int runs = 3;
+constexpr int arrearsMonths = 6;
 
 constexpr double maxPayRunMs = 2000;
 constexpr double maxRegisterMs = 3000;
 constexpr double maxPayslipsMs = 30000;
+constexpr double maxArrearsMs = 3000;
 
 const PayslipHeader header{u"Corvane"_s, u"Corvane Staff Register and Payroll"_s,
                            u"E-mail: office@example.com"_s};
@@ -51,6 +56,39 @@ double savePdf(const QString &path, const PagedDocument &document)
     printer.setPageLayout(document.layout);
     printPages(printer, document);
     return elapsedMs(timer);
+}
+
+struct ArrearsTimes
+{
+    double workOutMs;
+    double storeMs;
+    qsizetype lines;
+    int stored;
+};
+
+// DA 17 % from the first paid month on, added as the Pay Rules window adds
+// it; the arrears worked out, listed and stored in the month after the last.
+ArrearsTimes payArrears(const Database &database, const QString &firstMonth)
+{
+    DataControl rates(database, Schema::payRates());
+    rates.addNew();
+    for (const auto &[field, value] :
+         {std::pair{u"effective month"_s, firstMonth}, {u"da rate"_s, u"17"_s},
+          {u"hra rate"_s, u"15"_s}, {u"pf rate"_s, u"12"_s}, {u"who"_s, u"bench"_s},
+          {u"when"_s, u"2030-07-01 10:00"_s}})
+        rates.setValue(field, value);
+    rates.update();
+
+    const QString lastMonth = PayMonth::of(PayMonth::firstDay(firstMonth).addMonths(arrearsMonths - 1));
+    const PaymentMoment moment{PayMonth::of(PayMonth::firstDay(lastMonth).addMonths(1)),
+                               u"01/08/2030"_s, u"10:00:00 AM"_s};
+    QElapsedTimer timer;
+    timer.start();
+    const QList<Arrears::Line> lines = Arrears::due(database, firstMonth, lastMonth);
+    const double workOutMs = elapsedMs(timer);
+    timer.restart();
+    const int stored = Arrears::store(database, firstMonth, lastMonth, moment, lines);
+    return {workOutMs, elapsedMs(timer), lines.size(), stored};
 }
 
 QString sizeOf(const QString &path)
@@ -112,12 +150,13 @@ int run(const QStringList &arguments)
     const QHash<qint64, int> leaveDays = sampleLeaveDays(count);
     PayRunTimes best{std::numeric_limits<double>::infinity(), 0};
     QString firstMonth;
-    for (int run = 0; run < runs; ++run) {
+    // The months after the timed runs are paid for the arrears.
+    for (int run = 0; run < std::max(runs, arrearsMonths); ++run) {
         const QString month = PayMonth::of(QDate(2030, run + 1, 1));
         if (firstMonth.isEmpty())
             firstMonth = month;
         const PayRunTimes times = payMonth(*database, employees, month, leaveDays);
-        if (times.workOutMs + times.storeMs < best.workOutMs + best.storeMs)
+        if (run < runs && times.workOutMs + times.storeMs < best.workOutMs + best.storeMs)
             best = times;
         check(PaymentStore::paidEmployees(*database, month).size() == count,
               u"%1 employees are paid for %2, not %3"_s
@@ -138,6 +177,11 @@ int run(const QStringList &arguments)
     const QString payslipsPath = scratch.filePath(u"payslips.pdf"_s);
     const double payslipsMs = savePdf(payslipsPath, payslipsDocument(header, payments));
 
+    const ArrearsTimes arrears = payArrears(*database, firstMonth);
+    check(arrears.lines == count * arrearsMonths,
+          u"%1 months' differences, not %2"_s.arg(arrears.lines).arg(count * arrearsMonths));
+    check(arrears.stored == count, u"%1 arrears payments, not %2"_s.arg(arrears.stored).arg(count));
+
     const double payRunMs = best.workOutMs + best.storeMs;
     report(u"pay run: work out and store"_s, ms(payRunMs), u"under %1 ms"_s.arg(maxPayRunMs),
            verdict(payRunMs, maxPayRunMs, true, u" ms"_s));
@@ -152,6 +196,11 @@ int run(const QStringList &arguments)
     report(u"payslips as PDF"_s, ms(payslipsMs), u"under %1 ms"_s.arg(maxPayslipsMs),
            verdict(payslipsMs, maxPayslipsMs, true, u" ms"_s));
     print(u"  %1 pages, %2 (one run)"_s.arg(payments.size()).arg(sizeOf(payslipsPath)));
+    const double arrearsMs = arrears.workOutMs + arrears.storeMs;
+    report(u"arrears of %1 months: work out and store"_s.arg(arrearsMonths), ms(arrearsMs),
+           u"under %1 ms"_s.arg(maxArrearsMs), verdict(arrearsMs, maxArrearsMs, true, u" ms"_s));
+    print(u"  of which working out %1, storing %2 (one run)"_s.arg(ms(arrears.workOutMs),
+                                                                   ms(arrears.storeMs)));
     if (!allCorrect)
         print(u"Some results were wrong: the timings above do not count."_s);
     return 0;

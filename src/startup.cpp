@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "arrearsscreen.h"
 #include "attendancescreen.h"
 #include "attendancesheetwindow.h"
 #include "backupmenu.h"
@@ -252,6 +253,7 @@ void registerScreens(ScreenRegistry &screens)
     add(payments, created<PaymentsScreen>);
     add(payRun, created<PayRunScreen>);
     add(payRules, created<PayRulesScreen>);
+    add(arrears, created<ArrearsScreen>);
     add(help, [](AppContext &context) { return PageViewer::helpPage(context); });
     add(about, [](AppContext &context) { return PageViewer::aboutPage(context); });
     screens.addCommand(u"backupdatabase"_s, [](AppContext &context, QWidget *parent) {

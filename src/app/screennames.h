@@ -17,6 +17,7 @@ inline constexpr char16_t attendanceSheet[] = u"attendancesheet";
 inline constexpr char16_t payments[] = u"paymenthistory";
 inline constexpr char16_t payRun[] = u"payrun";
 inline constexpr char16_t payRules[] = u"payrules";
+inline constexpr char16_t arrears[] = u"arrears";
 // Shown on the first start when no credentials exist yet.
 inline constexpr char16_t credentialSetup[] = u"credentialsetup";
 

@@ -34,6 +34,7 @@ constexpr PaymentField fields[] = {
     {&Payment::hraRate, u"hra rate"},
     {&Payment::pfRate, u"pf rate"},
     {&Payment::leaveKind, u"leave kind"},
+    {&Payment::arrearsOf, u"arrears of"},
 };
 
 int indexOf(const PaymentField &field)

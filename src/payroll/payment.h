@@ -48,6 +48,9 @@ struct Payment
     QString hraRate;
     QString pfRate;
     QString leaveKind;
+    // Of an arrears payment: the months it pays the difference for
+    // ("2026-07, 2026-08").
+    QString arrearsOf;
 
     // The payment of a month's pay worked out; without a leave kind, the
     // leave fields stay empty.

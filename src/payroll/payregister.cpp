@@ -1,6 +1,8 @@
 #include "payregister.h"
 
+#include "arrears.h"
 #include "payarithmetic.h"
+#include "paymentstore.h"
 #include "schema.h"
 #include "textfont.h"
 
@@ -75,6 +77,17 @@ double sum(const QList<double> &widths)
     return std::accumulate(widths.begin(), widths.end(), 0.0);
 }
 
+// An arrears payment says so where a month's pay shows its leave, and names
+// the months it pays for after the name.
+void markArrears(const QStringList &payment, QStringList &line)
+{
+    const Payment stored = Payment::fromRow(payment);
+    if (stored.leaveKind != QString::fromUtf16(PaymentStore::arrearsLeaveKind))
+        return;
+    line[1] += u", arrears of "_s + Arrears::monthsTitle(stored.arrearsOf);
+    line[7] = u"Arrears"_s;
+}
+
 } // namespace
 
 PayRegister::PayRegister(PayslipHeader header, QString monthTitle, QList<QStringList> payments)
@@ -89,6 +102,7 @@ PayRegister::PayRegister(PayslipHeader header, QString monthTitle, QList<QString
             stored[column] << text;
             line << printed(all[column], text);
         }
+        markArrears(payment, line);
         mLines << line;
     }
     for (size_t column = 0; column < all.size(); ++column)

@@ -11,6 +11,7 @@
 #include "rowsmodel.h"
 #include "schema.h"
 #include "screennames.h"
+#include "screenregistry.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -173,9 +174,8 @@ void PayRulesScreen::load()
 
 // Rates that take effect from a month already paid change none of its
 // payments; the office is asked whether it means that month.
-bool PayRulesScreen::mayTakeEffectFrom(const QString &month)
+bool PayRulesScreen::mayTakeEffectFrom(const QString &month, int paid)
 {
-    const int paid = PayRules::paymentsFrom(*mContext.database, month);
     if (paid == 0)
         return true;
     const QString question =
@@ -192,7 +192,8 @@ void PayRulesScreen::addRates()
         const Rate hra = Rate::read(mHra->text().trimmed());
         const Rate pf = Rate::read(mPf->text().trimmed());
         const QString month = chosenPayMonth(mEffectiveMonth);
-        if (!mayTakeEffectFrom(month))
+        const int paid = PayRules::paymentsFrom(*mContext.database, month);
+        if (!mayTakeEffectFrom(month, paid))
             return;
         mRates->refresh();
         mRates->addNew();
@@ -205,9 +206,18 @@ void PayRulesScreen::addRates()
         mRates->update();
         for (QLineEdit *box : {mDa, mHra, mPf})
             box->clear();
-        mContext.messages->show(u"DA %1 %, HRA %2 %, PF %3 % are in force from %4."_s.arg(
-                                    da.text(), hra.text(), pf.text(), PayMonth::title(month)),
-                                title);
+        const QString added = u"DA %1 %, HRA %2 %, PF %3 % are in force from %4."_s.arg(
+            da.text(), hra.text(), pf.text(), PayMonth::title(month));
+        if (paid == 0) {
+            mContext.messages->show(added, title);
+            return;
+        }
+        const Answer arrears = mContext.messages->show(
+            added + u" Work out the arrears of the payments from %1 on now?"_s.arg(PayMonth::title(month)),
+            title, MessageStyle::YesNo);
+        if (arrears == Answer::Yes)
+            if (Screen *screen = mContext.screens->show(QString::fromUtf16(ScreenName::arrears)))
+                screen->showFor(month);
     });
 }
 

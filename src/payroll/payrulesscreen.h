@@ -35,7 +35,7 @@ private:
                            const QString &accessibleName);
     QLineEdit *rateBox(QWidget *parent, const QString &name, const QString &accessibleName);
     void addRates();
-    bool mayTakeEffectFrom(const QString &month);
+    bool mayTakeEffectFrom(const QString &month, int paid);
     void showPickedDesignation();
     bool pickDesignation();
     void addDesignation();

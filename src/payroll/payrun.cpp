@@ -2,6 +2,7 @@
 
 #include "datacontrol.h"
 #include "failure.h"
+#include "paymentstore.h"
 #include "schema.h"
 
 #include <algorithm>
@@ -85,7 +86,8 @@ QList<PayRunLine> payRun(const QList<PayEmployee> &employees,
 {
     QHash<QString, const QStringList *> lastPayment;
     for (const QStringList &payment : paymentsOfMonth)
-        lastPayment.insert(paymentField(payment, u"eid"_s).trimmed(), &payment);
+        if (paymentField(payment, u"leave kind"_s) != QString::fromUtf16(PaymentStore::arrearsLeaveKind))
+            lastPayment.insert(paymentField(payment, u"eid"_s).trimmed(), &payment);
     QList<PayRunLine> lines;
     lines.reserve(employees.size());
     for (const PayEmployee &employee : employees) {
@@ -105,6 +107,11 @@ QStringList paymentOf(const PayRunLine &line, const PaymentMoment &moment)
     payment.time = moment.time;
     payment.payMonth = moment.payMonth;
     return payment.row();
+}
+
+QString plural(qsizetype count, const QString &one, const QString &many)
+{
+    return u"%1 %2"_s.arg(count).arg(count == 1 ? one : many);
 }
 
 void sortByEmployeeId(QList<QStringList> &payments)

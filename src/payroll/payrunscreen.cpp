@@ -9,6 +9,7 @@
 #include "paymentstore.h"
 #include "paymonth.h"
 #include "payregister.h"
+#include "payrules.h"
 #include "payrunmodel.h"
 #include "payslipview.h"
 #include "ratesinforce.h"
@@ -33,11 +34,6 @@ namespace {
 const QString title = u"Pay Run"_s;
 // Room around a cell's or a caption's text.
 constexpr int cellPadding = 20;
-
-QString plural(qsizetype count, const QString &one, const QString &many)
-{
-    return u"%1 %2"_s.arg(count).arg(count == 1 ? one : many);
-}
 
 } // namespace
 
@@ -126,6 +122,7 @@ QWidget *PayRunScreen::buildButtons(QWidget *parent)
         {u"btnprintpayslips", u"Print payslips", &PayRunScreen::printPayslips},
         {u"btnsavepayslips", u"Save payslips as PDF", &PayRunScreen::savePayslips},
         {u"btnsaveregister", u"Save pay register as PDF", &PayRunScreen::saveRegister},
+        {u"btnarrears", u"Arrears…", &PayRunScreen::showArrears},
     };
     for (const auto &[name, caption, handler] : all) {
         auto *button = new QPushButton(QString::fromUtf16(caption), buttons);
@@ -252,6 +249,21 @@ void PayRunScreen::storePayments()
     workOutPayRun();
     if (!outcome.isEmpty())
         messages.show(outcome, title);
+}
+
+// Arrears paid in the run's month, of the months from the one the newest
+// rates took effect from.
+void PayRunScreen::showArrears()
+{
+    trap({u"The arrears could not be shown."_s, title}, [this] {
+        const std::optional<PayRules::RatesRow> newest = PayRules::newestRates(*mContext.database);
+        const QString first = newest && newest->effectiveMonth <= payMonth()
+                                  && PayMonth::firstDay(newest->effectiveMonth).year() > 1
+                                  ? newest->effectiveMonth
+                                  : payMonth();
+        if (Screen *arrears = mContext.screens->show(QString::fromUtf16(ScreenName::arrears)))
+            arrears->showFor(first + u" "_s + payMonth());
+    });
 }
 
 QList<QStringList> PayRunScreen::storedPayments()

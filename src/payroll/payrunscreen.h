@@ -38,6 +38,7 @@ private:
     void printPayslips();
     void savePayslips();
     void saveRegister();
+    void showArrears();
 
     DataControl *mEmployees;
     PayRunModel *mModel;

@@ -1,6 +1,8 @@
 #include "payslippage.h"
 
+#include "arrears.h"
 #include "payarithmetic.h"
+#include "paymentstore.h"
 #include "paymonth.h"
 #include "schema.h"
 #include "settings.h"
@@ -280,6 +282,8 @@ Payslip payslipOf(const std::function<QString(const QString &field)> &field)
     QList<PayslipLine> &lines = payslip.lines;
     for (const Field &detail : details)
         lines.append({QString::fromUtf16(detail.caption), stored(detail.field), Kind::Detail});
+    if (stored(u"leave kind") == QString::fromUtf16(PaymentStore::arrearsLeaveKind))
+        lines.append({u"Arrears of"_s, Arrears::monthsTitle(stored(u"arrears of")), Kind::Detail});
     QList<PayslipLine> earned;
     for (const Field &earning : earnings)
         earned.append({QString::fromUtf16(earning.caption), stored(earning.field)});

@@ -39,6 +39,13 @@ QString whereMonth(const Database &)
     return u" WHERE "_s + QString::fromUtf16(Schema::paymentMonthSql) + u" = ?"_s;
 }
 
+// A month's own pay, not the arrears paid in it for earlier months.
+QString andMonthsPay(const Database &database)
+{
+    return u" AND COALESCE("_s + quoted(database, u"leave kind"_s) + u", '') <> '"_s
+           + QString::fromUtf16(arrearsLeaveKind) + u"'"_s;
+}
+
 QString columnList(const Database &database)
 {
     QStringList columns;
@@ -131,7 +138,7 @@ QSet<QString> paidEmployees(const Database &database, const QString &payMonth)
 {
     QSqlQuery query = runSql(database.connection(),
                              u"SELECT "_s + quoted(database, u"eid"_s) + fromPayments(database)
-                                 + whereMonth(database),
+                                 + whereMonth(database) + andMonthsPay(database),
                              {payMonth});
     QSet<QString> ids;
     while (query.next())
@@ -143,17 +150,17 @@ int paymentCount(const Database &database, const QString &employeeId, const QStr
 {
     QSqlQuery query = runSql(database.connection(),
                              u"SELECT COUNT(*)"_s + fromPayments(database) + whereMonth(database)
-                                 + u" AND "_s + quoted(database, u"eid"_s) + u" = ?"_s,
+                                 + andMonthsPay(database) + u" AND "_s + quoted(database, u"eid"_s) + u" = ?"_s,
                              {payMonth, employeeId.trimmed()});
     return query.next() ? query.value(0).toInt() : 0;
 }
 
-QList<QStringList> paymentsOf(const Database &database, const QString &payMonth)
+QList<QStringList> readPayments(const Database &database, const QString &where,
+                                const QString &payMonth)
 {
     QSqlQuery query = runSql(database.connection(),
-                             u"SELECT "_s + columnList(database) + fromPayments(database)
-                                 + whereMonth(database) + u" ORDER BY "_s
-                                 + database.dialect().orderKey(),
+                             u"SELECT "_s + columnList(database) + fromPayments(database) + where
+                                 + u" ORDER BY "_s + database.dialect().orderKey(),
                              {payMonth});
     const int fieldCount = int(payments().fields.size());
     QList<QStringList> rows;
@@ -165,6 +172,18 @@ QList<QStringList> paymentsOf(const Database &database, const QString &payMonth)
         rows << row;
     }
     return rows;
+}
+
+QList<QStringList> paymentsOf(const Database &database, const QString &payMonth)
+{
+    return readPayments(database, whereMonth(database), payMonth);
+}
+
+QList<QStringList> paymentsFrom(const Database &database, const QString &firstMonth)
+{
+    return readPayments(database,
+                        u" WHERE "_s + QString::fromUtf16(Schema::paymentMonthSql) + u" >= ?"_s,
+                        firstMonth);
 }
 
 void store(const Database &database, const QString &payMonth, const QList<QStringList> &rows,
@@ -184,6 +203,22 @@ void store(const Database &database, const QString &payMonth, const QList<QStrin
 
         insertAll(database, rows, stored);
     });
+}
+
+int storeWorkedOut(const Database &database, const QString &payMonth,
+                   const std::function<QList<QStringList>()> &workOut,
+                   const std::function<void(int stored)> &stored)
+{
+    int count = 0;
+    database.inWriteTransaction([&] {
+        lockPayments(database);
+        const QList<QStringList> rows = workOut();
+        checkForMonth(rows, payMonth);
+        if (!rows.isEmpty())
+            insertAll(database, rows, stored);
+        count = int(rows.size());
+    });
+    return count;
 }
 
 qint64 storeOne(const Database &database, const QStringList &payment)

@@ -18,12 +18,19 @@ class Database;
 // payments table: its fields in schema order. A month is written YYYY-MM.
 namespace PaymentStore {
 
-// The ids, as stored in `eid`, of the employees with a payment for the month.
+// The leave kind of an arrears payment: paid in a month for earlier ones,
+// it is not that month's pay.
+inline constexpr char16_t arrearsLeaveKind[] = u"arrears";
+
+// The ids, as stored in `eid`, of the employees with a payment for the month
+// (arrears paid in it do not count).
 QSet<QString> paidEmployees(const Database &database, const QString &payMonth);
-// How many payments the employee has for the month.
+// How many payments the employee has for the month, arrears not counted.
 int paymentCount(const Database &database, const QString &employeeId, const QString &payMonth);
 // Every payment of the month, in the order stored.
 QList<QStringList> paymentsOf(const Database &database, const QString &payMonth);
+// Every payment of this month and the later ones, in the order stored.
+QList<QStringList> paymentsFrom(const Database &database, const QString &firstMonth);
 
 // Some employees among the payments to store were paid for the month
 // meanwhile (from another window or workstation).
@@ -44,6 +51,14 @@ private:
 // payment for the month already.
 void store(const Database &database, const QString &payMonth, const QList<QStringList> &payments,
            const std::function<void(int stored)> &stored);
+
+// Stores the payments that `workOut` gives, all for the one month, in one
+// transaction during which nobody else writes payments: what it works out
+// from the payments stored cannot change before they are stored. Returns how
+// many were stored; whatever `workOut` or `stored` throws stores nothing.
+int storeWorkedOut(const Database &database, const QString &payMonth,
+                   const std::function<QList<QStringList>()> &workOut,
+                   const std::function<void(int stored)> &stored);
 
 // Stores one payment, whoever else was paid for its month (the operator
 // said so); returns its key.

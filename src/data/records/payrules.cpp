@@ -19,26 +19,44 @@ QString quoted(const Database &database, const QString &identifier)
 
 } // namespace
 
-RatesRow ratesInForce(const Database &database, const QString &payMonth)
+namespace {
+
+// The first rates row in this order among those the condition keeps.
+std::optional<RatesRow> firstRatesRow(const Database &database, const QString &where,
+                                      const QString &order, const QVariantList &values)
 {
-    const TableSchema &rates = Schema::payRates();
     std::optional<RatesRow> found;
     database.read([&] {
-        const QString month = quoted(database, u"effective month"_s);
         QSqlQuery query = runSql(
             database.connection(),
-            u"SELECT %1, %2, %3, %4 FROM %5 WHERE %1 <= ? ORDER BY %1 DESC, %6 DESC LIMIT 1"_s.arg(
-                month, quoted(database, u"da rate"_s), quoted(database, u"hra rate"_s),
-                quoted(database, u"pf rate"_s), quoted(database, rates.name),
-                database.dialect().orderKey()),
-            {payMonth});
+            u"SELECT %1, %2, %3, %4 FROM %5 %6 ORDER BY %7 LIMIT 1"_s.arg(
+                quoted(database, u"effective month"_s), quoted(database, u"da rate"_s),
+                quoted(database, u"hra rate"_s), quoted(database, u"pf rate"_s),
+                quoted(database, Schema::payRates().name), where, order),
+            values);
         if (query.next())
             found = RatesRow{query.value(0).toString(), query.value(1).toString(),
                              query.value(2).toString(), query.value(3).toString()};
     });
+    return found;
+}
+
+} // namespace
+
+RatesRow ratesInForce(const Database &database, const QString &payMonth)
+{
+    const QString month = quoted(database, u"effective month"_s);
+    const std::optional<RatesRow> found =
+        firstRatesRow(database, u"WHERE "_s + month + u" <= ?"_s,
+                      month + u" DESC, "_s + database.dialect().orderKey() + u" DESC"_s, {payMonth});
     if (!found)
         throw Failure(u"No pay rates are in force for %1."_s.arg(payMonth));
     return *found;
+}
+
+std::optional<RatesRow> newestRates(const Database &database)
+{
+    return firstRatesRow(database, {}, database.dialect().orderKey() + u" DESC"_s, {});
 }
 
 int paymentsFrom(const Database &database, const QString &payMonth)

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace corvane {
 
 class Database;
@@ -23,6 +25,9 @@ struct RatesRow
 // whose month is not after it, and of two rows of one month the one added
 // last. Throws Failure when no row is in force for the month.
 RatesRow ratesInForce(const Database &database, const QString &payMonth);
+
+// The rates row added last; none in a database without one.
+std::optional<RatesRow> newestRates(const Database &database);
 
 struct DesignationRow
 {

@@ -36,7 +36,10 @@ const TableSchema &payments()
          // Added later, and so added to older databases at start: the month
          // paid and what the amounts were worked out with, so that a payment
          // reads the same whatever changes after it.
-         u"pay month"_s, u"da rate"_s, u"hra rate"_s, u"pf rate"_s, u"leave kind"_s},
+         u"pay month"_s, u"da rate"_s, u"hra rate"_s, u"pf rate"_s, u"leave kind"_s,
+         // An arrears payment (leave kind "arrears") pays the difference
+         // that later rates made to the months it names here.
+         u"arrears of"_s},
         {},
         {},
         {true, {}, {}, u"eid"_s}};

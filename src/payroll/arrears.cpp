@@ -1,0 +1,386 @@
+#include "arrears.h"
+
+#include "failure.h"
+#include "pagedtable.h"
+#include "paymentstore.h"
+#include "paymonth.h"
+#include "ratesinforce.h"
+
+#include <QHash>
+#include <QMap>
+
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane::Arrears {
+
+namespace {
+
+const QString arrearsKind = QString::fromUtf16(PaymentStore::arrearsLeaveKind);
+const QString separator = u", "_s;
+
+// The amounts a month's pay is compared by.
+struct Amounts
+{
+    Money da;
+    Money hra;
+    Money leaveDeduction;
+    Money providentFund;
+    Money finalSalary;
+};
+
+Amounts amountsOf(const Pay::Breakdown &pay)
+{
+    return {pay.da, pay.hra, pay.leaveDeduction, pay.providentFund, pay.finalSalary};
+}
+
+std::optional<Money> stored(const QString &amount)
+{
+    return Money::readStored(amount);
+}
+
+// A payment as paid, and what it was worked out from; empty when its
+// amounts do not read.
+struct Paid
+{
+    Money basicPay;
+    Money gradePay;
+    Pay::LeaveKind leaveKind;
+    int leaveDays;
+    Amounts amounts;
+};
+
+// How its leave was paid: as recorded, or, for a payment stored before the
+// kind was, unpaid days when it shows a deduction.
+std::pair<Pay::LeaveKind, int> leaveOf(const Payment &payment)
+{
+    if (payment.leaveKind == Pay::leaveKindText(Pay::LeaveKind::Paid))
+        return {Pay::LeaveKind::Paid, 0};
+    const bool deducted = payment.leaveKind == Pay::leaveKindText(Pay::LeaveKind::Unpaid)
+                          || (payment.leaveKind.isEmpty() && !payment.leaves.isEmpty()
+                              && !payment.leaveDeduction.isEmpty());
+    if (deducted)
+        return {Pay::LeaveKind::Unpaid, Pay::readLeaveDays(payment.leaves)};
+    return {Pay::LeaveKind::Unrecorded, 0};
+}
+
+std::optional<Paid> paidOf(const Payment &payment)
+{
+    const auto basic = stored(payment.basicPay);
+    const auto grade = stored(payment.gradePay);
+    const auto da = stored(payment.da);
+    const auto hra = stored(payment.hra);
+    const auto pf = stored(payment.providentFund);
+    const auto finalSalary = stored(payment.finalSalary);
+    const auto deduction = payment.leaveDeduction.isEmpty() ? std::optional<Money>(Money())
+                                                            : stored(payment.leaveDeduction);
+    if (!basic || !grade || !da || !hra || !pf || !finalSalary || !deduction)
+        return std::nullopt;
+    try {
+        const auto [kind, days] = leaveOf(payment);
+        return Paid{*basic, *grade, kind, days, {*da, *hra, *deduction, *pf, *finalSalary}};
+    } catch (const Failure &) {
+        return std::nullopt;
+    }
+}
+
+Pay::Rates ratesOfPayment(const Payment &payment)
+{
+    return {Rate::read(payment.daRate), Rate::read(payment.hraRate), Rate::read(payment.pfRate)};
+}
+
+QString key(const QString &employeeId, const QString &month)
+{
+    return employeeId.trimmed() + u'|' + month;
+}
+
+// For every employee and month an arrears payment covers, the rates the
+// latest of them brought the month to.
+QHash<QString, Pay::Rates> coveredMonths(const QList<Payment> &payments)
+{
+    QHash<QString, Pay::Rates> covered;
+    for (const Payment &payment : payments) {
+        if (payment.leaveKind != arrearsKind)
+            continue;
+        try {
+            const Pay::Rates rates = ratesOfPayment(payment);
+            for (const QString &month : monthsOf(payment.arrearsOf))
+                covered.insert(key(payment.employeeId, month), rates);
+        } catch (const Failure &) {
+            // Rates that do not read leave the months as first paid.
+        }
+    }
+    return covered;
+}
+
+Amounts difference(const Amounts &owed, const Amounts &paid)
+{
+    return {owed.da - paid.da, owed.hra - paid.hra, owed.leaveDeduction - paid.leaveDeduction,
+            owed.providentFund - paid.providentFund, owed.finalSalary - paid.finalSalary};
+}
+
+bool isNothing(const Line &line)
+{
+    return line.da == Money() && line.hra == Money() && line.leaveDeduction == Money()
+           && line.providentFund == Money() && line.finalSalary == Money();
+}
+
+void add(Line &line, const Amounts &amounts)
+{
+    line.da += amounts.da;
+    line.hra += amounts.hra;
+    line.leaveDeduction += amounts.leaveDeduction;
+    line.providentFund += amounts.providentFund;
+    line.finalSalary += amounts.finalSalary;
+}
+
+bool inMonths(const Payment &payment, const QString &firstMonth, const QString &lastMonth)
+{
+    return payment.leaveKind != arrearsKind && PayMonth::firstDay(payment.payMonth).isValid()
+           && payment.payMonth >= firstMonth && payment.payMonth <= lastMonth;
+}
+
+bool sameRates(const Pay::Rates &a, const Pay::Rates &b)
+{
+    return a.da.text() == b.da.text() && a.hra.text() == b.hra.text() && a.pf.text() == b.pf.text();
+}
+
+QString amountText(Money amount)
+{
+    return amount.text();
+}
+
+// One employee's lines in groups of the same rates, in the order of their
+// first months.
+QList<QList<Line>> byRates(const QList<Line> &lines)
+{
+    QList<QList<Line>> groups;
+    for (const Line &line : lines) {
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const QList<Line> &each) {
+            return sameRates(each.first().rates, line.rates);
+        });
+        if (group == groups.end())
+            groups.append({line});
+        else
+            group->append(line);
+    }
+    return groups;
+}
+
+// The one payment of a group's differences, named as the employee's latest
+// month names them.
+Payment arrearsPayment(const QList<Line> &group, const PaymentMoment &moment)
+{
+    Line sum = group.last();
+    sum.da = sum.hra = sum.leaveDeduction = sum.providentFund = sum.finalSalary = Money();
+    QStringList months;
+    for (const Line &line : group) {
+        add(sum, {line.da, line.hra, line.leaveDeduction, line.providentFund, line.finalSalary});
+        months << line.month;
+    }
+    Payment payment;
+    payment.employeeId = sum.employeeId;
+    payment.name = sum.name;
+    payment.designation = sum.designation;
+    payment.basicPay = amountText(Money());
+    payment.gradePay = amountText(Money());
+    payment.hra = amountText(sum.hra);
+    payment.da = amountText(sum.da);
+    payment.leaveDeduction = amountText(sum.leaveDeduction);
+    payment.providentFund = amountText(sum.providentFund);
+    payment.finalSalary = amountText(sum.finalSalary);
+    payment.date = moment.date;
+    payment.time = moment.time;
+    payment.payMonth = moment.payMonth;
+    payment.daRate = sum.rates.da.text();
+    payment.hraRate = sum.rates.hra.text();
+    payment.pfRate = sum.rates.pf.text();
+    payment.leaveKind = arrearsKind;
+    payment.arrearsOf = storedMonths(months);
+    return payment;
+}
+
+} // namespace
+
+QList<Line> workOut(const QList<QStringList> &rows, const QString &firstMonth,
+                    const QString &lastMonth, const RatesOf &ratesOf,
+                    const std::function<void(int done, int total)> &step)
+{
+    QList<Payment> payments;
+    payments.reserve(rows.size());
+    for (const QStringList &row : rows)
+        payments << Payment::fromRow(row);
+    const QHash<QString, Pay::Rates> covered = coveredMonths(payments);
+    QMap<QString, Pay::Rates> monthRates;
+    QMap<std::pair<qint64, QString>, Line> lines;
+    const auto total = int(payments.size());
+    for (int done = 0; done < total; ++done) {
+        if (step && done % 500 == 0)
+            step(done, total);
+        const Payment &payment = payments.at(done);
+        if (!inMonths(payment, firstMonth, lastMonth))
+            continue;
+        const std::optional<Paid> paid = paidOf(payment);
+        if (!paid)
+            continue;
+        if (!monthRates.contains(payment.payMonth))
+            monthRates.insert(payment.payMonth, ratesOf(payment.payMonth));
+        const Pay::Rates &rates = monthRates[payment.payMonth];
+        auto workedOut = [&](const Pay::Rates &at) {
+            return amountsOf(Pay::workOut(paid->basicPay, paid->gradePay, paid->leaveKind,
+                                          paid->leaveDays, at));
+        };
+        const auto coveredAt = covered.constFind(key(payment.employeeId, payment.payMonth));
+        const Amounts paidSoFar = coveredAt != covered.cend() ? workedOut(*coveredAt) : paid->amounts;
+        Line &line = lines[{payment.employeeId.trimmed().toLongLong(), payment.payMonth}];
+        line.employeeId = payment.employeeId.trimmed();
+        line.name = payment.name;
+        line.designation = payment.designation;
+        line.month = payment.payMonth;
+        line.rates = rates;
+        add(line, difference(workedOut(rates), paidSoFar));
+    }
+    if (step)
+        step(total, total);
+    QList<Line> owed;
+    for (const Line &line : std::as_const(lines))
+        if (!isNothing(line))
+            owed << line;
+    return owed;
+}
+
+Totals totalsOf(const QList<Line> &lines)
+{
+    Totals totals;
+    QString lastEmployee;
+    for (const Line &line : lines) {
+        if (line.employeeId != lastEmployee)
+            ++totals.employees;
+        lastEmployee = line.employeeId;
+        totals.da += line.da;
+        totals.hra += line.hra;
+        totals.leaveDeduction += line.leaveDeduction;
+        totals.providentFund += line.providentFund;
+        totals.finalSalary += line.finalSalary;
+    }
+    return totals;
+}
+
+QList<QStringList> payments(const QList<Line> &lines, const PaymentMoment &moment)
+{
+    QList<QStringList> rows;
+    for (qsizetype first = 0; first < lines.size();) {
+        qsizetype next = first;
+        while (next < lines.size() && lines.at(next).employeeId == lines.at(first).employeeId)
+            ++next;
+        for (const QList<Line> &group : byRates(lines.mid(first, next - first)))
+            rows << arrearsPayment(group, moment).row();
+        first = next;
+    }
+    return rows;
+}
+
+QString storedMonths(const QStringList &months)
+{
+    return months.join(separator);
+}
+
+QStringList monthsOf(const QString &arrearsOf)
+{
+    QStringList months;
+    for (const QString &month : arrearsOf.split(u',', Qt::SkipEmptyParts))
+        if (!month.trimmed().isEmpty())
+            months << month.trimmed();
+    return months;
+}
+
+QString monthsTitle(const QString &arrearsOf)
+{
+    const QStringList months = monthsOf(arrearsOf);
+    if (months.isEmpty())
+        return {};
+    bool followOn = true;
+    for (qsizetype index = 1; index < months.size(); ++index)
+        followOn = followOn
+                   && PayMonth::firstDay(months.at(index - 1)).addMonths(1)
+                          == PayMonth::firstDay(months.at(index));
+    if (months.size() > 2 && followOn)
+        return PayMonth::title(months.first()) + u" to "_s + PayMonth::title(months.last());
+    QStringList titles;
+    for (const QString &month : months)
+        titles << PayMonth::title(month);
+    return titles.join(separator);
+}
+
+PagedTable statement(const QList<Line> &lines, const QString &title, const QDateTime &printedAt)
+{
+    static const struct
+    {
+        const char16_t *caption;
+        int width;
+    } columns[] = {{u"Id", 900},  {u"Name", 2600},      {u"Month", 1500}, {u"DA", 1100},
+                   {u"HRA", 1100}, {u"Leave Deduction", 1300}, {u"PF", 1100}, {u"Final Salary", 1300}};
+    PagedTable::Content content;
+    content.title = title;
+    content.printedAt = printedAt;
+    int left = 0;
+    for (const auto &column : columns) {
+        content.columns.append({QString::fromUtf16(column.caption), left, column.width, left, column.width});
+        left += column.width;
+    }
+    content.rowCount = int(lines.size());
+    content.cellText = [lines](int row, int column) -> QString {
+        const Line &line = lines.at(row);
+        switch (column) {
+        case 0: return line.employeeId;
+        case 1: return line.name;
+        case 2: return PayMonth::title(line.month);
+        case 3: return line.da.grouped();
+        case 4: return line.hra.grouped();
+        case 5: return line.leaveDeduction.grouped();
+        case 6: return line.providentFund.grouped();
+        default: return line.finalSalary.grouped();
+        }
+    };
+    const Totals totals = totalsOf(lines);
+    content.closingLine = u"%1 employees: DA %2, HRA %3, Leave Deduction %4, PF %5, Final Salary %6"_s
+                              .arg(totals.employees)
+                              .arg(totals.da.grouped(), totals.hra.grouped(),
+                                   totals.leaveDeduction.grouped(), totals.providentFund.grouped(),
+                                   totals.finalSalary.grouped());
+    return PagedTable(std::move(content));
+}
+
+QList<Line> due(const Database &database, const QString &firstMonth, const QString &lastMonth,
+                const std::function<void(int done, int total)> &step)
+{
+    return workOut(PaymentStore::paymentsFrom(database, firstMonth), firstMonth, lastMonth,
+                   [&database](const QString &month) { return ratesInForce(database, month); },
+                   step);
+}
+
+int store(const Database &database, const QString &firstMonth, const QString &lastMonth,
+          const PaymentMoment &moment, const QList<Line> &shown,
+          const std::function<void(int stored, int total)> &step)
+{
+    int total = 0;
+    return PaymentStore::storeWorkedOut(
+        database, moment.payMonth,
+        [&] {
+            const QList<Line> owed = due(database, firstMonth, lastMonth);
+            const QList<QStringList> rows = payments(owed, moment);
+            if (rows != payments(shown, moment))
+                throw Failure(u"the arrears changed since they were worked out: payments or "
+                              "rates were stored meanwhile. Work them out again."_s);
+            total = int(rows.size());
+            return rows;
+        },
+        [&](int stored) {
+            if (step)
+                step(stored, total);
+        });
+}
+
+} // namespace corvane::Arrears

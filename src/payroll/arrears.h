@@ -1,0 +1,97 @@
+#pragma once
+
+#include "money.h"
+#include "payarithmetic.h"
+#include "payment.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace corvane {
+
+class Database;
+class PagedTable;
+
+// Arrears: what rates that took effect from a month already paid owe for
+// it. A month's payment is worked out again at the rates now in force for
+// its month, from the same basic pay, grade pay and leave, and the
+// difference is paid later as one arrears payment per employee (leave kind
+// "arrears", the months it covers in `arrears of`). Once an arrears payment
+// covers a month, the month counts as paid at that payment's rates, so a
+// second run at the same rates finds nothing to pay.
+namespace Arrears {
+
+// What the rates now in force owe one employee for one month (negative
+// amounts when they are lower than those paid).
+struct Line
+{
+    QString employeeId; // as stored
+    QString name;
+    QString designation;
+    QString month; // YYYY-MM
+    // The rates the month is brought to.
+    Pay::Rates rates;
+    Money da;
+    Money hra;
+    Money leaveDeduction;
+    Money providentFund;
+    Money finalSalary;
+};
+
+struct Totals
+{
+    int employees = 0;
+    Money da;
+    Money hra;
+    Money leaveDeduction;
+    Money providentFund;
+    Money finalSalary;
+};
+
+using RatesOf = std::function<Pay::Rates(const QString &month)>;
+
+// The arrears of the months from `firstMonth` to `lastMonth` (YYYY-MM), by
+// employee (in id order) and month, from `payments` (rows of the payments
+// table in the order stored: the months' payments and every arrears
+// payment that may cover them). Payments whose amounts do not read are left
+// out. `step` runs now and then with the payments done, and may throw to stop.
+QList<Line> workOut(const QList<QStringList> &payments, const QString &firstMonth,
+                    const QString &lastMonth, const RatesOf &ratesOf,
+                    const std::function<void(int done, int total)> &step = {});
+Totals totalsOf(const QList<Line> &lines);
+
+// The payments that pay the lines in the moment's month: one per employee,
+// or one per set of rates when the months it covers were brought to
+// different rates (each payment records the rates its months now stand at).
+QList<QStringList> payments(const QList<Line> &lines, const PaymentMoment &moment);
+
+// The months an arrears payment covers, as stored in `arrears of`.
+QString storedMonths(const QStringList &months);
+QStringList monthsOf(const QString &arrearsOf);
+// "July 2026 to September 2026", or "July 2026, September 2026" when the
+// months do not follow on.
+QString monthsTitle(const QString &arrearsOf);
+
+// The arrears statement as printed: a line per employee and month, totals
+// at the end.
+PagedTable statement(const QList<Line> &lines, const QString &title, const QDateTime &printedAt);
+
+// As stored now in the database, at the rates in force for each month.
+QList<Line> due(const Database &database, const QString &firstMonth, const QString &lastMonth,
+                const std::function<void(int done, int total)> &step = {});
+// Stores the arrears payments of those months in `moment`'s month. They are
+// worked out again while nobody else can store payments, and nothing is
+// stored when they are no longer `shown` (another workstation paid some of
+// them, or a rate changed meanwhile): throws Failure. Returns how many
+// payments were stored.
+int store(const Database &database, const QString &firstMonth, const QString &lastMonth,
+          const PaymentMoment &moment, const QList<Line> &shown,
+          const std::function<void(int stored, int total)> &step = {});
+
+} // namespace Arrears
+
+} // namespace corvane

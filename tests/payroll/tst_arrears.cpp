@@ -1,0 +1,197 @@
+// Arrears: rates that take effect from months already paid, worked out for
+// those months against what was paid, stored once as one payment per
+// employee, shown as such on the payslip and the register, and printed as a
+// statement.
+
+#include "appfixture.h"
+#include "arrears.h"
+#include "payment.h"
+#include "paymentstore.h"
+#include "payregister.h"
+#include "payrunmodel.h"
+#include "payslippage.h"
+#include "pdftext.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+using namespace corvane::testing;
+
+class TestArrears : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void arrearsOfTwoPaidMonths();
+    void laterRatesPayOnlyWhatIsStillOwed();
+    void arrearsChangedMeanwhileStoreNothing();
+
+private:
+    // March paid in full and April with three unpaid days, at the built-in
+    // rates, as the pay run stored them.
+    void payMarchAndApril();
+    // Adds rates in force from a month in the Pay Rules window, saying yes
+    // to adding them over paid months and to working out their arrears.
+    Screen *addRatesAndWorkOutArrears(const QDate &from, const QString &da, const QString &hra,
+                                      const QString &pf);
+    QStringList arrearsPayments() const;
+
+    std::unique_ptr<AppFixture> mApp;
+    QTemporaryDir mFiles;
+};
+
+void TestArrears::init()
+{
+    CORVANE_REQUIRE_BACKEND(currentTestBackend());
+    QLocale::setDefault(QLocale(u"en_US"_s));
+    mApp = std::make_unique<AppFixture>();
+    addRows(*mApp->database, Schema::employees(),
+            {{{u"id"_s, u"1"_s}, {u"Full Name"_s, u"Asha Rao"_s}, {u"Designation"_s, u"Clerk"_s},
+              {u"Pay Band"_s, u"9,560 - 18,545"_s}, {u"Salary (Basic Pay)"_s, u"20000"_s},
+              {u"Grade Pay"_s, u"1000"_s}}});
+    mApp->clock.set(QDateTime(QDate(2027, 5, 10), QTime(10, 0)));
+}
+
+void TestArrears::cleanup()
+{
+    mApp.reset();
+}
+
+void TestArrears::payMarchAndApril()
+{
+    const PayEmployee asha{1, u"Asha Rao"_s, u"Clerk"_s, u"20000"_s, u"1000"_s};
+    const Money basic = Money::read(u"20000"_s), grade = Money::read(u"1000"_s);
+    const QList<std::tuple<QString, Pay::LeaveKind, int>> months{
+        {u"2027-03"_s, Pay::LeaveKind::Paid, 0}, {u"2027-04"_s, Pay::LeaveKind::Unpaid, 3}};
+    for (const auto &[month, kind, days] : months) {
+        const Payment payment = Payment::of(asha, Pay::workOut(basic, grade, kind, days),
+                                             {month, u"30/04/2027"_s, u"10:00:00 AM"_s}, {});
+        PaymentStore::storeOne(*mApp->database, payment.row());
+    }
+}
+
+Screen *TestArrears::addRatesAndWorkOutArrears(const QDate &from, const QString &da,
+                                               const QString &hra, const QString &pf)
+{
+    Screen *rules = mApp->show(u"payrules"_s);
+    control<QDateEdit>(rules, u"dteffectivemonth"_s)->setDate(from);
+    typeInto(rules, u"txtdarate"_s, da);
+    typeInto(rules, u"txthrarate"_s, hra);
+    typeInto(rules, u"txtpfrate"_s, pf);
+    mApp->messages.answers.enqueue(Answer::Yes);
+    mApp->messages.answers.enqueue(Answer::Yes);
+    click(rules, u"btnaddrates"_s);
+    Screen *arrears = mApp->loaded(u"arrears"_s);
+    if (!arrears || !arrears->isVisible())
+        qFatal("the arrears window did not open: %s", qPrintable(mApp->messages.last().text));
+    return arrears;
+}
+
+QStringList TestArrears::arrearsPayments() const
+{
+    QStringList rows = storedRows(*mApp->database, Schema::payments());
+    rows.removeIf([](const QString &row) { return !row.contains(u"|arrears|"_s); });
+    return rows;
+}
+
+// DA 17 %, HRA 16 %, PF 10 % from March, on 20,000 basic and 1,000 grade pay:
+// March gains DA 945, HRA 210 and PF -420 (12 % of 26,775 was 3,213; 10 % of
+// 27,930 is 2,793), 1,575 in all; April's three unpaid days cost 3/30 of
+// the larger total (2,793 against 2,677.50), so it gains 1,417.50; paid in
+// May as one payment of 2,992.50. The May pay run still pays May, and a
+// second run finds nothing.
+void TestArrears::arrearsOfTwoPaidMonths()
+{
+    payMarchAndApril();
+    Screen *arrears = addRatesAndWorkOutArrears(QDate(2027, 3, 1), u"17"_s, u"16"_s, u"10"_s);
+    QCOMPARE(arrears->windowTitle(), u"Corvane / Arrears"_s);
+    QCOMPARE(gridColumn(arrears, u"arrearstable"_s, 3),
+             (QStringList{u"March 2027"_s, u"April 2027"_s}));
+    QCOMPARE(gridColumn(arrears, u"arrearstable"_s, 8), (QStringList{u"1,575.00"_s, u"1,417.50"_s}));
+    QCOMPARE(control<QLabel>(arrears, u"lblarrearstotals"_s)->text(),
+             u"1 employee, 2 months' differences.  Totals: DA 1,890.00, HRA 420.00, Leave "
+             "Deduction 115.50, PF -798.00, Final Salary 2,992.50 Rs."_s);
+
+    const QString statement = mApp->savedPdf(arrears, u"btnsavearrears"_s, mFiles.path());
+    const QString printed = pdfPages(statement).join(u'\n');
+    QVERIFY2(printed.contains(u"Arrears of March 2027 to May 2027, paid in May 2027"_s)
+                 && printed.contains(u"Final Salary 2,992.50"_s),
+             qPrintable(printed));
+
+    mApp->messages.answers.enqueue(Answer::Yes);
+    click(arrears, u"btnstorearrears"_s);
+    QCOMPARE(mApp->messages.last().text, u"Stored 1 arrears payment, paid in May 2027."_s);
+    const QStringList stored = arrearsPayments();
+    QCOMPARE(stored.size(), 1);
+    QVERIFY2(stored.first().startsWith(u"1|Asha Rao|Clerk|0|0|420|1890||115.5|-798|2992.5|"_s)
+                 && stored.first().endsWith(u"|2027-05|17|16|10|arrears|2027-03, 2027-04"_s),
+             qPrintable(stored.first()));
+
+    const QStringList row = PaymentStore::paymentsOf(*mApp->database, u"2027-05"_s).first();
+    QVERIFY(payslipText(payslipOf(row)).contains(u"Arrears of: March 2027, April 2027"_s));
+    const PayRegister payRegister({}, u"May 2027"_s, {row});
+    QCOMPARE(payRegister.text(0, 1), u"Asha Rao, arrears of March 2027, April 2027"_s);
+    QCOMPARE(payRegister.text(0, 7), u"Arrears"_s);
+
+    click(arrears, u"btnworkoutarrears"_s);
+    QCOMPARE(control<QTableView>(arrears, u"arrearstable"_s)->model()->rowCount(), 0);
+    mApp->messages.answers.enqueue(Answer::Yes);
+    click(arrears, u"btnstorearrears"_s);
+    QCOMPARE(arrearsPayments().size(), 1);
+
+    Screen *payRun = mApp->show(u"payrun"_s);
+    control<QDateEdit>(payRun, u"dtpaymonth"_s)->setDate(QDate(2027, 5, 1));
+    const QAbstractItemModel *lines = payRun->findChild<QTableView *>(u"payruntable"_s)->model();
+    QCOMPARE(lines->index(0, PayRunModel::Status).data().toString(), u"to pay"_s);
+}
+
+// Once arrears brought March and April to DA 17 %, DA 18 % from April owes
+// April only the one percent more: DA 210, and on the larger total a leave
+// deduction 21 and PF 18.90 more, 170.10 in all.
+void TestArrears::laterRatesPayOnlyWhatIsStillOwed()
+{
+    payMarchAndApril();
+    Screen *arrears = addRatesAndWorkOutArrears(QDate(2027, 3, 1), u"17"_s, u"16"_s, u"10"_s);
+    mApp->messages.answers.enqueue(Answer::Yes);
+    click(arrears, u"btnstorearrears"_s);
+
+    addRatesAndWorkOutArrears(QDate(2027, 4, 1), u"18"_s, u"16"_s, u"10"_s);
+    QCOMPARE(gridColumn(arrears, u"arrearstable"_s, 3), QStringList{u"April 2027"_s});
+    QCOMPARE(control<QLabel>(arrears, u"lblarrearstotals"_s)->text(),
+             u"1 employee, 1 month's difference.  Totals: DA 210.00, HRA 0.00, Leave Deduction "
+             "21.00, PF 18.90, Final Salary 170.10 Rs."_s);
+    mApp->messages.answers.enqueue(Answer::Yes);
+    click(arrears, u"btnstorearrears"_s);
+    const QStringList stored = arrearsPayments();
+    QCOMPARE(stored.size(), 2);
+    QVERIFY2(stored.last().contains(u"|0|0|0|210||21|18.9|170.1|"_s)
+                 && stored.last().endsWith(u"|2027-05|18|16|10|arrears|2027-04"_s),
+             qPrintable(stored.last()));
+}
+
+// Rates added from another workstation after the arrears were listed make
+// them wrong: the store refuses, and nothing is stored.
+void TestArrears::arrearsChangedMeanwhileStoreNothing()
+{
+    payMarchAndApril();
+    Screen *arrears = addRatesAndWorkOutArrears(QDate(2027, 3, 1), u"17"_s, u"16"_s, u"10"_s);
+    addRows(*mApp->database, Schema::payRates(),
+            {{{u"effective month"_s, u"2027-04"_s}, {u"da rate"_s, u"20"_s}, {u"hra rate"_s, u"16"_s},
+              {u"pf rate"_s, u"10"_s}, {u"who"_s, u"elsewhere"_s}, {u"when"_s, u"2027-05-10 10:01"_s}}});
+    mApp->messages.answers.enqueue(Answer::Yes);
+    click(arrears, u"btnstorearrears"_s);
+    QVERIFY2(mApp->messages.last().text.startsWith(
+                 u"The arrears could not be stored, and none of them was."_s),
+             qPrintable(mApp->messages.last().text));
+    QVERIFY(arrearsPayments().isEmpty());
+}
+
+CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestArrears)
+#include "tst_arrears.moc"
