@@ -476,15 +476,11 @@ void reportFigures(const Figures &figures)
 
 int run(const QStringList &arguments)
 {
-    int count = defaultEmployees;
-    if (arguments.size() > 1) {
-        bool ok = false;
-        count = arguments.at(1).toInt(&ok);
-        if (!ok || count < 3) {
-            print(u"usage: bench_datacontrol [employees (at least 3)] [new database file]"_s);
-            return 2;
-        }
-    }
+    const std::optional<int> asked =
+        bench::employeesArgument(arguments, defaultEmployees, 3, u"bench_datacontrol [employees (at least 3)] [new database file]"_s);
+    if (!asked)
+        return 2;
+    const int count = *asked;
 
     std::optional<QTemporaryDir> scratch;
     QString path;

@@ -98,15 +98,11 @@ QString sizeOf(const QString &path)
 
 int run(const QStringList &arguments)
 {
-    int count = defaultEmployees;
-    if (arguments.size() > 1) {
-        bool ok = false;
-        count = arguments.at(1).toInt(&ok);
-        if (!ok || count < 1) {
-            print(u"usage: bench_payrun [employees (at least 1)] [new SQLite file | postgresql://...]"_s);
-            return 2;
-        }
-    }
+    const std::optional<int> asked =
+        employeesArgument(arguments, defaultEmployees, 1, u"bench_payrun [employees (at least 1)] [new SQLite file | postgresql://...]"_s);
+    if (!asked)
+        return 2;
+    const int count = *asked;
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
         print(u"no temporary folder: %1"_s.arg(scratch.errorString()));

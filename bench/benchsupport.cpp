@@ -199,6 +199,19 @@ double elapsedMs(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+std::optional<int> employeesArgument(const QStringList &arguments, int defaultCount, int least,
+                                     const QString &usage)
+{
+    if (arguments.size() < 2)
+        return defaultCount;
+    bool ok = false;
+    const int count = arguments.at(1).toInt(&ok);
+    if (ok && count >= least)
+        return count;
+    print(u"usage: "_s + usage);
+    return std::nullopt;
+}
+
 QString ms(double value)
 {
     return QString::number(value, 'f', 3) + u" ms"_s;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // What the benchmark programs share: a staff register of sample employees,
 // timing, and the figures printed beside their targets.
 
@@ -61,6 +63,11 @@ QString quotedIdentifier(const QString &name);
 void fill(const Database &database, const TableSchema &table, int count);
 
 double elapsedMs(const QElapsedTimer &timer);
+
+// The number of employees the first argument asks for, or the default;
+// nothing, with the usage printed, when it is no number of at least `least`.
+std::optional<int> employeesArgument(const QStringList &arguments, int defaultCount, int least,
+                                     const QString &usage);
 
 // Runs untimed set-up, then the timed body, `runs` times; the fastest run.
 template<typename Setup, typename Body>

@@ -5,6 +5,7 @@
 #include "csvexport.h"
 #include "datacontrol.h"
 #include "diagnosticlog.h"
+#include "employeeimport.h"
 #include "failure.h"
 #include "reportpdf.h"
 #include "restoreflow.h"
@@ -113,6 +114,24 @@ int exportCsv(const StartupOptions &options)
     return 0;
 }
 
+int importCsv(const StartupOptions &options)
+{
+    const std::unique_ptr<Database> database = Database::open(options.database);
+    const CsvTable file = readCsvTableFile(options.file);
+    const EmployeeImport::Plan plan = EmployeeImport::check(file, *database);
+    if (!plan.problems.isEmpty()) {
+        std::fputs(qUtf8Printable(EmployeeImport::problemLines(plan.problems).join(u'\n') + u'\n'),
+                   stderr);
+        throw Failure(u"the file has wrong rows"_s, Failure::Kind::Other,
+                      u"%1 has wrong rows (listed above); no employee was added."_s.arg(
+                          shown(options.file)));
+    }
+    const int added = EmployeeImport::store(*database, plan, options.file);
+    say(u"Added %1 from %2."_s.arg(counted(added, u"employee"_s, u"employees"_s),
+                                   shown(options.file)));
+    return 0;
+}
+
 int reportPdf(const StartupOptions &options)
 {
     const std::unique_ptr<Database> database = Database::open(options.database);
@@ -153,6 +172,7 @@ int runCommand(const StartupOptions &options)
         {Command::Backup, "--backup", backUp, "the database could not be backed up"},
         {Command::Restore, "--restore", restore, "nothing was restored"},
         {Command::ExportCsv, "--export-csv", exportCsv, "nothing was exported"},
+        {Command::ImportCsv, "--import-csv", importCsv, "nothing was imported"},
         {Command::ReportPdf, "--report-pdf", reportPdf, "the report could not be written"},
         {Command::VerifyHistory, "--verify-history", verifyHistory,
          "the history could not be verified"},

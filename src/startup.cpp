@@ -11,6 +11,7 @@
 #include "diagnosticlog.h"
 #include "failure.h"
 #include "historywindow.h"
+#include "importscreen.h"
 #include "launchscreen.h"
 #include "loginscreen.h"
 #include "mainscreen.h"
@@ -41,7 +42,8 @@ namespace corvane {
 namespace {
 
 const char *const displayLessOptions[] = {"--set-credentials", "--backup", "--restore",
-                                          "--export-csv", "--report-pdf", "--verify-history",
+                                          "--export-csv", "--import-csv", "--report-pdf",
+                                          "--verify-history",
                                           "--help",
                                           "--help-all", "--version", "-h", "-?", "-v"};
 
@@ -103,6 +105,12 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         u"Write the employees or the payments as a CSV file (- for standard output), given "
         "after the table's name, then exit. Needs no display."_s,
         u"employees|payments"_s);
+    const QCommandLineOption importCsv(
+        u"import-csv"_s,
+        u"Add the employees of a CSV file (as --export-csv writes it, or a spreadsheet saves "
+        "it), given after \"employees\", then exit: every row is checked first, and one wrong "
+        "row adds none. Needs no display."_s,
+        u"employees"_s);
     const QCommandLineOption reportPdf(
         u"report-pdf"_s,
         u"Write the employee report as a PDF file, then exit. Needs no display."_s, u"FILE"_s);
@@ -112,8 +120,10 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         "changes\", or the first change that was edited, removed or inserted outside Corvane "
         "and exit with 1. Needs no display."_s);
     parser.addOptions(
-        {database, setCredentials, backup, restore, yes, exportCsv, reportPdf, verifyHistory});
-    parser.addPositionalArgument(u"FILE"_s, u"The file of --export-csv."_s, u"[FILE]"_s);
+        {database, setCredentials, backup, restore, yes, exportCsv, importCsv, reportPdf,
+         verifyHistory});
+    parser.addPositionalArgument(u"FILE"_s, u"The file of --export-csv or --import-csv."_s,
+                                 u"[FILE]"_s);
     if (!parser.parse(arguments))
         throw CommandLineMistake(parser.errorText(), parser.unknownOptionNames(), parser.helpText());
     if (parser.isSet(yes) && !parser.isSet(restore) && !parser.isSet(backup))
@@ -126,13 +136,14 @@ StartupOptions parseCommandLine(const QStringList &arguments)
     const std::pair<const QCommandLineOption *, Command> commands[] = {
         {&setCredentials, Command::SetCredentials}, {&backup, Command::Backup},
         {&restore, Command::Restore}, {&exportCsv, Command::ExportCsv},
+        {&importCsv, Command::ImportCsv},
         {&reportPdf, Command::ReportPdf}, {&verifyHistory, Command::VerifyHistory}};
     for (const auto &[option, command] : commands) {
         if (!parser.isSet(*option))
             continue;
         if (options.command != Command::Run)
             throw Failure(u"Give one of --set-credentials, --backup, --restore, --export-csv, "
-                          "--report-pdf and --verify-history at a time."_s);
+                          "--import-csv, --report-pdf and --verify-history at a time."_s);
         options.command = command;
         if (option->valueName().isEmpty())
             continue;
@@ -144,6 +155,14 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         if (positional.isEmpty())
             throw Failure(u"--export-csv needs a file after the table's name "
                           "(- for standard output)."_s);
+        options.file = positional.takeFirst();
+    }
+    if (options.command == Command::ImportCsv) {
+        if (options.file != u"employees")
+            throw Failure(u"--import-csv imports \"employees\", not \"%1\"."_s.arg(options.file));
+        options.table = &Schema::employees();
+        if (positional.isEmpty())
+            throw Failure(u"--import-csv needs a file after \"employees\"."_s);
         options.file = positional.takeFirst();
     }
     if (!positional.isEmpty())
@@ -254,6 +273,7 @@ void registerScreens(ScreenRegistry &screens)
     add(payRun, created<PayRunScreen>);
     add(payRules, created<PayRulesScreen>);
     add(arrears, created<ArrearsScreen>);
+    add(importCsv, created<ImportScreen>);
     add(help, [](AppContext &context) { return PageViewer::helpPage(context); });
     add(about, [](AppContext &context) { return PageViewer::aboutPage(context); });
     screens.addCommand(u"backupdatabase"_s, [](AppContext &context, QWidget *parent) {

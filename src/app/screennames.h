@@ -18,6 +18,7 @@ inline constexpr char16_t payments[] = u"paymenthistory";
 inline constexpr char16_t payRun[] = u"payrun";
 inline constexpr char16_t payRules[] = u"payrules";
 inline constexpr char16_t arrears[] = u"arrears";
+inline constexpr char16_t importCsv[] = u"importcsv";
 // Shown on the first start when no credentials exist yet.
 inline constexpr char16_t credentialSetup[] = u"credentialsetup";
 

@@ -398,6 +398,7 @@ void MainScreen::buildMenu()
         {nullptr, nullptr, {}, {}},
         {u"backupdatabase", u"&Back Up Database…", {}, runCommand(u"backupdatabase"_s)},
         {u"restorebackup", u"Re&store From Backup…", {}, runCommand(u"restorebackup"_s)},
+        {u"importcsv", u"&Import…", {}, showScreen(ScreenName::importCsv)},
     };
     QMenu *office = menuBar()->addMenu(u"&Office"_s);
     office->setObjectName(u"officemenu"_s);

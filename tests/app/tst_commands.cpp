@@ -1,6 +1,6 @@
 // The commands for scripts and the terminal, as the program runs them on a
 // machine without any display: --backup, --restore, --export-csv,
-// --report-pdf, --help and --version.
+// --import-csv, --report-pdf, --help and --version.
 
 #include "appfixture.h"
 #include "backup.h"
@@ -41,6 +41,7 @@ private slots:
     void backupReplacesOnlyABackupUnlessTold();
     void exportsCsvToAFileOrStandardOutput();
     void writesTheReportAsPdf();
+    void importsCsvOnlyWhenEveryRowIsRight();
     void exportsOnlyOverOrdinaryFiles();
     void verifiesTheHistory();
     void mistakesAreToldWithTheUsage_data();
@@ -129,7 +130,8 @@ void TestCommands::helpAndVersionNeedNoDisplay()
     const Run help = corvane({u"--help"_s});
     QCOMPARE(help.exitCode, 0);
     for (const char *option : {"--backup <FILE>", "--restore <FILE>", "--yes",
-                               "--export-csv <employees|payments>", "--report-pdf <FILE>",
+                               "--export-csv <employees|payments>", "--import-csv <employees>",
+                               "--report-pdf <FILE>",
                                "--verify-history"})
         QVERIFY2(help.out.contains(option), option);
     const Run version = corvane({u"--version"_s});
@@ -227,6 +229,32 @@ void TestCommands::exportsCsvToAFileOrStandardOutput()
     QCOMPARE(rows->size(), 2);
     QCOMPARE(rows->at(0), Schema::payments().fields);
     QCOMPARE(rows->at(1).at(Schema::payments().fieldIndex(u"final salary"_s)), u"'-120"_s);
+}
+
+// A wrong row is told on standard error with its line, and adds nothing;
+// once put right, the file adds its employees.
+void TestCommands::importsCsvOnlyWhenEveryRowIsRight()
+{
+    const QString path = mFiles->filePath(u"staff.csv"_s);
+    const auto write = [&](const QByteArray &csv) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(csv) == csv.size());
+    };
+    write("id;Full Name;Contact Number\r\n3;Ravi;0987654321\r\n2;Sita;\r\n");
+    const QStringList before = names();
+    Run run = corvane({u"--import-csv"_s, u"employees"_s, path});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, u"Line 3, id: 2 is the id of an employee already, or of an earlier row\n"
+                      "corvane: nothing was imported: %1 has wrong rows (listed above); no "
+                      "employee was added.\n"_s.arg(path));
+    QCOMPARE(names(), before);
+
+    write("id;Full Name;Contact Number\r\n3;Ravi;0987654321\r\n4;Sita;\r\n");
+    run = corvane({u"--import-csv"_s, u"employees"_s, path});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, u"Added 2 employees from %1.\n"_s.arg(path).toUtf8());
+    QCOMPARE(names(), (before + QStringList{u"Ravi"_s, u"Sita"_s}));
 }
 
 void TestCommands::writesTheReportAsPdf()

@@ -82,6 +82,7 @@ QString actionName(ChangeAction action)
 QList<FieldChange> addedFields(const TableSchema &table, const QStringList &values)
 {
     QList<FieldChange> fields;
+    fields.reserve(table.fields.size());
     for (int field = 0; field < table.fields.size(); ++field)
         if (!values.value(field).isEmpty())
             fields.append({table.fields.at(field), QString(), values.at(field)});
@@ -113,15 +114,22 @@ QList<FieldChange> linesOf(const TableSchema &table, const Change &change)
         return table.history.secretFields.contains(field.field) || value.isNull() ? u""_s : value;
     };
     if (change.action == ChangeAction::Added) {
-        // The whole row: the fields left empty too.
+        // The whole row: the fields left empty too. The fields given mostly
+        // come in the table's order, so the next one is looked at first.
         QList<FieldChange> fields;
+        fields.reserve(table.fields.size());
+        auto next = change.fields.cbegin();
         for (const QString &name : table.fields) {
-            const auto given = std::find_if(change.fields.cbegin(), change.fields.cend(),
+            auto given = next != change.fields.cend() && next->field == name
+                             ? next
+                             : std::find_if(change.fields.cbegin(), change.fields.cend(),
                                             [&name](const FieldChange &field) { return field.field == name; });
+            if (given != change.fields.cend())
+                next = given + 1;
             const FieldChange field{name, {}, given == change.fields.cend() ? QString() : given->newValue};
             fields.append({name, QString(), kept(field, field.newValue)});
         }
-        return {{QString(), QString(), addedRecord(fields)}};
+        return {{QString(), change.source, addedRecord(fields)}};
     }
     for (const FieldChange &field : change.fields)
         lines.append({field.field, kept(field, field.oldValue), kept(field, field.newValue)});

@@ -59,6 +59,9 @@ struct Change
     QList<FieldChange> fields;
     // The employee the changed row concerns (employeeOf), or empty.
     QString employee = {};
+    // Where a row added came from ("imported from staff.csv"), kept where
+    // a changed field keeps its old value.
+    QString source = {};
 };
 
 // Writes the rows of one change, or of many (a pay run) in few statements;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace corvane {
+
+// A CSV file as spreadsheet programs save it, read back: UTF-8 with or
+// without a byte-order mark, or UTF-16 with one; fields separated by commas
+// or by semicolons (whichever the header line uses), quoted as RFC 4180
+// quotes them, lines ending in CRLF or LF. A leading apostrophe before a
+// formula-looking field (=, +, -, @, a tab or a carriage return), which our
+// export writes so that a spreadsheet shows the text, is taken off again.
+struct CsvTable
+{
+    QStringList header;
+    struct Record
+    {
+        // The line of the file the record begins on, the header being line 1.
+        int line;
+        QStringList fields;
+    };
+    QList<Record> records;
+};
+
+// Throws Failure naming the line when a quoted field never ends or the
+// text is not in the encoding its mark says. Empty lines are skipped.
+CsvTable readCsvTable(const QByteArray &bytes);
+// Reads the whole file; throws Failure when it cannot be read.
+CsvTable readCsvTableFile(const QString &path);
+
+} // namespace corvane

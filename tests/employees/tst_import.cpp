@@ -1,0 +1,286 @@
+// Employees brought in from CSV: files as spreadsheets save them, every row
+// checked before anything is stored, the history, the round trip through our
+// own export, and the Import window with its preview.
+
+#include "appfixture.h"
+#include "changehistory.h"
+#include "csvexport.h"
+#include "csvinput.h"
+#include "employeeimport.h"
+#include "failure.h"
+#include "longwork.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QStringEncoder>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+using namespace corvane::testing;
+
+namespace {
+
+QString joined(const CsvTable &table)
+{
+    QStringList lines{table.header.join(u'|')};
+    for (const CsvTable::Record &record : table.records)
+        lines << QString::number(record.line) + u':' + record.fields.join(u'|');
+    return lines.join(u'\n');
+}
+
+QByteArray utf16(const QString &text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+const QString header = u"id,Full Name,Gender,Designation,Salary (Basic Pay),Contact Number,"
+                       "Date of Birth"_s;
+
+} // namespace
+
+class TestImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsWhatSpreadsheetsSave_data();
+    void readsWhatSpreadsheetsSave();
+    void unterminatedQuoteNamesItsLine();
+
+    void init();
+    void cleanup();
+    void everyWrongRowIsListedAndNothingStored();
+    void aHundredWrongRowsAreListedThenCounted();
+    void passingFileIsStoredWithHistory();
+    void exportImportsBackIdentically();
+    void importWindowPreviewsThenImports();
+    void cancelledImportStoresNothing();
+
+private:
+    QString fileWith(const QString &text);
+    EmployeeImport::Plan checked(const QString &text);
+
+    std::unique_ptr<AppFixture> mApp;
+    QTemporaryDir mFiles;
+};
+
+void TestImport::readsWhatSpreadsheetsSave_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("read");
+    const QString plain = u"id,Full Name\r\n7,Asha Rao\r\n8,राम कुमार\r\n"_s;
+    const QString expected = u"id|Full Name\n2:7|Asha Rao\n3:8|राम कुमार"_s;
+    QTest::newRow("UTF-8 with a mark, CRLF") << QByteArray("\xEF\xBB\xBF" + plain.toUtf8()) << expected;
+    QTest::newRow("UTF-8, LF") << QString(plain).replace(u"\r\n"_s, u"\n"_s).toUtf8() << expected;
+    QTest::newRow("UTF-16LE") << utf16(plain, QStringConverter::Utf16LE) << expected;
+    QTest::newRow("UTF-16BE") << utf16(plain, QStringConverter::Utf16BE) << expected;
+    QTest::newRow("semicolons, a comma inside")
+        << u"id;Full Name\n7;Rao, Asha\n"_s.toUtf8() << u"id|Full Name\n2:7|Rao, Asha"_s;
+    QTest::newRow("quotes, line breaks, empty lines")
+        << u"id,Address\n\n7,\"12 \"\"A\"\" Road,\nPune\"\n8,x\n"_s.toUtf8()
+        << u"id|Address\n3:7|12 \"A\" Road,\nPune\n5:8|x"_s;
+    QTest::newRow("the export's apostrophe taken off")
+        << u"id,Full Name,Salary (Basic Pay)\n7,'=HYPERLINK(1),'-120\n8,'Tis,'5\n"_s.toUtf8()
+        << u"id|Full Name|Salary (Basic Pay)\n2:7|=HYPERLINK(1)|-120\n3:8|'Tis|'5"_s;
+}
+
+void TestImport::readsWhatSpreadsheetsSave()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, read);
+    QCOMPARE(joined(readCsvTable(bytes)), read);
+}
+
+void TestImport::unterminatedQuoteNamesItsLine()
+{
+    try {
+        readCsvTable("id,Full Name\n7,Asha\n8,\"Ravi\n9,Mohan\n");
+        QFAIL("an unterminated quote was read");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.explanation(), u"Line 3: a quoted field has no closing quote."_s);
+    }
+}
+
+void TestImport::init()
+{
+    if (QString::fromLatin1(QTest::currentTestFunction()).startsWith(u"reads"_s)
+        || QString::fromLatin1(QTest::currentTestFunction()).startsWith(u"unterminated"_s))
+        return;
+    CORVANE_REQUIRE_BACKEND(currentTestBackend());
+    QLocale::setDefault(QLocale(u"en_GB"_s));
+    mApp = std::make_unique<AppFixture>();
+    addRows(*mApp->database, Schema::employees(),
+            {{{u"id"_s, u"1"_s}, {u"Full Name"_s, u"Asha Rao"_s}}});
+}
+
+void TestImport::cleanup()
+{
+    mApp.reset();
+}
+
+QString TestImport::fileWith(const QString &text)
+{
+    const QString path = mFiles.filePath(u"staff.csv"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+EmployeeImport::Plan TestImport::checked(const QString &text)
+{
+    return EmployeeImport::check(readCsvTable(text.toUtf8()), *mApp->database);
+}
+
+// Each check of the main screen's registration, a wrong row each; one
+// right row among them is not stored either.
+void TestImport::everyWrongRowIsListedAndNothingStored()
+{
+    const QString rows = header + u"\n"_s
+        u"2,Ravi,Male,Clerk,20000,0987654321,15/12/1990\n"
+        u"1,Mohan,,,,,\n"
+        u"2,Sita,,,,,\n"
+        u"x3,Gita,,,,,\n"
+        u"4,,,,,,\n"
+        u"5,Anil,male,,,,\n"
+        u"6,Raj,,Astronaut,,,\n"
+        u"7,Uma,,,20 000,,\n"
+        u"8,Om,,,,98-76,\n"
+        u"9,Veer,,,,,31/02/1990\n"
+        u"10,Too,many,fields,,,,\n"_s;
+    const EmployeeImport::Plan plan = checked(rows);
+    QCOMPARE(EmployeeImport::problemLines(plan.problems),
+             (QStringList{
+                 u"Line 3, id: 1 is the id of an employee already, or of an earlier row"_s,
+                 u"Line 4, id: 2 is the id of an employee already, or of an earlier row"_s,
+                 u"Line 5, id: \"x3\" is not a whole number the register takes"_s,
+                 u"Line 6, Full Name: no name is given"_s,
+                 u"Line 7, Gender: \"male\" is not one of Male, Female, Other"_s,
+                 u"Line 8, Designation: \"Astronaut\" is no designation of the register"_s,
+                 u"Line 9, Salary (Basic Pay): \"20 000\" is no amount"_s,
+                 u"Line 10, Contact Number: \"98-76\" is not only digits"_s,
+                 u"Line 11, Date of Birth: \"31/02/1990\" is no date (day/month/year)"_s,
+                 u"Line 12: 8 fields where the header has 7"_s}));
+
+    QCOMPARE(EmployeeImport::problemLines(checked(u"ID,full name,Shoe Size\n2,Ravi,9\n"_s).problems),
+             QStringList{u"Line 1, Shoe Size: the register has no such column"_s});
+    QCOMPARE(EmployeeImport::problemLines(checked(u"id,Designation\n2,Clerk\n"_s).problems),
+             QStringList{u"Line 1, Full Name: the column is missing"_s});
+    QCOMPARE(EmployeeImport::problemLines(
+                 checked(u"id,Full Name,Designation,Grade Pay\n2,Ravi,Clerk,1800\n"_s).problems),
+             QStringList{u"Line 2, Grade Pay: \"1800\" is not that of Clerk (1000)"_s});
+
+    const QString path = fileWith(rows);
+    const QStringList before = storedRows(*mApp->database, Schema::employees());
+    mApp->files.answers.enqueue(path);
+    Screen *import = mApp->show(u"importcsv"_s);
+    click(import, u"btnchoosefile"_s);
+    QVERIFY(!control<QPushButton>(import, u"btnimport"_s)->isEnabled());
+    QVERIFY(control<QPlainTextEdit>(import, u"importproblems"_s)->toPlainText().contains(
+        u"Line 12: 8 fields where the header has 7"_s));
+    QCOMPARE(storedRows(*mApp->database, Schema::employees()), before);
+}
+
+void TestImport::aHundredWrongRowsAreListedThenCounted()
+{
+    QString rows = u"id,Full Name\n"_s;
+    for (int row = 0; row < 130; ++row)
+        rows += u"x,Person\n"_s;
+    const QStringList lines = EmployeeImport::problemLines(checked(rows).problems);
+    QCOMPARE(lines.size(), 101);
+    QCOMPARE(lines.at(99), u"Line 101, id: \"x\" is not a whole number the register takes"_s);
+    QCOMPARE(lines.last(), u"and 30 more"_s);
+}
+
+// Pay band and grade pay follow from the designation; dates are stored as
+// the main screen stores them; each employee has a history line naming the file.
+void TestImport::passingFileIsStoredWithHistory()
+{
+    const EmployeeImport::Plan plan = checked(
+        header + u"\n2,Ravi,Male,Clerk,20000,0987654321,1990-12-15\n3,Sita,,,,,\n"_s);
+    QVERIFY(plan.problems.isEmpty());
+    QCOMPARE(EmployeeImport::store(*mApp->database, plan, mFiles.filePath(u"staff.csv"_s)), 2);
+    QCOMPARE(stored(*mApp->database, u"2"_s, u"Pay Band"_s), u"9,560 - 18,545"_s);
+    QCOMPARE(stored(*mApp->database, u"2"_s, u"Grade Pay"_s), u"1000"_s);
+    QCOMPARE(stored(*mApp->database, u"2"_s, u"Date of Birth"_s), u"15/12/1990"_s);
+    QCOMPARE(stored(*mApp->database, u"2"_s, u"Contact Number"_s), u"0987654321"_s);
+    const QStringList history = storedRows(*mApp->database, Schema::changeHistory());
+    QVERIFY2(history.at(history.size() - 2).contains(
+                 u"|employeedetails|2|added||imported from staff.csv|{\"id\": \"2\""_s),
+             qPrintable(history.at(history.size() - 2)));
+}
+
+// Hostile values survive export and import into a new database unchanged.
+void TestImport::exportImportsBackIdentically()
+{
+    addRows(*mApp->database, Schema::employees(),
+            {{{u"id"_s, u"123456789012345678"_s}, {u"Full Name"_s, u"=cmd|' /C calc'!A0"_s},
+              {u"Gender"_s, u"Female"_s}, {u"Castmain"_s, u"Sc/St"_s},
+              {u"Castsub"_s, u"\"quoted\", with comma"_s}, {u"Salary (Basic Pay)"_s, u"-120"_s},
+              {u"Contact Number"_s, u"0987654321"_s}, {u"Address"_s, u"line one\r\nline two 🏠"_s},
+              {u"Adhar Number"_s, u"@007"_s}, {u"Date of Birth"_s, u"05/06/2015"_s},
+              {u"Designation"_s, u"Clerk"_s}, {u"Pay Band"_s, u"9,560 - 18,545"_s},
+              {u"Grade Pay"_s, u"1000"_s}, {u"Photo"_s, u"+/srv/photos/क्षत्रिय.jpg"_s}},
+             {{u"id"_s, u"2"_s}, {u"Full Name"_s, u"राम कुमार"_s}, {u"Address"_s, u"-"_s}}});
+    const QStringList before = storedRows(*mApp->database, Schema::employees());
+    const QString path = mFiles.filePath(u"employees.csv"_s);
+    writeCsvFile(path, [&](CsvWriter &csv) { writeTableCsv(*mApp->database, Schema::employees(), csv); });
+
+    mApp = std::make_unique<AppFixture>();
+    const EmployeeImport::Plan plan = EmployeeImport::check(readCsvTableFile(path), *mApp->database);
+    QCOMPARE(EmployeeImport::problemLines(plan.problems), QStringList());
+    EmployeeImport::store(*mApp->database, plan, path);
+    QCOMPARE(storedRows(*mApp->database, Schema::employees()), before);
+}
+
+void TestImport::importWindowPreviewsThenImports()
+{
+    mApp->files.answers.enqueue(fileWith(header + u"\n2,Ravi,Male,Clerk,20000,0987654321,\n"_s));
+    choose(mApp->show(u"mainscreen"_s), u"importcsv"_s);
+    Screen *import = mApp->loaded(u"importcsv"_s);
+    QVERIFY(import && import->isVisible());
+    QCOMPARE(import->windowTitle(), u"Corvane / Import"_s);
+    click(import, u"btnchoosefile"_s);
+    QCOMPARE(gridColumn(import, u"importpreview"_s, 1), QStringList{u"Ravi"_s});
+    QCOMPARE(control<QLabel>(import, u"lblimportcount"_s)->text(),
+             u"1 employee in the file. Every row is right: Import adds them."_s);
+    click(import, u"btnimport"_s);
+    QCOMPARE(mApp->messages.last().text,
+             u"1 employee added from "_s + QDir::toNativeSeparators(mFiles.filePath(u"staff.csv"_s))
+                 + u"."_s);
+    QCOMPARE(stored(*mApp->database, u"2"_s, u"Full Name"_s), u"Ravi"_s);
+    QVERIFY(!control<QPushButton>(import, u"btnimport"_s)->isEnabled());
+}
+
+// Cancel in the progress of a store rolls the whole file back.
+void TestImport::cancelledImportStoresNothing()
+{
+    QString rows = u"id,Full Name\n"_s;
+    for (int id = 2; id < 2502; ++id)
+        rows += u"%1,Person %1\n"_s.arg(id);
+    mApp->files.answers.enqueue(fileWith(rows));
+    Screen *import = mApp->show(u"importcsv"_s);
+    click(import, u"btnchoosefile"_s);
+    QVERIFY(control<QPushButton>(import, u"btnimport"_s)->isEnabled());
+    const int showAfter = std::exchange(LongWork::showAfterMs, 0);
+    bool cancelled = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *progress = import->findChild<QProgressDialog *>(u"progress"_s);
+        QVERIFY(progress && progress->isVisible());
+        QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+        cancelled = true;
+    });
+    click(import, u"btnimport"_s);
+    LongWork::showAfterMs = showAfter;
+    QVERIFY(cancelled);
+    QCOMPARE(mApp->messages.last().text, u"Cancelled: no employee was added."_s);
+    QCOMPARE(storedRows(*mApp->database, Schema::employees()).size(), 1);
+}
+
+CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestImport)
+#include "tst_import.moc"
