@@ -280,7 +280,7 @@ void TestSalaryCalculator::storedPayment()
                                u"3300"_s, u"2750"_s, leaves, deduction,
                                unpaid ? u"3029.4"_s : u"3366"_s,
                                unpaid ? u"22215.6"_s : u"24684"_s, u"12/11/2026"_s, u"00:00:05"_s,
-                               u"2026-12"_s, u"12.5"_s, u"15"_s, u"12"_s, leaveKind};
+                               u"2026-12"_s, u"12.5"_s, u"15"_s, u"12"_s, leaveKind, u""_s};
     QCOMPARE(payments(), QStringList{expected.join(u'|')});
     QCOMPARE(storedRows(*mApp->database, Schema::employees()), employeesBefore);
     QVERIFY(mApp->loaded(u"Printslip"_s)->isVisible());
