@@ -299,20 +299,17 @@ QStringList problemLines(const QList<Problem> &problems)
 {
     QStringList lines;
     QSet<int> wrongRows;
-    int unlisted = 0;
     for (const Problem &problem : problems) {
         wrongRows.insert(problem.line);
-        if (wrongRows.size() > problemsListed) {
-            ++unlisted;
+        if (wrongRows.size() > problemsListed)
             continue;
-        }
         const QString where = problem.column.isEmpty()
                                   ? u"Line %1"_s.arg(problem.line)
                                   : u"Line %1, %2"_s.arg(problem.line).arg(problem.column);
         lines << where + u": "_s + problem.reason;
     }
-    if (unlisted > 0)
-        lines << u"and %1 more"_s.arg(unlisted);
+    if (wrongRows.size() > problemsListed)
+        lines << u"and %1 more wrong rows"_s.arg(wrongRows.size() - problemsListed);
     return lines;
 }
 

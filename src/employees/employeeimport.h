@@ -45,7 +45,7 @@ inline constexpr int problemsListed = 100;
 Plan check(const CsvTable &file, const Database &database,
            const std::function<void(int done, int total)> &step = {});
 // The problems as the operator reads them: one line each, the first
-// `problemsListed` wrong rows, then "and N more".
+// `problemsListed` wrong rows, then "and N more wrong rows".
 QStringList problemLines(const QList<Problem> &problems);
 
 // Stores a plan without problems in one transaction, with one history row

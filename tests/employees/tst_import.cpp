@@ -194,7 +194,7 @@ void TestImport::aHundredWrongRowsAreListedThenCounted()
     const QStringList lines = EmployeeImport::problemLines(checked(rows).problems);
     QCOMPARE(lines.size(), 101);
     QCOMPARE(lines.at(99), u"Line 101, id: \"x\" is not a whole number the register takes"_s);
-    QCOMPARE(lines.last(), u"and 30 more"_s);
+    QCOMPARE(lines.last(), u"and 30 more wrong rows"_s);
 }
 
 // Pay band and grade pay follow from the designation; dates are stored as
