@@ -13,6 +13,7 @@
 #include "launchscreen.h"
 #include "loginscreen.h"
 #include "mainscreen.h"
+#include "newpasswordscreen.h"
 #include "pageviewer.h"
 #include "paymentsscreen.h"
 #include "payrulesscreen.h"
@@ -24,6 +25,8 @@
 #include "screennames.h"
 #include "screenregistry.h"
 #include "securityanswers.h"
+#include "useraccounts.h"
+#include "usersscreen.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -39,7 +42,7 @@ namespace corvane {
 
 namespace {
 
-const char *const displayLessOptions[] = {"--set-credentials", "--backup", "--restore",
+const char *const displayLessOptions[] = {"--set-credentials", "--add-user", "--backup", "--restore",
                                           "--export-csv", "--report-pdf", "--verify-history",
                                           "--help",
                                           "--help-all", "--version", "-h", "-?", "-v"};
@@ -82,6 +85,12 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         "security questions, read from standard input (user id on the first line, password on "
         "the second, the father's and the mother's birth date as dd-mm-yyyy on the third and "
         "fourth), then exit. Needs no display."_s);
+    const QCommandLineOption addUser(
+        u"add-user"_s,
+        u"Add a personal account with the user id given and the role after it (Administrator, "
+        "Payroll, Records or Viewer), its temporary password read from standard input, which "
+        "the user replaces at the first login; then exit. Needs no display, and no login."_s,
+        u"USERID"_s);
     const QCommandLineOption backup(
         u"backup"_s,
         u"Copy the database, consistently while it is in use, into one checked SQLite file, "
@@ -111,8 +120,11 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         "changes\", or the first change that was edited, removed or inserted outside Corvane "
         "and exit with 1. Needs no display."_s);
     parser.addOptions(
-        {database, setCredentials, backup, restore, yes, exportCsv, reportPdf, verifyHistory});
-    parser.addPositionalArgument(u"FILE"_s, u"The file of --export-csv."_s, u"[FILE]"_s);
+        {database, setCredentials, addUser, backup, restore, yes, exportCsv, reportPdf,
+         verifyHistory});
+    parser.addPositionalArgument(u"FILE|ROLE"_s,
+                                 u"The file of --export-csv; the role of --add-user."_s,
+                                 u"[FILE|ROLE]"_s);
     if (!parser.parse(arguments))
         throw CommandLineMistake(parser.errorText(), parser.unknownOptionNames(), parser.helpText());
     if (parser.isSet(yes) && !parser.isSet(restore) && !parser.isSet(backup))
@@ -123,15 +135,16 @@ StartupOptions parseCommandLine(const QStringList &arguments)
 
     StartupOptions options;
     const std::pair<const QCommandLineOption *, Command> commands[] = {
-        {&setCredentials, Command::SetCredentials}, {&backup, Command::Backup},
+        {&setCredentials, Command::SetCredentials}, {&addUser, Command::AddUser},
+        {&backup, Command::Backup},
         {&restore, Command::Restore}, {&exportCsv, Command::ExportCsv},
         {&reportPdf, Command::ReportPdf}, {&verifyHistory, Command::VerifyHistory}};
     for (const auto &[option, command] : commands) {
         if (!parser.isSet(*option))
             continue;
         if (options.command != Command::Run)
-            throw Failure(u"Give one of --set-credentials, --backup, --restore, --export-csv, "
-                          "--report-pdf and --verify-history at a time."_s);
+            throw Failure(u"Give one of --set-credentials, --add-user, --backup, --restore, "
+                          "--export-csv, --report-pdf and --verify-history at a time."_s);
         options.command = command;
         if (option->valueName().isEmpty())
             continue;
@@ -144,6 +157,12 @@ StartupOptions parseCommandLine(const QStringList &arguments)
             throw Failure(u"--export-csv needs a file after the table's name "
                           "(- for standard output)."_s);
         options.file = positional.takeFirst();
+    }
+    if (options.command == Command::AddUser) {
+        if (positional.isEmpty())
+            throw Failure(u"--add-user needs a role after the user id (%1)."_s.arg(
+                Rights::roleNames().join(u", "_s)));
+        options.role = positional.takeFirst();
     }
     if (!positional.isEmpty())
         throw Failure(u"Unexpected argument: %1 (see --help)"_s.arg(positional.first()));
@@ -200,6 +219,26 @@ int setCredentialsFromInput(const Database &database)
     return 0;
 }
 
+int addUserFromInput(const Database &database, const StartupOptions &options)
+{
+    const std::optional<Role> role = Rights::roleNamed(options.role);
+    const QString password = QTextStream(stdin).readLine();
+    const QString problem = !role ? u"There is no role \"%1\"; the roles are %2."_s.arg(
+                                        options.role, Rights::roleNames().join(u", "_s))
+                                  : UserAccounts::passwordProblem(options.file, password);
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr,
+                     "corvane: %s\n--add-user USERID ROLE reads the temporary password from the "
+                     "first line of standard input.\n",
+                     qUtf8Printable(problem));
+        return 2;
+    }
+    const QString added = UserAccounts::add(database, options.file, password, *role,
+                                            QDateTime::currentDateTime());
+    std::fprintf(stdout, "%s\n", qUtf8Printable(added));
+    return 0;
+}
+
 int runLogged(const QString &work, const DatabaseLocation &database,
               const std::function<int()> &run)
 {
@@ -252,6 +291,8 @@ void registerScreens(ScreenRegistry &screens)
     add(payments, created<PaymentsScreen>);
     add(payRun, created<PayRunScreen>);
     add(payRules, created<PayRulesScreen>);
+    add(users, created<UsersScreen>);
+    add(newPassword, created<NewPasswordScreen>);
     add(help, [](AppContext &context) { return PageViewer::helpPage(context); });
     add(about, [](AppContext &context) { return PageViewer::aboutPage(context); });
     screens.addCommand(u"backupdatabase"_s, [](AppContext &context, QWidget *parent) {

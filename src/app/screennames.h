@@ -17,6 +17,9 @@ inline constexpr char16_t attendanceSheet[] = u"attendancesheet";
 inline constexpr char16_t payments[] = u"paymenthistory";
 inline constexpr char16_t payRun[] = u"payrun";
 inline constexpr char16_t payRules[] = u"payrules";
+inline constexpr char16_t users[] = u"users";
+// Between the login and the main screen, for a password set by an administrator.
+inline constexpr char16_t newPassword[] = u"newpassword";
 // Shown on the first start when no credentials exist yet.
 inline constexpr char16_t credentialSetup[] = u"credentialsetup";
 

@@ -43,6 +43,8 @@ private:
     QWidget *buildTopRow(QWidget *parent);
     QWidget *buildBottomRow(QWidget *parent);
     void buildMenu();
+    void requireRights();
+    void buildStatusLine();
     void offerActiveDesignations();
     void wireButtons();
     void refreshRows();

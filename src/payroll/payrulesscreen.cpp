@@ -7,6 +7,7 @@
 #include "money.h"
 #include "payrules.h"
 #include "payslipview.h"
+#include "rightscontrols.h"
 #include "paymonth.h"
 #include "rowsmodel.h"
 #include "schema.h"
@@ -106,6 +107,7 @@ QWidget *PayRulesScreen::buildRatesTab(QWidget *parent)
     add->setObjectName(u"btnaddrates"_s);
     add->setAccessibleName(u"Add Rates"_s);
     connect(add, &QPushButton::clicked, this, &PayRulesScreen::addRates);
+    requireRight(add, Right::ChangePayRules);
     connect(mPf, &QLineEdit::returnPressed, add, &QPushButton::click);
     auto *row = new QHBoxLayout;
     row->addLayout(form);
@@ -153,6 +155,7 @@ QWidget *PayRulesScreen::buildDesignationsTab(QWidget *parent)
         button->setObjectName(QString::fromUtf16(name));
         button->setAccessibleName(button->text().remove(u'&'));
         connect(button, &QPushButton::clicked, this, handler);
+        requireRight(button, Right::ChangePayRules);
         buttons->addWidget(button);
     }
     auto *row = new QHBoxLayout;

@@ -29,7 +29,7 @@ void TestAccessibility::everyControlHasItsOwnName_data()
     for (const char *screen : {"launchscreen", "loginscreen", "credentialsetup", "chnageuidnpass",
                                "mainscreen", "salarycalculation", "Printslip", "markattendance1",
                                "history", "attendancesheet", "paymenthistory", "payrun",
-                               "payrules"})
+                               "payrules", "users", "newpassword"})
         QTest::newRow(screen) << QString::fromLatin1(screen);
 }
 

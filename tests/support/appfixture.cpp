@@ -2,6 +2,7 @@
 
 #include "datacontrol.h"
 #include "diagnosticlog.h"
+#include "rights.h"
 #include "startup.h"
 
 #include <QFile>
@@ -13,6 +14,8 @@ namespace corvane::testing {
 AppFixture::AppFixture(const QString &backend)
     : database(databases.openFresh(backend))
 {
+    // Each test starts as the program does: nobody logged in.
+    Rights::endSession();
     context = AppContext{database.get(), &messages, &clock, nullptr, &printer, &files};
     screens = std::make_unique<ScreenRegistry>(context);
     context.screens = screens.get();
@@ -25,6 +28,7 @@ AppFixture::AppFixture(const QString &backend)
 AppFixture::~AppFixture()
 {
     screens.reset();
+    Rights::endSession();
     DiagnosticLog::writeInto(mLogFolderBefore);
 }
 

@@ -3,6 +3,7 @@
 #include "batchinsert.h"
 #include "changehistory.h"
 #include "database.h"
+#include "rights.h"
 #include "schema.h"
 #include "sqlrun.h"
 
@@ -170,6 +171,7 @@ QList<QStringList> paymentsOf(const Database &database, const QString &payMonth)
 void store(const Database &database, const QString &payMonth, const QList<QStringList> &rows,
            const std::function<void(int stored)> &stored)
 {
+    Rights::require(Right::StorePayments);
     checkForMonth(rows, payMonth);
     const int idField = payments().fieldIndex(u"eid"_s);
     database.inWriteTransaction([&] {
@@ -188,6 +190,7 @@ void store(const Database &database, const QString &payMonth, const QList<QStrin
 
 qint64 storeOne(const Database &database, const QStringList &payment)
 {
+    Rights::require(Right::StorePayments);
     checkForMonth({payment}, payment.value(payments().fieldIndex(u"pay month"_s)));
     qint64 key = 0;
     database.inWriteTransaction([&] {
@@ -200,6 +203,7 @@ qint64 storeOne(const Database &database, const QStringList &payment)
 void rewrite(const Database &database, qint64 key, const QStringList &before,
              const QStringList &after)
 {
+    Rights::require(Right::StorePayments);
     const QSqlDatabase db = database.connection();
     QStringList assignments, unchanged;
     QVariantList newValues, readValues;
