@@ -243,6 +243,7 @@ LoginTry::LoginTry(const Database &database, const QString &userId, const QDateT
     mWho = Who::Account;
     mPasswordHash = users.value(u"password"_s);
     mAccount = accountOf(users);
+    mAccountWait = corvane::secondsToWait(users, accountTries, now);
 }
 
 int LoginTry::secondsToWait() const
@@ -255,10 +256,7 @@ int LoginTry::secondsToWait() const
     case Who::Account:
         break;
     }
-    DataControl users(mDatabase, Schema::users());
-    return moveToAccount(users, mAccount.userId)
-               ? corvane::secondsToWait(users, accountTries, mNow)
-               : 0;
+    return mAccountWait;
 }
 
 bool LoginTry::passwordMatches(const QString &password) const

@@ -87,6 +87,7 @@ private:
     Who mWho = Who::Nobody;
     QString mPasswordHash;
     UserAccount mAccount;
+    int mAccountWait = 0;
 };
 
 } // namespace corvane

@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,8 +45,6 @@ QList<QStandardItem *> lineOf(const UserAccount &account)
                                  "password change behind the security questions."_s);
     else if (account.mustChange)
         line.first()->setToolTip(u"Chooses a new password at the next login."_s);
-    for (QStandardItem *item : line)
-        item->setEditable(false);
     return line;
 }
 
@@ -61,16 +58,7 @@ UsersScreen::UsersScreen(AppContext &context)
     auto *page = new QVBoxLayout(central);
     mModel = new QStandardItemModel(0, 4, this);
     mModel->setHorizontalHeaderLabels({u"User Id"_s, u"Role"_s, u"Active"_s, u"Last Login"_s});
-    mTable = new QTableView(central);
-    mTable->setObjectName(u"userstable"_s);
-    mTable->setAccessibleName(u"Users"_s);
-    mTable->setModel(mModel);
-    mTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    mTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    mTable->setTabKeyNavigation(false);
-    mTable->verticalHeader()->hide();
-    mTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    mTable->horizontalHeader()->setStretchLastSection(true);
+    mTable = pickingTable(central, mModel, u"userstable"_s, u"Users"_s);
     connect(mTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &UsersScreen::showPickedRole);
     page->addWidget(mTable, 1);
@@ -144,9 +132,8 @@ QWidget *UsersScreen::buildButtons(QWidget *parent)
          }},
     };
     for (const auto &[name, caption, handler] : all) {
-        auto *button = new QPushButton(QString::fromUtf16(caption), buttons);
-        button->setObjectName(QString::fromUtf16(name));
-        button->setAccessibleName(button->text().remove(u'&'));
+        QPushButton *button = namedButton(buttons, QString::fromUtf16(name),
+                                          QString::fromUtf16(caption));
         connect(button, &QPushButton::clicked, this, handler);
         requireRight(button, Right::ManageUsers);
         layout->addWidget(button);

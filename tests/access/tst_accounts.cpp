@@ -81,6 +81,22 @@ void pick(const Screen *users, const QString &userId)
     table->setCurrentIndex(table->model()->index(line, 0));
 }
 
+// Each control, a menu entry or a button, is disabled, its tooltip saying why.
+void checkKeptOut(const Screen *screen, const QStringList &controls, const QString &why)
+{
+    for (const QString &name : controls) {
+        const QObject *found = control<QObject>(screen, name);
+        QVERIFY2(!found->property("enabled").toBool(), qPrintable(name));
+        QCOMPARE(found->property("toolTip").toString(), why);
+    }
+}
+
+void checkLetIn(const Screen *screen, const QStringList &controls)
+{
+    for (const QString &name : controls)
+        QVERIFY2(control<QObject>(screen, name)->property("enabled").toBool(), qPrintable(name));
+}
+
 QString statusOf(const Screen *main)
 {
     return control<QLabel>(main, u"lblsession"_s)->text();
@@ -113,6 +129,8 @@ private slots:
 private:
     void addAccount(const QString &userId, Role role);
     Screen *logIn(const QString &userId, const QString &password);
+    // Logs in with a new account of the role.
+    Screen *logInAs(const QString &userId, Role role);
     void logOut();
     Screen *openUsers();
     void seedEmployee();
@@ -153,6 +171,12 @@ Screen *TestAccounts::logIn(const QString &userId, const QString &password)
     typeInto(mLogin, u"txtpass"_s, password);
     click(mLogin, u"btnlogin"_s);
     return mApp->loaded(u"mainscreen"_s);
+}
+
+Screen *TestAccounts::logInAs(const QString &userId, Role role)
+{
+    addAccount(userId, role);
+    return logIn(userId, ownPassword(userId));
 }
 
 void TestAccounts::logOut()
@@ -363,23 +387,15 @@ void TestAccounts::mustChangeUserIsForcedThroughNewPassword()
 void TestAccounts::viewersUpdateIsRefused()
 {
     seedEmployee();
-    addAccount(u"vik"_s, Role::Viewer);
-    Screen *main = logIn(u"vik"_s, ownPassword(u"vik"_s));
+    Screen *main = logInAs(u"vik"_s, Role::Viewer);
     QCOMPARE(statusOf(main), u"Logged in as vik (Viewer)"_s);
     const QString refused = refusal(u"Viewer"_s, employeesRefused);
-    for (const char *name : {"newregistration", "Updatetrecord", "deleterecord"}) {
-        auto *entry = control<QAction>(main, QString::fromLatin1(name));
-        QVERIFY2(!entry->isEnabled(), name);
-        QCOMPARE(entry->toolTip(), refused);
-    }
-    for (const char *name : {"btnsave", "btnupdate", "btndelete", "btnphotoupload"}) {
-        auto *button = control<QPushButton>(main, QString::fromLatin1(name));
-        QVERIFY2(!button->isEnabled(), name);
-        QCOMPARE(button->toolTip(), refused);
-    }
+    checkKeptOut(main, {u"newregistration"_s, u"Updatetrecord"_s, u"deleterecord"_s, u"btnsave"_s,
+                        u"btnupdate"_s, u"btndelete"_s, u"btnphotoupload"_s},
+                 refused);
     // A Viewer reads everything: the search, the payments, the history.
-    for (const char *name : {"searchemployee", "showalldata", "calculatesalary", "payments", "history"})
-        QVERIFY2(control<QAction>(main, QString::fromLatin1(name))->isEnabled(), name);
+    checkLetIn(main, {u"searchemployee"_s, u"showalldata"_s, u"calculatesalary"_s, u"payments"_s,
+                      u"history"_s});
     choose(main, u"searchemployee"_s);
     typeInto(main, u"txtsearch"_s, u"1"_s);
     click(main, u"btnsearch"_s);
@@ -407,26 +423,24 @@ void TestAccounts::recordsClerkIsKeptOutOfThePayRun()
     QVERIFY(payRun && payRun->isVisible());
     QVERIFY(control<QPushButton>(payRun, u"btnstorepayments"_s)->isEnabled());
     logOut();
+    // Between sessions the window left open stores nothing either.
+    checkKeptOut(payRun, {u"btnstorepayments"_s}, u"Nobody is logged in: log in to store payments."_s);
+    QCOMPARE(statusOf(main), u"Not logged in"_s);
 
     logIn(u"rita"_s, ownPassword(u"rita"_s));
-    const QString refused = refusal(u"Records"_s, u"work with salaries and payments"_s);
-    for (const char *name : {"payrun", "payments", "calculatesalary"}) {
-        auto *entry = control<QAction>(main, QString::fromLatin1(name));
-        QVERIFY2(!entry->isEnabled(), name);
-        QCOMPARE(entry->toolTip(), refused);
-    }
+    checkKeptOut(main, {u"payrun"_s, u"payments"_s, u"calculatesalary"_s},
+                 refusal(u"Records"_s, u"work with salaries and payments"_s));
     mApp->screens->unload(u"payrun"_s);
     choose(main, u"payrun"_s);
     QVERIFY(!mApp->screens->isLoaded(u"payrun"_s));
     // Records keep the register and the attendance.
-    for (const char *name : {"newregistration", "Updatetrecord", "deleterecord", "markattendance"})
-        QVERIFY2(control<QAction>(main, QString::fromLatin1(name))->isEnabled(), name);
+    checkLetIn(main, {u"newregistration"_s, u"Updatetrecord"_s, u"deleterecord"_s,
+                      u"markattendance"_s});
 
     // The window reached all the same: storing is disabled, and refused.
     payRun = mApp->show(u"payrun"_s);
+    checkKeptOut(payRun, {u"btnstorepayments"_s}, refusal(u"Records"_s, u"store payments"_s));
     auto *store = control<QPushButton>(payRun, u"btnstorepayments"_s);
-    QVERIFY(!store->isEnabled());
-    QCOMPARE(store->toolTip(), refusal(u"Records"_s, u"store payments"_s));
     mApp->messages.clear();
     mApp->messages.answers.enqueue(Answer::Yes);
     emit store->clicked();
@@ -439,17 +453,12 @@ void TestAccounts::recordsClerkIsKeptOutOfThePayRun()
 void TestAccounts::payrollIsKeptOutOfDelete()
 {
     seedEmployee();
-    addAccount(u"paul"_s, Role::Payroll);
-    Screen *main = logIn(u"paul"_s, ownPassword(u"paul"_s));
+    Screen *main = logInAs(u"paul"_s, Role::Payroll);
     QCOMPARE(statusOf(main), u"Logged in as paul (Payroll)"_s);
     const QString refused = refusal(u"Payroll"_s, employeesRefused);
-    QVERIFY(!control<QAction>(main, u"deleterecord"_s)->isEnabled());
-    QCOMPARE(control<QAction>(main, u"deleterecord"_s)->toolTip(), refused);
-    QCOMPARE(control<QPushButton>(main, u"btndelete"_s)->toolTip(), refused);
-    for (const char *name : {"calculatesalary", "payrun", "payments", "payrules"})
-        QVERIFY2(control<QAction>(main, QString::fromLatin1(name))->isEnabled(), name);
-    QVERIFY(!control<QAction>(main, u"users"_s)->isEnabled());
-    QVERIFY(!control<QAction>(main, u"restorebackup"_s)->isEnabled());
+    checkKeptOut(main, {u"deleterecord"_s, u"btndelete"_s}, refused);
+    checkLetIn(main, {u"calculatesalary"_s, u"payrun"_s, u"payments"_s, u"payrules"_s});
+    checkKeptOut(main, {u"restorebackup"_s}, refusal(u"Payroll"_s, u"restore a backup"_s));
 
     choose(main, u"deleterecord"_s);
     QCOMPARE(mApp->messages.shown.size(), 0);
@@ -469,8 +478,7 @@ void TestAccounts::payrollIsKeptOutOfDelete()
 // Administrator account does not disable or demote itself either.
 void TestAccounts::lastAdministratorIsProtected()
 {
-    addAccount(u"boss"_s, Role::Administrator);
-    logIn(u"boss"_s, ownPassword(u"boss"_s));
+    logInAs(u"boss"_s, Role::Administrator);
     Screen *users = openUsers();
     const QString office = u"office is the office's administrator, always an active "
                            "Administrator. Its user id and password change behind the security "
@@ -510,10 +518,9 @@ void TestAccounts::lastAdministratorIsProtected()
     // The Users window is for Administrators only.
     logOut();
     Screen *main = logIn(u"boss"_s, ownPassword(u"boss"_s));
-    QVERIFY(!control<QAction>(main, u"users"_s)->isEnabled());
-    QCOMPARE(control<QAction>(main, u"users"_s)->toolTip(),
-             refusal(u"Viewer"_s, u"manage the users"_s));
-    QVERIFY(!control<QPushButton>(users, u"btnadduser"_s)->isEnabled());
+    checkKeptOut(main, {u"users"_s}, refusal(u"Viewer"_s, u"manage the users"_s));
+    checkKeptOut(users, {u"btnadduser"_s, u"btndisable"_s},
+                 refusal(u"Viewer"_s, u"manage the users"_s));
     QVERIFY_THROWS_EXCEPTION(Failure, UserAccounts::add(*mApp->database, u"sneak"_s,
                                                         temporaryPassword, Role::Administrator,
                                                         mApp->clock.now()));

@@ -14,8 +14,9 @@ namespace corvane::testing {
 AppFixture::AppFixture(const QString &backend)
     : database(databases.openFresh(backend))
 {
-    // Each test starts as the program does: nobody logged in.
-    Rights::endSession();
+    // Each test starts with nobody logged in, and nothing restricted until
+    // it logs in.
+    Rights::clearSession();
     context = AppContext{database.get(), &messages, &clock, nullptr, &printer, &files};
     screens = std::make_unique<ScreenRegistry>(context);
     context.screens = screens.get();
@@ -28,7 +29,7 @@ AppFixture::AppFixture(const QString &backend)
 AppFixture::~AppFixture()
 {
     screens.reset();
-    Rights::endSession();
+    Rights::clearSession();
     DiagnosticLog::writeInto(mLogFolderBefore);
 }
 

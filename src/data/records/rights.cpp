@@ -4,8 +4,8 @@
 #include "failure.h"
 #include "schema.h"
 
-#include <algorithm>
 #include <atomic>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -13,30 +13,36 @@ namespace corvane::Rights {
 
 namespace {
 
-constexpr int noSession = -1;
+// Beside the roles: nobody logged in, and nothing restricted or everything.
+constexpr int unrestricted = -2;
+constexpr int loggedOut = -1;
 
 // Read by the data layer wherever a store is made; set by the login.
 std::atomic<int> &currentRole()
 {
-    static std::atomic<int> role = noSession;
+    static std::atomic<int> role = unrestricted;
     return role;
+}
+
+constexpr unsigned bit(Right right)
+{
+    return 1u << int(right);
 }
 
 struct RoleRights
 {
     Role role;
     const char16_t *name;
-    std::initializer_list<Right> rights;
+    unsigned rights;
 };
 
 // In the order of the enum, which indexes it.
 const RoleRights roles[] = {
-    {Role::Administrator, u"Administrator",
-     {Right::StoreEmployees, Right::MarkAttendance, Right::SeePay, Right::StorePayments,
-      Right::ChangePayRules, Right::RestoreBackup, Right::ManageUsers}},
-    {Role::Payroll, u"Payroll", {Right::SeePay, Right::StorePayments, Right::ChangePayRules}},
-    {Role::Records, u"Records", {Right::StoreEmployees, Right::MarkAttendance}},
-    {Role::Viewer, u"Viewer", {Right::SeePay}},
+    {Role::Administrator, u"Administrator", ~0u},
+    {Role::Payroll, u"Payroll",
+     bit(Right::SeePay) | bit(Right::StorePayments) | bit(Right::ChangePayRules)},
+    {Role::Records, u"Records", bit(Right::StoreEmployees) | bit(Right::MarkAttendance)},
+    {Role::Viewer, u"Viewer", bit(Right::SeePay)},
 };
 
 QString &currentUser()
@@ -50,26 +56,18 @@ const RoleRights &rolesEntry(Role role)
     return roles[int(role)];
 }
 
-// What the right lets one do, as the refusal says it.
+// What each right lets one do, as the refusal says it; in the order of the enum.
+const char16_t *const doings[] = {
+    u"register, change or delete employees", u"mark attendance",
+    u"work with salaries and payments",      u"store payments",
+    u"change the pay rules",                 u"restore a backup",
+    u"manage the users",
+};
+static_assert(std::size(doings) == int(Right::ManageUsers) + 1);
+
 QString doing(Right right)
 {
-    switch (right) {
-    case Right::StoreEmployees:
-        return u"register, change or delete employees"_s;
-    case Right::MarkAttendance:
-        return u"mark attendance"_s;
-    case Right::SeePay:
-        return u"work with salaries and payments"_s;
-    case Right::StorePayments:
-        return u"store payments"_s;
-    case Right::ChangePayRules:
-        return u"change the pay rules"_s;
-    case Right::RestoreBackup:
-        return u"restore a backup"_s;
-    case Right::ManageUsers:
-        break;
-    }
-    return u"manage the users"_s;
+    return QString::fromUtf16(doings[int(right)]);
 }
 
 } // namespace
@@ -97,8 +95,7 @@ QStringList roleNames()
 
 bool roleHas(Role role, Right right)
 {
-    const auto &rights = rolesEntry(role).rights;
-    return std::find(rights.begin(), rights.end(), right) != rights.end();
+    return (rolesEntry(role).rights & bit(right)) != 0;
 }
 
 void beginSession(const QString &userId, Role role)
@@ -112,7 +109,13 @@ void endSession()
 {
     ChangeHistory::setUser({});
     currentUser().clear();
-    currentRole() = noSession;
+    currentRole() = loggedOut;
+}
+
+void clearSession()
+{
+    endSession();
+    currentRole() = unrestricted;
 }
 
 QString sessionUser()
@@ -123,20 +126,21 @@ QString sessionUser()
 std::optional<Role> sessionRole()
 {
     const int role = currentRole();
-    return role == noSession ? std::nullopt : std::optional<Role>(Role(role));
+    return role < 0 ? std::nullopt : std::optional<Role>(Role(role));
 }
 
 bool allowed(Right right)
 {
-    const std::optional<Role> role = sessionRole();
-    return !role || roleHas(*role, right);
+    const int role = currentRole();
+    return role == unrestricted || (role >= 0 && roleHas(Role(role), right));
 }
 
 QString refusal(Right right)
 {
     const std::optional<Role> role = sessionRole();
-    return u"Your role (%1) does not allow you to %2."_s.arg(
-        role ? roleName(*role) : QString(), doing(right));
+    if (!role)
+        return u"Nobody is logged in: log in to %1."_s.arg(doing(right));
+    return u"Your role (%1) does not allow you to %2."_s.arg(roleName(*role), doing(right));
 }
 
 void require(Right right)

@@ -33,12 +33,15 @@ QStringList roleNames();
 bool roleHas(Role role, Right right);
 
 // The session: who is logged in and with what role, set by the login for
-// the whole program (the change history names the same user). Without a
-// session nothing is restricted by a role: the command line and the work
-// before a login, which whoever can run the program could do with the
-// database file anyway.
+// the whole program (the change history names the same user). The windowed
+// program starts logged out, and after a logout nothing a right guards is
+// allowed until the next login, whatever window was left open. The command
+// line never logs in and nothing restricts it: whoever can run it could
+// change the database file anyway.
 void beginSession(const QString &userId, Role role);
 void endSession();
+// As the command line runs: nobody logged in, and no role restricting.
+void clearSession();
 std::optional<Role> sessionRole();
 // The user id logged in, or empty.
 QString sessionUser();
