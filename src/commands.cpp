@@ -169,6 +169,11 @@ int runCommand(const StartupOptions &options)
              return setCredentialsFromInput(*Database::open(options.database));
          },
          "the credentials could not be stored"},
+        {Command::AddUser, "--add-user",
+         [](const StartupOptions &options) {
+             return addUserFromInput(*Database::open(options.database), options);
+         },
+         "the user was not added"},
         {Command::Backup, "--backup", backUp, "the database could not be backed up"},
         {Command::Restore, "--restore", restore, "nothing was restored"},
         {Command::ExportCsv, "--export-csv", exportCsv, "nothing was exported"},
@@ -190,6 +195,7 @@ int runCommand(const StartupOptions &options)
                 // A database's reason may quote the credentials it refused.
                 DiagnosticLog::writeFailure(option, QString::fromLatin1(run.failed), failure,
                                             run.command == Command::SetCredentials
+                                                    || run.command == Command::AddUser
                                                 ? DiagnosticLog::Reason::Withheld
                                                 : DiagnosticLog::Reason::Kept);
                 std::fprintf(stderr, "corvane: %s: %s\n", run.failed,

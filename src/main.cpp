@@ -8,6 +8,7 @@
 #include "filedialog.h"
 #include "messages.h"
 #include "printing.h"
+#include "rights.h"
 #include "screen.h"
 #include "screennames.h"
 #include "screenregistry.h"
@@ -108,6 +109,8 @@ int runWithWindows(const StartupOptions &options, Messages &messages)
     DailyBackup dailyBackup(database->location(), messages);
     dailyBackup.start(running.clock.now().date());
     untrapped(messages, [&] { carryOverSettingsAnswers(*database); });
+    // What a right guards waits for a login.
+    Rights::endSession();
     untrapped(messages, [&] { screens.show(QString::fromUtf16(ScreenName::launch)); });
     return QApplication::exec();
 }

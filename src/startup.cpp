@@ -15,6 +15,7 @@
 #include "launchscreen.h"
 #include "loginscreen.h"
 #include "mainscreen.h"
+#include "newpasswordscreen.h"
 #include "pageviewer.h"
 #include "paymentsscreen.h"
 #include "payrulesscreen.h"
@@ -26,6 +27,8 @@
 #include "screennames.h"
 #include "screenregistry.h"
 #include "securityanswers.h"
+#include "useraccounts.h"
+#include "usersscreen.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -41,7 +44,7 @@ namespace corvane {
 
 namespace {
 
-const char *const displayLessOptions[] = {"--set-credentials", "--backup", "--restore",
+const char *const displayLessOptions[] = {"--set-credentials", "--add-user", "--backup", "--restore",
                                           "--export-csv", "--import-csv", "--report-pdf",
                                           "--verify-history",
                                           "--help",
@@ -85,6 +88,12 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         "security questions, read from standard input (user id on the first line, password on "
         "the second, the father's and the mother's birth date as dd-mm-yyyy on the third and "
         "fourth), then exit. Needs no display."_s);
+    const QCommandLineOption addUser(
+        u"add-user"_s,
+        u"Add a personal account with the user id given and the role after it (Administrator, "
+        "Payroll, Records or Viewer), its temporary password read from standard input, which "
+        "the user replaces at the first login; then exit. Needs no display, and no login."_s,
+        u"USERID"_s);
     const QCommandLineOption backup(
         u"backup"_s,
         u"Copy the database, consistently while it is in use, into one checked SQLite file, "
@@ -120,10 +129,11 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         "changes\", or the first change that was edited, removed or inserted outside Corvane "
         "and exit with 1. Needs no display."_s);
     parser.addOptions(
-        {database, setCredentials, backup, restore, yes, exportCsv, importCsv, reportPdf,
+        {database, setCredentials, addUser, backup, restore, yes, exportCsv, importCsv, reportPdf,
          verifyHistory});
-    parser.addPositionalArgument(u"FILE"_s, u"The file of --export-csv or --import-csv."_s,
-                                 u"[FILE]"_s);
+    parser.addPositionalArgument(
+        u"FILE|ROLE"_s, u"The file of --export-csv or --import-csv; the role of --add-user."_s,
+        u"[FILE|ROLE]"_s);
     if (!parser.parse(arguments))
         throw CommandLineMistake(parser.errorText(), parser.unknownOptionNames(), parser.helpText());
     if (parser.isSet(yes) && !parser.isSet(restore) && !parser.isSet(backup))
@@ -134,7 +144,8 @@ StartupOptions parseCommandLine(const QStringList &arguments)
 
     StartupOptions options;
     const std::pair<const QCommandLineOption *, Command> commands[] = {
-        {&setCredentials, Command::SetCredentials}, {&backup, Command::Backup},
+        {&setCredentials, Command::SetCredentials}, {&addUser, Command::AddUser},
+        {&backup, Command::Backup},
         {&restore, Command::Restore}, {&exportCsv, Command::ExportCsv},
         {&importCsv, Command::ImportCsv},
         {&reportPdf, Command::ReportPdf}, {&verifyHistory, Command::VerifyHistory}};
@@ -142,8 +153,9 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         if (!parser.isSet(*option))
             continue;
         if (options.command != Command::Run)
-            throw Failure(u"Give one of --set-credentials, --backup, --restore, --export-csv, "
-                          "--import-csv, --report-pdf and --verify-history at a time."_s);
+            throw Failure(u"Give one of --set-credentials, --add-user, --backup, --restore, "
+                          "--export-csv, --import-csv, --report-pdf and --verify-history at a "
+                          "time."_s);
         options.command = command;
         if (option->valueName().isEmpty())
             continue;
@@ -164,6 +176,12 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         if (positional.isEmpty())
             throw Failure(u"--import-csv needs a file after \"employees\"."_s);
         options.file = positional.takeFirst();
+    }
+    if (options.command == Command::AddUser) {
+        if (positional.isEmpty())
+            throw Failure(u"--add-user needs a role after the user id (%1)."_s.arg(
+                Rights::roleNames().join(u", "_s)));
+        options.role = positional.takeFirst();
     }
     if (!positional.isEmpty())
         throw Failure(u"Unexpected argument: %1 (see --help)"_s.arg(positional.first()));
@@ -217,6 +235,26 @@ int setCredentialsFromInput(const Database &database)
     // Answers left in the old settings file are superseded now.
     carryOverSettingsAnswers(database);
     std::fprintf(stdout, "The new user id and password and the security answers are in force.\n");
+    return 0;
+}
+
+int addUserFromInput(const Database &database, const StartupOptions &options)
+{
+    const std::optional<Role> role = Rights::roleNamed(options.role);
+    const QString password = QTextStream(stdin).readLine();
+    const QString problem = !role ? u"There is no role \"%1\"; the roles are %2."_s.arg(
+                                        options.role, Rights::roleNames().join(u", "_s))
+                                  : UserAccounts::passwordProblem(options.file, password);
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr,
+                     "corvane: %s\n--add-user USERID ROLE reads the temporary password from the "
+                     "first line of standard input.\n",
+                     qUtf8Printable(problem));
+        return 2;
+    }
+    const QString added = UserAccounts::add(database, options.file, password, *role,
+                                            QDateTime::currentDateTime());
+    std::fprintf(stdout, "%s\n", qUtf8Printable(added));
     return 0;
 }
 
@@ -274,6 +312,8 @@ void registerScreens(ScreenRegistry &screens)
     add(payRules, created<PayRulesScreen>);
     add(arrears, created<ArrearsScreen>);
     add(importCsv, created<ImportScreen>);
+    add(users, created<UsersScreen>);
+    add(newPassword, created<NewPasswordScreen>);
     add(help, [](AppContext &context) { return PageViewer::helpPage(context); });
     add(about, [](AppContext &context) { return PageViewer::aboutPage(context); });
     screens.addCommand(u"backupdatabase"_s, [](AppContext &context, QWidget *parent) {

@@ -24,6 +24,7 @@ struct StartupOptions
     enum class Command {
         Run,
         SetCredentials,
+        AddUser,
         Backup,
         Restore,
         ExportCsv,
@@ -38,6 +39,8 @@ struct StartupOptions
     QString file;
     // The table of a CSV export or import.
     const TableSchema *table = nullptr;
+    // --add-user: the user id is the file's place, the role's name is here.
+    QString role;
     // --restore without asking; --backup over a file that is not a backup.
     bool yes = false;
 };
@@ -76,6 +79,11 @@ bool runsWithoutDisplay(int argc, char *argv[], bool *drawsPages = nullptr);
 // third and fourth. Returns the process's exit code for input it refuses;
 // throws Failure when the credentials cannot be stored.
 int setCredentialsFromInput(const Database &database);
+
+// --add-user USERID ROLE: the temporary password on the first line of
+// standard input. Returns the process's exit code for a role or password it
+// refuses; throws Failure when the account cannot be added.
+int addUserFromInput(const Database &database, const StartupOptions &options);
 
 // Runs the program's work (its windows, or one command) between a start and
 // a stop line in the diagnostic log. Returns the work's exit code.

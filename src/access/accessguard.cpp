@@ -18,8 +18,14 @@ constexpr int freeFailures = 5;
 constexpr int firstWaitSeconds = 2;
 constexpr int longestWaitSeconds = 5 * 60;
 
-const QString failuresField = u"failures"_s;
-const QString lastFailureField = u"lastfailure"_s;
+const QString lastLoginField = u"lastlogin"_s;
+
+TryFields guardFields(GuardCount count)
+{
+    if (count == GuardCount::UnknownUserIds)
+        return {u"unknownfailures"_s, u"unknownlastfailure"_s};
+    return {u"failures"_s, u"lastfailure"_s};
+}
 
 } // namespace
 
@@ -49,11 +55,13 @@ int waitAfterFailures(int failures)
     return std::min(firstWaitSeconds << doublings, longestWaitSeconds);
 }
 
-int secondsToWait(const Database &database, const QDateTime &now)
+int secondsToWait(const DataControl &row, const TryFields &fields, const QDateTime &now)
 {
-    const QStringList values = guardValues(database, {failuresField, lastFailureField});
-    const int wait = waitAfterFailures(values.at(0).toInt());
-    const QDateTime lastFailure = QDateTime::fromString(values.at(1), Qt::ISODateWithMs);
+    if (!row.hasCurrentRow())
+        return 0;
+    const int wait = waitAfterFailures(row.value(fields.failures).toInt());
+    const QDateTime lastFailure = QDateTime::fromString(row.value(fields.lastFailure),
+                                                        Qt::ISODateWithMs);
     if (wait == 0 || !lastFailure.isValid())
         return 0;
     // A clock set back never makes the wait longer than its step.
@@ -61,30 +69,54 @@ int secondsToWait(const Database &database, const QDateTime &now)
     return int(std::clamp<qint64>((remainingMs + 999) / 1000, 0, wait));
 }
 
-void recordFailedTry(const Database &database, const QDateTime &now)
+void countFailure(DataControl &row, const TryFields &fields, const QDateTime &now)
 {
-    changeGuard(database, [&now](DataControl &guard) {
-        guard.setValue(failuresField, QString::number(guard.value(failuresField).toInt() + 1));
-        guard.setValue(lastFailureField, now.toUTC().toString(Qt::ISODateWithMs));
-    });
+    row.setValue(fields.failures, QString::number(row.value(fields.failures).toInt() + 1));
+    row.setValue(fields.lastFailure, now.toUTC().toString(Qt::ISODateWithMs));
 }
 
-void recordSuccessfulTry(const Database &database)
+bool clearFailures(DataControl &row, const TryFields &fields)
 {
-    if (guardValues(database, {failuresField}).constFirst().toInt() == 0)
-        return;
-    changeGuard(database, [](DataControl &guard) {
-        guard.setValue(failuresField, u"0"_s);
-        guard.setValue(lastFailureField, {});
-    });
-}
-
-bool refuseEarlyTry(const AppContext &context)
-{
-    const int seconds = secondsToWait(*context.database, context.clock->now());
-    if (seconds == 0)
+    if (row.value(fields.failures).toInt() == 0)
         return false;
-    const QString wait = seconds == 1 ? u"1 second"_s : u"%1 seconds"_s.arg(seconds);
+    row.setValue(fields.failures, u"0"_s);
+    row.setValue(fields.lastFailure, {});
+    return true;
+}
+
+int secondsToWait(const Database &database, const QDateTime &now, GuardCount count)
+{
+    return secondsToWait(DataControl(database, Schema::accessGuard()), guardFields(count), now);
+}
+
+void recordFailedTry(const Database &database, const QDateTime &now, GuardCount count)
+{
+    changeGuard(database, [&](DataControl &guard) { countFailure(guard, guardFields(count), now); });
+}
+
+void recordSuccessfulTry(const Database &database, const QDateTime &loggedIn)
+{
+    DataControl guard(database, Schema::accessGuard());
+    if (!guard.hasCurrentRow())
+        guard.addNew();
+    const bool cleared = clearFailures(guard, guardFields(GuardCount::Administrator));
+    if (loggedIn.isValid())
+        guard.setValue(lastLoginField, loggedIn.toUTC().toString(Qt::ISODate));
+    // A success with nothing to clear or note writes nothing.
+    if (cleared || loggedIn.isValid())
+        guard.update();
+}
+
+QString administratorLastLogin(const Database &database)
+{
+    return guardValues(database, {lastLoginField}).constFirst();
+}
+
+bool refuseEarlyTry(const AppContext &context, int secondsToWait)
+{
+    if (secondsToWait == 0)
+        return false;
+    const QString wait = secondsToWait == 1 ? u"1 second"_s : u"%1 seconds"_s.arg(secondsToWait);
     context.messages->show(u"Too many wrong tries in a row. Please wait %1 before trying again."_s
                                .arg(wait));
     return true;

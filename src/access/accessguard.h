@@ -19,16 +19,40 @@ void changeGuard(const Database &database, const std::function<void(DataControl 
 
 // Wrong passwords and wrong answers slow guessing down: after five failures
 // in a row each further try waits, 2 s after the fifth, doubling with each
-// failure up to 5 minutes. The count lives in the database, so that a
-// restart does not clear it and every workstation sharing the database
-// sees it; a success clears it.
+// failure up to 5 minutes. The counts live in the database, so that a
+// restart does not clear them and every workstation sharing the database
+// sees them; a success clears its count.
 int waitAfterFailures(int failures);
-int secondsToWait(const Database &database, const QDateTime &now);
-void recordFailedTry(const Database &database, const QDateTime &now);
-void recordSuccessfulTry(const Database &database);
+
+// A count of wrong tries in a row as a row keeps it: its fields' names.
+struct TryFields
+{
+    QString failures;
+    QString lastFailure;
+};
+// What the wait is now, for the row's current values.
+int secondsToWait(const DataControl &row, const TryFields &fields, const QDateTime &now);
+// Counts one more failure into the row, unstored.
+void countFailure(DataControl &row, const TryFields &fields, const QDateTime &now);
+// Clears the count in the row, unstored; whether there was one.
+bool clearFailures(DataControl &row, const TryFields &fields);
+
+// The counts the guard keeps: the office's administrator's (wrong passwords
+// and wrong security answers together), and that of the user ids nobody
+// has. Each account keeps its own (useraccounts.h), so that one clerk's
+// typing mistakes do not slow down a colleague.
+enum class GuardCount { Administrator, UnknownUserIds };
+int secondsToWait(const Database &database, const QDateTime &now,
+                  GuardCount count = GuardCount::Administrator);
+void recordFailedTry(const Database &database, const QDateTime &now,
+                     GuardCount count = GuardCount::Administrator);
+// Clears the administrator's count; with a time, also notes it as the
+// administrator's last login.
+void recordSuccessfulTry(const Database &database, const QDateTime &loggedIn = {});
+QString administratorLastLogin(const Database &database);
 
 // Refuses a try that comes before its wait is over, telling the operator
 // how many seconds remain. Returns whether it refused.
-bool refuseEarlyTry(const AppContext &context);
+bool refuseEarlyTry(const AppContext &context, int secondsToWait);
 
 } // namespace corvane

@@ -121,7 +121,7 @@ void ChangeCredentialsScreen::submit()
 {
     untrapped([this] {
         const Database &database = *mContext.database;
-        if (refuseEarlyTry(mContext))
+        if (refuseEarlyTry(mContext, secondsToWait(database, mContext.clock->now())))
             return;
         if (!securityAnswersSet(database)) {
             mAnswersNotSet->show();

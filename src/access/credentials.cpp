@@ -5,6 +5,7 @@
 #include "passwordhash.h"
 #include "schema.h"
 #include "securityanswers.h"
+#include "useraccounts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,6 +14,8 @@ namespace corvane {
 CredentialsInForce credentialsInForce(const Database &database)
 {
     DataControl credentials(database, Schema::credentials());
+    if (credentials.recordCount() == 0)
+        return {};
     credentials.moveLast();
     return {credentials.value(u"uid"_s), credentials.value(u"password"_s)};
 }
@@ -22,6 +25,12 @@ void addCredentials(const Database &database, const QString &userId, const QStri
     // An empty pair would let anyone in.
     if (userId.isEmpty() || password.isEmpty())
         throw Failure(u"the user id and the password must not be empty"_s);
+    // One user id, one person: the login would not tell them apart.
+    if (UserAccounts::find(database, userId)) {
+        const QString taken = u"The user id %1 belongs to a personal account; choose another."_s
+                                  .arg(userId);
+        throw Failure(taken, Failure::Kind::Other, taken);
+    }
     DataControl credentials(database, Schema::credentials());
     credentials.addNew();
     credentials.setValue(u"uid"_s, userId);

@@ -19,7 +19,8 @@ struct CredentialsInForce
 CredentialsInForce credentialsInForce(const Database &database);
 
 // Adds a user id and password as the new credentials in force: a new last
-// row with the user id and the password's hash. Empty values are refused.
+// row with the user id and the password's hash. Empty values are refused,
+// and so is the user id of a personal account.
 void addCredentials(const Database &database, const QString &userId, const QString &password);
 
 // What the first set-up and --set-credentials ask for, and what is wrong

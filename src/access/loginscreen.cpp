@@ -3,15 +3,15 @@
 #include "accessguard.h"
 #include "clock.h"
 #include "credentials.h"
-#include "changehistory.h"
 #include "datacontrol.h"
 #include "failure.h"
 #include "keypicture.h"
 #include "passwordbox.h"
-#include "passwordhash.h"
+#include "rightscontrols.h"
 #include "schema.h"
 #include "screennames.h"
 #include "screenregistry.h"
+#include "useraccounts.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -121,36 +121,49 @@ void LoginScreen::load()
 void LoginScreen::login()
 {
     trap({u"Something went wrong close application & restart"_s, {}}, [this] {
-        if (refuseEarlyTry(mContext))
-            return;
         const QString userId = mUserId->text();
         const QString password = mPassword->text();
         // Read at every try: a change made elsewhere counts at once.
-        const CredentialsInForce inForce = credentialsInForce(*mContext.database);
-        if (inForce.userId != userId) {
-            refuse(mUserId, userId, u"Incorrect user id"_s, u"Insert User id"_s);
+        const LoginTry attempt(*mContext.database, userId, mContext.clock->now());
+        if (refuseEarlyTry(mContext, attempt.secondsToWait()))
+            return;
+        if (!attempt.knowsUser()) {
+            refuse(attempt, mUserId, userId, u"Incorrect user id"_s, u"Insert User id"_s);
             return;
         }
-        if (!verifyPassword(inForce.passwordHash, password)) {
-            refuse(mPassword, password, u"Incorrect Password"_s, u"Insert Password"_s);
+        if (!attempt.passwordMatches(password)) {
+            refuse(attempt, mPassword, password, u"Incorrect Password"_s, u"Insert Password"_s);
             return;
         }
-        recordSuccessfulTry(*mContext.database);
-        ChangeHistory::setUser(userId);
+        const UserAccount &account = attempt.account();
+        if (!account.active) {
+            mContext.messages->show(u"The account %1 is disabled. Ask the office's administrator "
+                                    "to enable it."_s.arg(userId),
+                                    u"login failed"_s);
+            mPassword->clear();
+            return;
+        }
+        attempt.recordSuccess();
         mUserId->clear();
         mPassword->clear();
         mUserId->setFocus();
+        if (account.mustChange) {
+            mContext.screens->hide(name());
+            mContext.screens->show(QString::fromUtf16(ScreenName::newPassword))->showFor(userId);
+            return;
+        }
+        Session::begin(userId, account.role);
         replaceWith(QString::fromUtf16(ScreenName::main));
     });
 }
 
-// A typed value that is wrong counts as a failed try and is emptied; a
-// missing one is asked for.
-void LoginScreen::refuse(QLineEdit *box, const QString &typed, const QString &incorrect,
-                         const QString &missing)
+// A typed value that is wrong counts as a failed try of whoever the user id
+// names, and is emptied; a missing one is asked for.
+void LoginScreen::refuse(const LoginTry &attempt, QLineEdit *box, const QString &typed,
+                         const QString &incorrect, const QString &missing)
 {
     if (!typed.isEmpty()) {
-        recordFailedTry(*mContext.database, mContext.clock->now());
+        attempt.recordFailure();
         mContext.messages->show(incorrect, u"login failed"_s);
         box->clear();
     } else {

@@ -9,11 +9,14 @@ class QPushButton;
 namespace corvane {
 
 class DataControl;
+class LoginTry;
 
-// The login screen: lets the operator in with the credentials in force (the
-// last credentials row, as stored at the moment of the try), leads to
-// the credential change and holds the application's "Exit". Wrong tries are
-// slowed down (accessguard.h).
+// The login screen: lets the office's administrator in with the credentials
+// in force (the last credentials row, as stored at the moment of the try),
+// and each active personal account with its own password and role
+// (useraccounts.h); one whose password an administrator set chooses a new
+// one first. It leads to the credential change and holds the application's
+// "Exit". Wrong tries are slowed down per user id (accessguard.h).
 class LoginScreen : public Screen
 {
     Q_OBJECT
@@ -27,8 +30,8 @@ private:
     void buildForm();
     void buildMenu();
     void login();
-    void refuse(QLineEdit *box, const QString &typed, const QString &incorrect,
-                const QString &missing);
+    void refuse(const LoginTry &attempt, QLineEdit *box, const QString &typed,
+                const QString &incorrect, const QString &missing);
     void refreshCredentials();
     void openCredentialChange();
     void exitApplication();

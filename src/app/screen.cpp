@@ -8,7 +8,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
 
 using namespace Qt::StringLiterals;
 
@@ -80,6 +83,31 @@ void giveStandardKey(QAbstractButton *button, QKeySequence::StandardKey key)
     button->setShortcut(keys);
     button->setToolTip(u"%1 (%2)"_s.arg(button->text().remove(u'&'),
                                          keys.toString(QKeySequence::NativeText)));
+}
+
+QPushButton *namedButton(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(QString(caption).remove(u'&'));
+    return button;
+}
+
+QTableView *pickingTable(QWidget *parent, QAbstractItemModel *model, const QString &name,
+                         const QString &accessibleName)
+{
+    auto *table = new QTableView(parent);
+    table->setObjectName(name);
+    table->setAccessibleName(accessibleName);
+    table->setModel(model);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setTabKeyNavigation(false);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
 }
 
 Screen::Screen(AppContext &context, const QString &name, const QString &title)

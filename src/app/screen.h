@@ -10,6 +10,9 @@
 #include <functional>
 
 class QAbstractButton;
+class QAbstractItemModel;
+class QPushButton;
+class QTableView;
 
 namespace corvane {
 
@@ -39,6 +42,15 @@ void untrapped(Messages &messages, const std::function<void()> &steps);
 // Gives a button the platform's key for its action, and names the key in
 // its tooltip; a hidden or disabled button's key does nothing.
 void giveStandardKey(QAbstractButton *button, QKeySequence::StandardKey key);
+
+// A push button under its name, which a screen reader calls by its caption
+// without the '&' that marks its Alt key.
+QPushButton *namedButton(QWidget *parent, const QString &name, const QString &caption);
+
+// A read-only table of a few short columns, each as wide as its caption or
+// its widest value, whose lines are picked one at a time.
+QTableView *pickingTable(QWidget *parent, QAbstractItemModel *model, const QString &name,
+                         const QString &accessibleName);
 
 // Base of every screen: one window, created on its first showing, whose load
 // step runs once per loading. Closing the window unloads the screen.

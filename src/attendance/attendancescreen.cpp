@@ -7,6 +7,7 @@
 #include "dates.h"
 #include "employeelookup.h"
 #include "failure.h"
+#include "rightscontrols.h"
 #include "rowsmodel.h"
 #include "schema.h"
 #include "screennames.h"
@@ -89,6 +90,9 @@ AttendanceScreen::AttendanceScreen(AppContext &context)
     mPresent = named(new QPushButton(u"Present"_s, central), u"btnpresent"_s);
     mMarkAttendance = named(new QPushButton(u"Mark Attendance"_s, central), u"btnattendance"_s);
     giveStandardKey(mMarkAttendance, QKeySequence::Save);
+    // Every role looks attendance up and opens the sheet; marking takes a right.
+    requireRight(mPresent, Right::MarkAttendance);
+    requireRight(mMarkAttendance, Right::MarkAttendance);
     grid->addWidget(mPresent, line++, 1);
     grid->addWidget(mMarkAttendance, line++, 1);
     grid->setRowStretch(line, 1);

@@ -7,6 +7,7 @@
 #include "designations.h"
 #include "failure.h"
 #include "money.h"
+#include "rights.h"
 #include "schema.h"
 #include "sqlrun.h"
 
@@ -316,6 +317,7 @@ QStringList problemLines(const QList<Problem> &problems)
 int store(const Database &database, const Plan &plan, const QString &fileName,
           const std::function<void(int done, int total)> &step)
 {
+    Rights::require(Right::StoreEmployees);
     if (!plan.problems.isEmpty())
         throw Failure(u"a file with problems is not stored"_s);
     const QString source = u"imported from %1"_s.arg(QFileInfo(fileName).fileName());

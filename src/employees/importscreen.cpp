@@ -5,6 +5,7 @@
 #include "filedialog.h"
 #include "longwork.h"
 #include "messages.h"
+#include "rightscontrols.h"
 #include "schema.h"
 #include "screennames.h"
 
@@ -89,6 +90,7 @@ QWidget *ImportScreen::buildButtons(QWidget *parent)
     mImport->setObjectName(u"btnimport"_s);
     mImport->setAccessibleName(u"Import the employees"_s);
     connect(mImport, &QPushButton::clicked, this, &ImportScreen::importRows);
+    requireRight(mImport, Right::StoreEmployees);
     auto *cancel = new QPushButton(u"Cancel"_s, buttons);
     cancel->setObjectName(u"btncancelimport"_s);
     cancel->setAccessibleName(u"Cancel the import"_s);

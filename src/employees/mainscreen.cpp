@@ -1,7 +1,6 @@
 #include "mainscreen.h"
 
 #include "allrecords.h"
-#include "changehistory.h"
 #include "clock.h"
 #include "datacontrol.h"
 #include "dates.h"
@@ -14,6 +13,7 @@
 #include "navigation.h"
 #include "pickeddates.h"
 #include "registration.h"
+#include "rightscontrols.h"
 #include "rowsmodel.h"
 #include "schema.h"
 #include "screennames.h"
@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -140,6 +141,7 @@ MainScreen::MainScreen(AppContext &context)
     mDocuments = std::make_unique<Documents>(mControls);
     mAllRecords = std::make_unique<AllRecords>(mControls);
     buildMenu();
+    buildStatusLine();
     wireButtons();
     applyLayout(this, MainLayouts::start());
     resize(1180, 700);
@@ -399,9 +401,13 @@ void MainScreen::buildMenu()
         {u"backupdatabase", u"&Back Up Database…", {}, runCommand(u"backupdatabase"_s)},
         {u"restorebackup", u"Re&store From Backup…", {}, runCommand(u"restorebackup"_s)},
         {u"importcsv", u"&Import…", {}, showScreen(ScreenName::importCsv)},
+        {nullptr, nullptr, {}, {}},
+        {u"users", u"Use&rs…", {}, showScreen(ScreenName::users)},
     };
     QMenu *office = menuBar()->addMenu(u"&Office"_s);
     office->setObjectName(u"officemenu"_s);
+    // An entry the role lacks says why in its tooltip.
+    office->setToolTipsVisible(true);
     office->menuAction()->setObjectName(u"office"_s);
     for (const auto &[name, text, keys, handler] : additions) {
         if (!name) {
@@ -413,6 +419,36 @@ void MainScreen::buildMenu()
         entry->setShortcuts(keys);
         connect(entry, &QAction::triggered, this, handler);
     }
+    requireRights();
+}
+
+// What the logged-in role lacks is disabled, saying why; the stores refuse
+// it as well, whatever reaches them.
+void MainScreen::requireRights()
+{
+    const std::pair<const char16_t *, Right> entries[] = {
+        {u"newregistration", Right::StoreEmployees}, {u"Updatetrecord", Right::StoreEmployees},
+        {u"deleterecord", Right::StoreEmployees},    {u"calculatesalary", Right::SeePay},
+        {u"payrun", Right::SeePay},                  {u"payments", Right::SeePay},
+        {u"payrules", Right::ChangePayRules},        {u"restorebackup", Right::RestoreBackup},
+        {u"users", Right::ManageUsers},              {u"importcsv", Right::StoreEmployees},
+    };
+    for (const auto &[name, right] : entries)
+        requireRight(findChild<QAction *>(QString::fromUtf16(name)), right);
+    for (const char16_t *name : {u"btnsave", u"btnupdate", u"btndelete", u"btnphotoupload",
+                                 u"btnmarksheetupload", u"btnrcupload", u"btnccupload",
+                                 u"btnacupload"})
+        requireRight(findChild<QPushButton *>(QString::fromUtf16(name)), Right::StoreEmployees);
+}
+
+void MainScreen::buildStatusLine()
+{
+    auto *session = new QLabel(Session::statusText(), statusBar());
+    session->setObjectName(u"lblsession"_s);
+    session->setAccessibleName(u"Logged in user"_s);
+    statusBar()->addPermanentWidget(session);
+    connect(&Session::notices(), &Session::changed, session,
+            [session] { session->setText(Session::statusText()); });
 }
 
 void MainScreen::wireButtons()
@@ -500,7 +536,7 @@ void MainScreen::logOut()
          [this] {
              replaceWith(QString::fromUtf16(ScreenName::login));
              // Whatever is stored from the login screen on is nobody's doing.
-             ChangeHistory::setUser({});
+             Session::end();
          });
 }
 

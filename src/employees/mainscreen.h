@@ -21,7 +21,8 @@ class UnstoredChanges;
 // The main screen: one employee row at a time in boxes bound to the
 // employees table, and the main menu. The record operations live in their
 // own classes (registration, navigation, derived fields); this class builds
-// the controls, loads the screen and wires the menu.
+// the controls, loads the screen and wires the menu, disables what the
+// logged-in role lacks, and names who is logged in on its status line.
 class MainScreen : public Screen
 {
     Q_OBJECT
@@ -43,6 +44,8 @@ private:
     QWidget *buildTopRow(QWidget *parent);
     QWidget *buildBottomRow(QWidget *parent);
     void buildMenu();
+    void requireRights();
+    void buildStatusLine();
     void offerActiveDesignations();
     void wireButtons();
     void refreshRows();

@@ -10,6 +10,7 @@
 #include "payrun.h"
 #include "payslipview.h"
 #include "printing.h"
+#include "rightscontrols.h"
 #include "screennames.h"
 #include "screenregistry.h"
 
@@ -167,6 +168,7 @@ QWidget *ArrearsScreen::buildButtons(QWidget *parent)
         layout->addWidget(button);
         connect(button, &QPushButton::clicked, this, handler);
     }
+    requireRight(buttons->findChild<QPushButton *>(u"btnstorearrears"_s), Right::StorePayments);
     layout->addStretch();
     return buttons;
 }

@@ -8,6 +8,7 @@
 #include "payrules.h"
 #include "payslipview.h"
 #include "paymonth.h"
+#include "rightscontrols.h"
 #include "rowsmodel.h"
 #include "schema.h"
 #include "screennames.h"
@@ -16,7 +17,6 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,29 +63,11 @@ QLineEdit *PayRulesScreen::rateBox(QWidget *parent, const QString &name,
     return box;
 }
 
-QTableView *PayRulesScreen::rulesTable(QWidget *parent, RowsModel *model, const QString &name,
-                                       const QString &accessibleName)
-{
-    auto *table = new QTableView(parent);
-    table->setObjectName(name);
-    table->setAccessibleName(accessibleName);
-    table->setModel(model);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setTabKeyNavigation(false);
-    table->verticalHeader()->hide();
-    // A few short columns: each as wide as its caption or its widest value.
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->horizontalHeader()->setStretchLastSection(true);
-    return table;
-}
-
 QWidget *PayRulesScreen::buildRatesTab(QWidget *parent)
 {
     auto *tab = new QWidget(parent);
     auto *page = new QVBoxLayout(tab);
-    mRatesTable = rulesTable(tab, mRatesModel, u"ratestable"_s, u"Rates in force from each month"_s);
+    mRatesTable = pickingTable(tab, mRatesModel, u"ratestable"_s, u"Rates in force from each month"_s);
     page->addWidget(mRatesTable, 1);
 
     auto *form = new QFormLayout;
@@ -103,10 +85,9 @@ QWidget *PayRulesScreen::buildRatesTab(QWidget *parent)
                            static_cast<QWidget *>(mHra), static_cast<QWidget *>(mPf)})
         if (auto *caption = qobject_cast<QLabel *>(form->labelForField(field)))
             caption->setBuddy(field);
-    auto *add = new QPushButton(u"&Add Rates"_s, tab);
-    add->setObjectName(u"btnaddrates"_s);
-    add->setAccessibleName(u"Add Rates"_s);
+    QPushButton *add = namedButton(tab, u"btnaddrates"_s, u"&Add Rates"_s);
     connect(add, &QPushButton::clicked, this, &PayRulesScreen::addRates);
+    requireRight(add, Right::ChangePayRules);
     connect(mPf, &QLineEdit::returnPressed, add, &QPushButton::click);
     auto *row = new QHBoxLayout;
     row->addLayout(form);
@@ -120,8 +101,8 @@ QWidget *PayRulesScreen::buildDesignationsTab(QWidget *parent)
 {
     auto *tab = new QWidget(parent);
     auto *page = new QVBoxLayout(tab);
-    mDesignationsTable = rulesTable(tab, mDesignationsModel, u"designationstable"_s,
-                                    u"Designations"_s);
+    mDesignationsTable = pickingTable(tab, mDesignationsModel, u"designationstable"_s,
+                                      u"Designations"_s);
     connect(mDesignationsTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &PayRulesScreen::showPickedDesignation);
     page->addWidget(mDesignationsTable, 1);
@@ -150,10 +131,9 @@ QWidget *PayRulesScreen::buildDesignationsTab(QWidget *parent)
         {u"btnactivedesignation", u"Make Ac&tive", [this] { setDesignationActive(true); }},
     };
     for (const auto &[name, caption, handler] : actions) {
-        auto *button = new QPushButton(QString::fromUtf16(caption), tab);
-        button->setObjectName(QString::fromUtf16(name));
-        button->setAccessibleName(button->text().remove(u'&'));
+        QPushButton *button = namedButton(tab, QString::fromUtf16(name), QString::fromUtf16(caption));
         connect(button, &QPushButton::clicked, this, handler);
+        requireRight(button, Right::ChangePayRules);
         buttons->addWidget(button);
     }
     auto *row = new QHBoxLayout;

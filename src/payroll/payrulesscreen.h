@@ -31,8 +31,6 @@ public:
 private:
     QWidget *buildRatesTab(QWidget *parent);
     QWidget *buildDesignationsTab(QWidget *parent);
-    QTableView *rulesTable(QWidget *parent, RowsModel *model, const QString &name,
-                           const QString &accessibleName);
     QLineEdit *rateBox(QWidget *parent, const QString &name, const QString &accessibleName);
     void addRates();
     bool mayTakeEffectFrom(const QString &month, int paid);

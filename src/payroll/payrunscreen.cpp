@@ -13,6 +13,7 @@
 #include "payrunmodel.h"
 #include "payslipview.h"
 #include "ratesinforce.h"
+#include "rightscontrols.h"
 #include "schema.h"
 #include "screennames.h"
 #include "screenregistry.h"
@@ -130,6 +131,8 @@ QWidget *PayRunScreen::buildButtons(QWidget *parent)
         layout->addWidget(button);
         connect(button, &QPushButton::clicked, this, handler);
     }
+    // Printing is for every role that sees the pay; storing takes a right.
+    requireRight(buttons->findChild<QPushButton *>(u"btnstorepayments"_s), Right::StorePayments);
     layout->addStretch();
     return buttons;
 }

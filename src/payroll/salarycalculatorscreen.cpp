@@ -11,6 +11,7 @@
 #include "picture.h"
 #include "ratesinforce.h"
 #include "readingorder.h"
+#include "rightscontrols.h"
 #include "schema.h"
 #include "screennames.h"
 #include "screenregistry.h"
@@ -259,6 +260,8 @@ void SalaryCalculatorScreen::buildPayHalf(QWidget *parent, QGridLayout *grid)
     auto *print = new QPushButton(u"Print Payslip"_s, parent);
     print->setObjectName(u"btnprintpayslip"_s);
     giveStandardKey(print, QKeySequence::Print);
+    // It stores the payment before it prints.
+    requireRight(print, Right::StorePayments);
     grid->addWidget(print, line++, PayColumn, 1, 3);
     grid->setRowStretch(line, 1);
     connect(print, &QPushButton::clicked, this, &SalaryCalculatorScreen::storePayment);

@@ -1,6 +1,7 @@
 #include "restoreflow.h"
 
 #include "backupfolder.h"
+#include "rights.h"
 
 #include <QDir>
 
@@ -10,6 +11,8 @@ namespace corvane::RestoreFlow {
 
 BackupContents check(const QString &backup)
 {
+    // Refused before the operator is asked anything.
+    Rights::require(Right::RestoreBackup);
     return inspectBackup(backup);
 }
 
@@ -19,9 +22,10 @@ QString question(const BackupContents &backup, const DatabaseLocation &location,
                                                        backup.summary())};
     if (!backup.holdsCredentials())
         lines << u"This backup holds no login credentials: the ones in force now are kept."_s;
-    lines << u"Replace the data in the database %1 with it? The change history and the answers "
-             "to the security questions stay as they are. The data as it is now is backed up "
-             "first, so that this can be undone."_s.arg(location.displayName());
+    lines << u"Replace the data in the database %1 with it? The change history, the user "
+             "accounts and the answers to the security questions stay as they are. The data as "
+             "it is now is backed up first, so that this can be undone."_s
+                 .arg(location.displayName());
     return lines.join(gap);
 }
 

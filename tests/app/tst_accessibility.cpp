@@ -29,7 +29,8 @@ void TestAccessibility::everyControlHasItsOwnName_data()
     for (const char *screen : {"launchscreen", "loginscreen", "credentialsetup", "chnageuidnpass",
                                "mainscreen", "salarycalculation", "Printslip", "markattendance1",
                                "history", "attendancesheet", "paymenthistory", "payrun",
-                               "payrules", "arrears", "importcsv"})
+                               "payrules", "arrears", "importcsv", "users",
+                               "newpassword"})
         QTest::newRow(screen) << QString::fromLatin1(screen);
 }
 

@@ -27,7 +27,8 @@ const char16_t *const windows[] = {
     ScreenName::attendance, ScreenName::help,    ScreenName::about,
     ScreenName::payslip, ScreenName::report,     ScreenName::history,
     ScreenName::attendanceSheet, ScreenName::payments, ScreenName::payRun,
-    ScreenName::payRules, ScreenName::arrears, ScreenName::importCsv,
+    ScreenName::payRules, ScreenName::arrears, ScreenName::importCsv, ScreenName::users,
+    ScreenName::newPassword,
 };
 
 bool scrollsInto(const QWidget *control, const QWidget *window)

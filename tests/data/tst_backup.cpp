@@ -13,6 +13,7 @@
 #include "datacontrol.h"
 #include "failure.h"
 #include "files.h"
+#include "rights.h"
 #include "schema.h"
 #include "smalldisk.h"
 #include "testdatabases.h"
@@ -59,7 +60,8 @@ QByteArray everything(const Database &database, bool officeDataOnly = false)
     QByteArray all;
     for (const TableSchema *table : Schema::dataTables())
         if (!officeDataOnly
-            || (table != &Schema::changeHistory() && table != &Schema::accessGuard()))
+            || (table != &Schema::changeHistory() && table != &Schema::accessGuard()
+                && table != &Schema::users()))
             all += csvOf(database, *table);
     return all;
 }
@@ -122,6 +124,7 @@ private slots:
     void restoreChangesNothingUnlessSound();
     void restoreKeepsWhatGuardsTheInstallation_data();
     void restoreKeepsWhatGuardsTheInstallation();
+    void restoreIsForAdministrators();
     void safetyBackupBringsTheOldDataBack();
     void failedBackupLeavesNothingUnderTheName();
     void onlyOrdinaryFilesAreReplaced_data();
@@ -159,6 +162,7 @@ void TestBackup::init()
 
 void TestBackup::cleanup()
 {
+    Rights::clearSession();
     mDatabase.reset();
     mFiles.reset();
 }
@@ -340,8 +344,8 @@ void TestBackup::restoreChangesNothingUnlessSound()
 }
 
 // The change history only grows, and records the restore; the security
-// answers and the wrong tries stay; credentials in force never give way to
-// none. Whatever the backup holds of them, and whether it has those tables.
+// answers, the wrong tries and the user accounts stay; credentials in force
+// never give way to none. Whatever the backup holds of them, and whether it has those tables.
 void TestBackup::restoreKeepsWhatGuardsTheInstallation_data()
 {
     QTest::addColumn<QString>("backup");
@@ -358,6 +362,8 @@ void TestBackup::restoreKeepsWhatGuardsTheInstallation()
     addRows(*mDatabase, Schema::credentials(), {{{u"uid"_s, u"then"_s}, {u"password"_s, u"h1"_s}}});
     addRows(*mDatabase, Schema::accessGuard(),
             {{{u"answers"_s, u"answers then"_s}, {u"failures"_s, u"0"_s}}});
+    addRows(*mDatabase, Schema::users(),
+            {{{u"uid"_s, u"asha"_s}, {u"role"_s, u"Administrator"_s}, {u"active"_s, u"1"_s}}});
     const QString path = file(u"offered.sqlite"_s);
     backUpDatabase(location(), path);
     {
@@ -365,6 +371,7 @@ void TestBackup::restoreKeepsWhatGuardsTheInstallation()
         if (backup == u"older") {
             offered.exec(u"DROP TABLE accessguard"_s);
             offered.exec(u"DROP TABLE change_history"_s);
+            offered.exec(u"DROP TABLE users"_s);
         } else if (backup == u"no credentials") {
             offered.exec(u"DELETE FROM uidpasstable"_s);
         }
@@ -375,6 +382,12 @@ void TestBackup::restoreKeepsWhatGuardsTheInstallation()
     guarded.setValue(u"answers"_s, u"answers now"_s);
     guarded.setValue(u"failures"_s, u"4"_s);
     guarded.update();
+    // Disabled since the backup, and a newcomer: neither is undone.
+    DataControl accounts(*mDatabase, Schema::users());
+    accounts.setValue(u"active"_s, u"0"_s);
+    accounts.update();
+    addRows(*mDatabase, Schema::users(), {{{u"uid"_s, u"ravi"_s}, {u"role"_s, u"Viewer"_s}}});
+    const QStringList users = storedRows(*mDatabase, Schema::users());
     const QStringList guard = storedRows(*mDatabase, Schema::accessGuard());
     const QStringList history = storedRows(*mDatabase, Schema::changeHistory());
     const QStringList credentials = storedRows(*mDatabase, Schema::credentials());
@@ -383,6 +396,7 @@ void TestBackup::restoreKeepsWhatGuardsTheInstallation()
     restoreBackup(location(), path);
     QCOMPARE(column(*mDatabase, Schema::employees(), u"Full Name"_s), QStringList{u"Then"_s});
     QCOMPARE(storedRows(*mDatabase, Schema::accessGuard()), guard);
+    QCOMPARE(storedRows(*mDatabase, Schema::users()), users);
     QCOMPARE(storedRows(*mDatabase, Schema::credentials()),
              backup == u"no credentials" ? credentials : QStringList{u"then|h1"_s});
     const QStringList after = storedRows(*mDatabase, Schema::changeHistory());
@@ -396,6 +410,27 @@ void TestBackup::restoreKeepsWhatGuardsTheInstallation()
                                           path + u": "_s + contents.summary()}));
     QVERIFY2(contents.summary().startsWith(u"1 employee, 0 payments"_s),
              qPrintable(contents.summary()));
+}
+
+// Only an Administrator restores; another role is refused, saying why,
+// before anything changes.
+void TestBackup::restoreIsForAdministrators()
+{
+    addRows(*mDatabase, Schema::employees(), employees({u"Then"_s}));
+    const QString offered = file(u"offered.sqlite"_s);
+    backUpDatabase(location(), offered);
+    addRows(*mDatabase, Schema::employees(), employees({u"Later"_s}, 2));
+    const QByteArray before = everything(*mDatabase);
+    for (const Role role : {Role::Payroll, Role::Records, Role::Viewer}) {
+        Rights::beginSession(u"clerk"_s, role);
+        QCOMPARE(whyRefused([&] { restoreBackup(location(), offered); }),
+                 u"Your role (%1) does not allow you to restore a backup."_s.arg(
+                     Rights::roleName(role)));
+    }
+    QCOMPARE(everything(*mDatabase), before);
+    Rights::beginSession(u"boss"_s, Role::Administrator);
+    restoreBackup(location(), offered);
+    QCOMPARE(column(*mDatabase, Schema::employees(), u"Full Name"_s), QStringList{u"Then"_s});
 }
 
 void TestBackup::safetyBackupBringsTheOldDataBack()

@@ -9,6 +9,7 @@
 #include "employeeimport.h"
 #include "failure.h"
 #include "longwork.h"
+#include "rights.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -57,6 +58,7 @@ private slots:
     void everyWrongRowIsListedAndNothingStored();
     void aHundredWrongRowsAreListedThenCounted();
     void passingFileIsStoredWithHistory();
+    void aRoleWithoutTheRightImportsNothing();
     void exportImportsBackIdentically();
     void importWindowPreviewsThenImports();
     void cancelledImportStoresNothing();
@@ -213,6 +215,16 @@ void TestImport::passingFileIsStoredWithHistory()
     QVERIFY2(history.at(history.size() - 2).contains(
                  u"|employeedetails|2|added||imported from staff.csv|{\"id\": \"2\""_s),
              qPrintable(history.at(history.size() - 2)));
+}
+
+// Payroll clerks read employees but do not register them.
+void TestImport::aRoleWithoutTheRightImportsNothing()
+{
+    const EmployeeImport::Plan plan = checked(u"id,Full Name\n2,Ravi\n"_s);
+    Rights::beginSession(u"clerk"_s, Role::Payroll);
+    QVERIFY_THROWS_EXCEPTION(Failure, EmployeeImport::store(*mApp->database, plan, u"staff.csv"_s));
+    Rights::clearSession();
+    QCOMPARE(storedRows(*mApp->database, Schema::employees()).size(), 1);
 }
 
 // Hostile values survive export and import into a new database unchanged.

@@ -550,6 +550,8 @@ void TestMainScreen::logoutKeepsTheScreenAsItWas()
     mScreen = mApp->show(u"mainscreen"_s);
     choose(mScreen, u"searchemployee"_s);
     click(mScreen, u"btnlast"_s);
+    // Stored elsewhere; the screen reads it at its next Refresh.
+    seed(*mApp->database, {{{u"id"_s, u"3"_s}, {u"Full Name"_s, u"Three"_s}}});
     choose(mScreen, u"logout"_s);
     QVERIFY(!mScreen->isVisible());
     QVERIFY(mApp->loaded(u"loginscreen"_s));
@@ -559,7 +561,6 @@ void TestMainScreen::logoutKeepsTheScreenAsItWas()
     QVERIFY(widget(u"btnnext"_s)->isVisible());
     QCOMPARE(control<QComboBox>(mScreen, u"Combo1"_s)->count(), 11);
 
-    seed(*mApp->database, {{{u"id"_s, u"3"_s}, {u"Full Name"_s, u"Three"_s}}});
     choose(mScreen, u"refresh"_s);
     QCOMPARE(box(u"txtname"_s)->text(), u"One"_s);
     click(mScreen, u"btnlast"_s);

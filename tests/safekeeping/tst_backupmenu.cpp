@@ -185,9 +185,9 @@ void TestBackupMenu::restoreAsksThenEveryOpenScreenShowsTheBackup()
     QCOMPARE(mApp->messages.last().style, MessageStyle::YesNo);
     QCOMPARE(mApp->messages.last().text,
              u"The backup %1 holds 3 employees, 0 payments, 1 set of login credentials.\n\n"
-             "Replace the data in the database %2 with it? The change history and the answers "
-             "to the security questions stay as they are. The data as it is now is backed up "
-             "first, so that this can be undone."_s
+             "Replace the data in the database %2 with it? The change history, the user "
+             "accounts and the answers to the security questions stay as they are. The data as "
+             "it is now is backed up first, so that this can be undone."_s
                  .arg(offered, mApp->database->location().displayName()));
     QCOMPARE(DataControl(*mApp->database, Schema::employees()).recordCount(), 2);
 
@@ -251,9 +251,9 @@ void TestBackupMenu::restoreOfABackupWithoutCredentialsKeepsTheLogin()
     QCOMPARE(mApp->messages.shown.first().text,
              u"The backup %1 holds 1 employee, 0 payments, 0 sets of login credentials.\n\n"
              "This backup holds no login credentials: the ones in force now are kept.\n\n"
-             "Replace the data in the database %2 with it? The change history and the answers "
-             "to the security questions stay as they are. The data as it is now is backed up "
-             "first, so that this can be undone."_s
+             "Replace the data in the database %2 with it? The change history, the user "
+             "accounts and the answers to the security questions stay as they are. The data as "
+             "it is now is backed up first, so that this can be undone."_s
                  .arg(offered, mApp->database->location().displayName()));
     const QString said = mApp->messages.last().text;
     QVERIFY2(said.startsWith(u"The backup was restored: the database now holds 1 employee, "

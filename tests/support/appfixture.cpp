@@ -2,6 +2,7 @@
 
 #include "datacontrol.h"
 #include "diagnosticlog.h"
+#include "rights.h"
 #include "startup.h"
 
 #include <QFile>
@@ -13,6 +14,9 @@ namespace corvane::testing {
 AppFixture::AppFixture(const QString &backend)
     : database(databases.openFresh(backend))
 {
+    // Each test starts with nobody logged in, and nothing restricted until
+    // it logs in.
+    Rights::clearSession();
     context = AppContext{database.get(), &messages, &clock, nullptr, &printer, &files};
     screens = std::make_unique<ScreenRegistry>(context);
     context.screens = screens.get();
@@ -25,6 +29,7 @@ AppFixture::AppFixture(const QString &backend)
 AppFixture::~AppFixture()
 {
     screens.reset();
+    Rights::clearSession();
     DiagnosticLog::writeInto(mLogFolderBefore);
 }
 

@@ -5,6 +5,7 @@
 #include "batchinsert.h"
 #include "diagnosticlog.h"
 #include "partialfile.h"
+#include "rights.h"
 #include "sqlitecheck.h"
 #include "sqlrun.h"
 
@@ -225,11 +226,13 @@ Counts copyPostgres(const DatabaseLocation &source, const QString &copy)
 // What a restore replaces: the office's data. The change history only ever
 // grows, and the access guard (the security answers, the wrong tries in a
 // row) stays as it is, since a backup must never take the login's defences
-// back; nor do the credentials in force give way to none, which would let
-// whoever starts Corvane next set new ones.
+// back; so do the user accounts, or a restore could lock the office out or
+// bring back an account disabled since. Nor do the credentials in force give
+// way to none, which would let whoever starts Corvane next set new ones.
 bool isReplaced(const TableSchema &table, const BackupContents &backup)
 {
-    if (&table == &Schema::changeHistory() || &table == &Schema::accessGuard())
+    if (&table == &Schema::changeHistory() || &table == &Schema::accessGuard()
+        || &table == &Schema::users())
         return false;
     return &table != &Schema::credentials() || backup.holdsCredentials();
 }
@@ -467,6 +470,7 @@ BackupContents backUpDatabase(const DatabaseLocation &source, const QString &tar
 
 void restoreBackup(const DatabaseLocation &database, const QString &backupPath)
 {
+    Rights::require(Right::RestoreBackup);
     if (database.kind == DatabaseLocation::Kind::Sqlite && sameFile(database.path, backupPath))
         refuse(u"The file %1 is the database itself."_s.arg(shown(backupPath)));
     // Checked again: the file may have changed since it was shown.

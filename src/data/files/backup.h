@@ -65,8 +65,9 @@ BackupContents inspectBackup(const QString &path);
 
 // Replaces the office's data in the database with the backup's, in one
 // transaction: all of it, or nothing changes. A table the backup lacks is
-// left empty. The change history and the access guard stay as they are,
-// and so do the login credentials when the backup holds none. The history
+// left empty. The change history, the access guard and the user accounts
+// stay as they are, and so do the login credentials when the backup holds
+// none. Only an Administrator, or the command line, may restore. The history
 // records the restore, under the user ChangeHistory has.
 void restoreBackup(const DatabaseLocation &database, const QString &backupPath);
 

@@ -1,6 +1,7 @@
 #include "attendancemarks.h"
 
 #include "database.h"
+#include "rights.h"
 #include "schema.h"
 #include "sqlrun.h"
 
@@ -48,6 +49,7 @@ bool isMarked(const Database &database, const QString &employeeId, const QDate &
 
 qint64 mark(const Database &database, const QString &employeeId, const QDate &date)
 {
+    Rights::require(Right::MarkAttendance);
     return runSql(database.connection(),
            u"INSERT INTO "_s + table(database) + u" ("_s + eid(database) + u", "_s + day(database)
                + u") VALUES (?, ?)"_s,

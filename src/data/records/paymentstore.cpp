@@ -3,6 +3,7 @@
 #include "batchinsert.h"
 #include "changehistory.h"
 #include "database.h"
+#include "rights.h"
 #include "schema.h"
 #include "sqlrun.h"
 
@@ -189,6 +190,7 @@ QList<QStringList> paymentsFrom(const Database &database, const QString &firstMo
 void store(const Database &database, const QString &payMonth, const QList<QStringList> &rows,
            const std::function<void(int stored)> &stored)
 {
+    Rights::require(Right::StorePayments);
     checkForMonth(rows, payMonth);
     const int idField = payments().fieldIndex(u"eid"_s);
     database.inWriteTransaction([&] {
@@ -209,6 +211,7 @@ int storeWorkedOut(const Database &database, const QString &payMonth,
                    const std::function<QList<QStringList>()> &workOut,
                    const std::function<void(int stored)> &stored)
 {
+    Rights::require(Right::StorePayments);
     int count = 0;
     database.inWriteTransaction([&] {
         lockPayments(database);
@@ -223,6 +226,7 @@ int storeWorkedOut(const Database &database, const QString &payMonth,
 
 qint64 storeOne(const Database &database, const QStringList &payment)
 {
+    Rights::require(Right::StorePayments);
     checkForMonth({payment}, payment.value(payments().fieldIndex(u"pay month"_s)));
     qint64 key = 0;
     database.inWriteTransaction([&] {
@@ -235,6 +239,7 @@ qint64 storeOne(const Database &database, const QStringList &payment)
 void rewrite(const Database &database, qint64 key, const QStringList &before,
              const QStringList &after)
 {
+    Rights::require(Right::StorePayments);
     const QSqlDatabase db = database.connection();
     QStringList assignments, unchanged;
     QVariantList newValues, readValues;

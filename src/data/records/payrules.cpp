@@ -3,6 +3,7 @@
 #include "changehistory.h"
 #include "database.h"
 #include "failure.h"
+#include "rights.h"
 #include "schema.h"
 #include "sqlrun.h"
 
@@ -122,6 +123,7 @@ int employeesToRegrade(const Database &database, const QString &designation,
 int regradeEmployees(const Database &database, const QString &designation,
                      const QString &gradePay)
 {
+    Rights::require(Right::ChangePayRules);
     const QString employees = quoted(database, Schema::employees().name);
     QList<ChangeHistory::Change> changes;
     database.inWriteTransaction([&] {

@@ -5,6 +5,7 @@
 
 #include "database.h"
 #include "failure.h"
+#include "rights.h"
 #include "sharedtables.h"
 #include "sqlrun.h"
 
@@ -51,13 +52,17 @@ qint64 DataControl::noteStore(ChangeAction action, std::optional<RowView> before
         return written;
     QList<FieldChange> changes;
     QStringList values;
+    const QStringList &quiet = mTable.history.quietFields;
     for (int field = 0; field < mTable.fields.size(); ++field) {
         const QString old = before ? before->text(field) : QString();
         const QString now = after ? after->text(field) : QString();
         values << (after ? now : old);
-        if (old != now)
+        if (old != now && (action == ChangeAction::Added || !quiet.contains(mTable.fields.at(field))))
             changes.append({mTable.fields.at(field), old, now});
     }
+    // A store of bookkeeping alone (a login) is no change of the office's.
+    if (changes.isEmpty() && action == ChangeAction::Changed)
+        return written;
     const qint64 key = after ? after->key() : before->key();
     ChangeHistory::record(mDatabase, mTable,
                           {{ChangeHistory::recordOf(mTable, values, key), action, changes,
@@ -77,6 +82,7 @@ void DataControl::checkWholeNumber() const
 
 void DataControl::insertNewRow()
 {
+    Rights::requireToStore(mTable);
     const QSqlDatabase db = mDatabase.connection();
     const SqlDialect &dialect = mDatabase.dialect();
     QStringList columns, marks;
@@ -105,6 +111,7 @@ void DataControl::insertNewRow()
 // nobody else has changed them since this control read the row.
 void DataControl::storeChangedRow()
 {
+    Rights::requireToStore(mTable);
     const QSqlDatabase db = mDatabase.connection();
     const SqlDialect &dialect = mDatabase.dialect();
     const RowView read = mRows.at(mPosition);
@@ -206,6 +213,7 @@ void DataControl::remove()
         setPosition(recordCount());
         return;
     }
+    Rights::requireToStore(mTable);
     const QSqlDatabase db = mDatabase.connection();
     const QString sql = u"DELETE FROM "_s + mDatabase.dialect().quoted(db, mTable.name)
                         + u" WHERE "_s + mDatabase.dialect().orderKey() + u" = ?"_s;

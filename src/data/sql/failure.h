@@ -26,6 +26,7 @@ public:
         Full,        // the disk is full
         ReadOnly,    // the database cannot be written
         Unreachable, // the database server cannot be reached
+        NotAllowed,  // the logged-in user's role lacks the right (rights.h)
     };
 
     explicit Failure(QString reason, Kind kind = Kind::Other, QString explanation = {})

@@ -49,7 +49,23 @@ const TableSchema &payments()
 const TableSchema &accessGuard()
 {
     static const TableSchema table{
-        u"accessguard"_s, {u"answers"_s, u"failures"_s, u"lastfailure"_s}, {}};
+        u"accessguard"_s,
+        {u"answers"_s, u"failures"_s, u"lastfailure"_s,
+         // Added later, with the personal accounts.
+         u"unknownfailures"_s, u"unknownlastfailure"_s, u"lastlogin"_s},
+        {}};
+    return table;
+}
+
+const TableSchema &users()
+{
+    static const TableSchema table{
+        u"users"_s,
+        {u"uid"_s, u"password"_s, u"role"_s, u"active"_s, u"mustchange"_s, u"created"_s,
+         u"lastlogin"_s, u"failures"_s, u"lastfailure"_s},
+        {},
+        {u"uid"_s},
+        {true, u"uid"_s, {u"password"_s}, {}, {u"lastlogin"_s, u"failures"_s, u"lastfailure"_s}}};
     return table;
 }
 
@@ -123,7 +139,8 @@ std::span<const TableSchema *const> tables()
 {
     static const TableSchema *const all[] = {&employees(), &credentials(), &payments(),
                                              &accessGuard(), &attendanceMarks(), &changeHistory(),
-                                             &payRates(), &designations(), &changeMarks()};
+                                             &payRates(), &designations(), &users(),
+                                             &changeMarks()};
     return all;
 }
 
@@ -154,7 +171,7 @@ std::span<const TableSchema *const> dataTables()
 {
     static const TableSchema *const data[] = {&employees(), &credentials(), &payments(),
                                               &accessGuard(), &attendanceMarks(), &changeHistory(),
-                                              &payRates(), &designations()};
+                                              &payRates(), &designations(), &users()};
     return data;
 }
 

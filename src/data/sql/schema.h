@@ -31,6 +31,9 @@ struct TableSchema
         // The field that names the employee a row concerns, kept beside each
         // change so that an employee's history is found by an index.
         QString employeeField = {};
+        // Bookkeeping fields (the last login, the wrong tries) whose changes
+        // are not recorded: each login would otherwise add a change.
+        QStringList quietFields = {};
     };
     History history = {};
     // The rows an empty table starts with: the rules the program had built in
@@ -56,8 +59,15 @@ const TableSchema &employees();
 const TableSchema &credentials();
 const TableSchema &payments();
 // What guards the login beside the credentials: the hash of the security
-// answers and the failed tries in a row. One row.
+// answers, the failed tries in a row of the administrator and of user ids
+// that no one has, and the administrator's last login. One row.
 const TableSchema &accessGuard();
+// The personal accounts beside the office's administrator (the last
+// credentials row): user id (unique, case matters), password hash, role,
+// whether active ("1"/"0"), whether the password must be changed at the next
+// login, when created and last logged in, and the wrong tries in a row.
+// Rows are never deleted, so that the history keeps its names.
+const TableSchema &users();
 // One attendance mark per employee (its id) and date (YYYY-MM-DD).
 const TableSchema &attendanceMarks();
 // Every stored change of an employee, a payment or the credentials, written
