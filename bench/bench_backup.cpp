@@ -130,7 +130,7 @@ int run(const QStringList &arguments)
     const QString csv = scratch.filePath(u"employees.csv"_s);
     report(u"CSV export of the employees"_s, bestOf([&](int) {
                writeCsvFile(csv, [&](CsvWriter &out) {
-                   writeTableCsv(*database, Schema::employees(), out);
+                   writeTableRows(*database, Schema::employees(), out);
                });
            }),
            maxCsvMs);

@@ -41,17 +41,32 @@ namespace corvane {
 namespace {
 
 const char *const displayLessOptions[] = {"--set-credentials", "--backup", "--restore",
-                                          "--export-csv", "--report-pdf", "--verify-history",
-                                          "--help",
+                                          "--export-csv", "--export-xlsx", "--report-pdf",
+                                          "--verify-history", "--help",
                                           "--help-all", "--version", "-h", "-?", "-v"};
 
-const TableSchema *exportedTable(const QString &name)
+const TableSchema *exportedTable(const QString &option, const QString &name)
 {
     if (name == u"employees")
         return &Schema::employees();
     if (name == u"payments")
         return &Schema::payments();
-    throw Failure(u"--export-csv exports \"employees\" or \"payments\", not \"%1\"."_s.arg(name));
+    throw Failure(u"%1 exports \"employees\" or \"payments\", not \"%2\"."_s.arg(option, name));
+}
+
+// The table's name came with the option; the file follows it.
+void takeExportedFile(StartupOptions &options, QStringList &positional)
+{
+    const bool csv = options.command == StartupOptions::Command::ExportCsv;
+    const QString option = csv ? u"--export-csv"_s : u"--export-xlsx"_s;
+    options.table = exportedTable(option, options.file);
+    if (positional.isEmpty())
+        throw Failure(csv ? u"--export-csv needs a file after the table's name "
+                            "(- for standard output)."_s
+                          : u"--export-xlsx needs a file after the table's name."_s);
+    options.file = positional.takeFirst();
+    if (!csv && options.file == u"-")
+        throw Failure(u"--export-xlsx writes a file; standard output takes CSV (--export-csv)."_s);
 }
 
 } // namespace
@@ -103,6 +118,11 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         u"Write the employees or the payments as a CSV file (- for standard output), given "
         "after the table's name, then exit. Needs no display."_s,
         u"employees|payments"_s);
+    const QCommandLineOption exportXlsx(
+        u"export-xlsx"_s,
+        u"Write the employees or the payments as an Excel workbook (.xlsx) file, given after "
+        "the table's name, then exit. Needs no display."_s,
+        u"employees|payments"_s);
     const QCommandLineOption reportPdf(
         u"report-pdf"_s,
         u"Write the employee report as a PDF file, then exit. Needs no display."_s, u"FILE"_s);
@@ -112,8 +132,10 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         "changes\", or the first change that was edited, removed or inserted outside Corvane "
         "and exit with 1. Needs no display."_s);
     parser.addOptions(
-        {database, setCredentials, backup, restore, yes, exportCsv, reportPdf, verifyHistory});
-    parser.addPositionalArgument(u"FILE"_s, u"The file of --export-csv."_s, u"[FILE]"_s);
+        {database, setCredentials, backup, restore, yes, exportCsv, exportXlsx, reportPdf,
+         verifyHistory});
+    parser.addPositionalArgument(u"FILE"_s, u"The file of --export-csv or --export-xlsx."_s,
+                                 u"[FILE]"_s);
     if (!parser.parse(arguments))
         throw CommandLineMistake(parser.errorText(), parser.unknownOptionNames(), parser.helpText());
     if (parser.isSet(yes) && !parser.isSet(restore) && !parser.isSet(backup))
@@ -126,26 +148,22 @@ StartupOptions parseCommandLine(const QStringList &arguments)
     const std::pair<const QCommandLineOption *, Command> commands[] = {
         {&setCredentials, Command::SetCredentials}, {&backup, Command::Backup},
         {&restore, Command::Restore}, {&exportCsv, Command::ExportCsv},
+        {&exportXlsx, Command::ExportXlsx},
         {&reportPdf, Command::ReportPdf}, {&verifyHistory, Command::VerifyHistory}};
     for (const auto &[option, command] : commands) {
         if (!parser.isSet(*option))
             continue;
         if (options.command != Command::Run)
             throw Failure(u"Give one of --set-credentials, --backup, --restore, --export-csv, "
-                          "--report-pdf and --verify-history at a time."_s);
+                          "--export-xlsx, --report-pdf and --verify-history at a time."_s);
         options.command = command;
         if (option->valueName().isEmpty())
             continue;
         options.file = parser.value(*option);
     }
     QStringList positional = parser.positionalArguments();
-    if (options.command == Command::ExportCsv) {
-        options.table = exportedTable(options.file);
-        if (positional.isEmpty())
-            throw Failure(u"--export-csv needs a file after the table's name "
-                          "(- for standard output)."_s);
-        options.file = positional.takeFirst();
-    }
+    if (options.command == Command::ExportCsv || options.command == Command::ExportXlsx)
+        takeExportedFile(options, positional);
     if (!positional.isEmpty())
         throw Failure(u"Unexpected argument: %1 (see --help)"_s.arg(positional.first()));
     options.yes = parser.isSet(yes);

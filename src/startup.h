@@ -27,6 +27,7 @@ struct StartupOptions
         Backup,
         Restore,
         ExportCsv,
+        ExportXlsx,
         ReportPdf,
         VerifyHistory
     };
@@ -35,7 +36,7 @@ struct StartupOptions
     Command command = Command::Run;
     // The file a command reads or writes; "-" is standard output for a CSV export.
     QString file;
-    // The table of a CSV export.
+    // The table of a CSV or workbook export.
     const TableSchema *table = nullptr;
     // --restore without asking; --backup over a file that is not a backup.
     bool yes = false;

@@ -265,7 +265,7 @@ void TestHistory::exportsWhatIsListed()
     QTemporaryDir folder;
     const QString path = folder.filePath(u"history.csv"_s);
     mApp->files.answers.enqueue(path);
-    click(history(), u"btnexportcsv"_s);
+    click(history(), u"btnexport"_s);
     QCOMPARE(mApp->messages.last().text,
              u"3 changes were exported to %1."_s.arg(QDir::toNativeSeparators(path)));
 
@@ -302,7 +302,7 @@ void TestHistory::readsMoreAsTheOperatorScrolls()
              u"%1 changes shown; history intact: %1 changes"_s.arg(all));
     QTemporaryDir folder;
     mApp->files.answers.enqueue(folder.filePath(u"history.csv"_s));
-    click(history(), u"btnexportcsv"_s);
+    click(history(), u"btnexport"_s);
     QVERIFY2(mApp->messages.last().text.startsWith(u"%1 changes were exported"_s.arg(all)),
              qPrintable(mApp->messages.last().text));
 
