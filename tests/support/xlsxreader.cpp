@@ -27,6 +27,8 @@ def cell(c):
     if isinstance(value, str):
         return 'text ' + shown(value)
     if isinstance(value, datetime.datetime):
+        # Days and their fractions are binary floats: to the nearest second.
+        value = (value + datetime.timedelta(microseconds=500000)).replace(microsecond=0)
         text = 'date ' + (value.date().isoformat() if value.time() == datetime.time()
                           else value.isoformat(sep=' '))
     elif isinstance(value, bool):

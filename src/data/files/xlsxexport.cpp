@@ -148,6 +148,9 @@ XlsxWriter::XlsxWriter(const QString &path, QList<CellKind> kinds) : mKinds(std:
         mSheet = workbook_add_worksheet(mBook, nullptr);
     if (!mSheet)
         throw Failure(u"libxlsxwriter could not begin a workbook (no memory)"_s);
+    const QString point = QLocale().decimalPoint();
+    if (point.size() == 1 && point.at(0).unicode() < 0x80)
+        mPoint = char(point.at(0).unicode());
     mHeader = workbook_add_format(mBook);
     format_set_bold(mHeader);
     mDate = numberFormat(mBook, "dd/mm/yyyy");
@@ -240,7 +243,11 @@ void XlsxWriter::writeText(int column, QByteArrayView utf8)
 // binary number only here, for the cell.
 bool XlsxWriter::writeAmount(int column, QByteArrayView utf8)
 {
-    const std::optional<Money> amount = Money::readStored(QString::fromUtf8(utf8));
+    std::optional<Money> amount;
+    if (mPoint)
+        amount = Money::readPlain(std::string_view(utf8.data(), size_t(utf8.size())), mPoint);
+    if (!amount)
+        amount = Money::readStored(QString::fromUtf8(utf8));
     if (!amount || std::abs(amount->paise()) > mostCellPaise)
         return false;
     const qint64 paise = amount->paise();

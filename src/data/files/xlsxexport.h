@@ -68,6 +68,9 @@ private:
     QList<int> mWidths;
     // The row being written; -1 before the header.
     qint64 mRow = -1;
+    // The system's decimal point, when one byte: amounts written plainly
+    // are read without a detour through QString.
+    char mPoint = 0;
     std::string mCell;
     // Each date text read so far: a register holds few distinct dates, and
     // reading one by the locale's format is slow.
