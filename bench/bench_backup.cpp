@@ -78,7 +78,7 @@ void fill(const Database &database, const TableSchema &table, int count)
 template<typename Body>
 double bestOf(Body body)
 {
-    return bench::bestOf(runs, [](int) {}, body);
+    return bench::bestOf(runs, body);
 }
 
 void report(const QString &label, double ms, double limit = 0)

@@ -31,11 +31,6 @@ constexpr int defaultEmployees = 100000;
 constexpr int runs = 3;
 constexpr double mostXlsxMs = 3000;
 
-double bestOf(const std::function<void()> &body)
-{
-    return bench::bestOf(runs, [](int) {}, [&](int) { body(); });
-}
-
 QString megabytes(const QString &path)
 {
     return u"%1 MB"_s.arg(double(QFileInfo(path).size()) / 1e6, 0, 'f', 1);
@@ -66,31 +61,31 @@ int run(const QStringList &arguments)
     const QString xlsx = scratch.filePath(u"employees.xlsx"_s);
     const QString csv = scratch.filePath(u"employees.csv"_s);
     const QList<CellKind> kinds = cellKindsOf(table);
-    bench::reportMs(u"workbook export of the employees (--export-xlsx)"_s, bestOf([&] {
-                        writeXlsxFile(xlsx, kinds, [&](XlsxWriter &out) {
-                            writeTableRows(*database, table, out);
-                        });
-                    }),
+    // Each kind of rows into each kind of file, best of the runs.
+    const auto asWorkbook = [&](const std::function<void(RowSink &)> &rows) {
+        return bench::bestOf(runs, [&](int) {
+            writeXlsxFile(xlsx, kinds, [&](XlsxWriter &out) { rows(out); });
+        });
+    };
+    const auto asCsv = [&](const std::function<void(RowSink &)> &rows) {
+        return bench::bestOf(runs, [&](int) {
+            writeCsvFile(csv, [&](CsvWriter &out) { rows(out); });
+        });
+    };
+    const auto stored = [&](RowSink &sink) { writeTableRows(*database, table, sink); };
+    const DataControl control(*database, table);
+    const int lines = control.recordCount();
+    const auto listed = [&](RowSink &sink) {
+        writeListedRows(sink, control, lines, [](int line) { return line; });
+    };
+
+    bench::reportMs(u"workbook export of the employees (--export-xlsx)"_s, asWorkbook(stored),
                     mostXlsxMs);
     print(u"  %1 written"_s.arg(megabytes(xlsx)));
-    reportBeside(u"CSV export of the same rows (--export-csv)"_s, bestOf([&] {
-                     writeCsvFile(csv, [&](CsvWriter &out) { writeTableRows(*database, table, out); });
-                 }),
-                 csv);
-
-    const DataControl control(*database, table);
-    const int rows = control.recordCount();
-    const auto listed = [&](RowSink &sink) {
-        writeListedRows(sink, control, rows, [](int line) { return line; });
-    };
-    bench::reportMs(u"workbook export of the grid's rows (Export…)"_s, bestOf([&] {
-                        writeXlsxFile(xlsx, kinds, [&](XlsxWriter &out) { listed(out); });
-                    }),
+    reportBeside(u"CSV export of the same rows (--export-csv)"_s, asCsv(stored), csv);
+    bench::reportMs(u"workbook export of the grid's rows (Export…)"_s, asWorkbook(listed),
                     mostXlsxMs);
-    reportBeside(u"CSV export of the grid's rows (Export…)"_s, bestOf([&] {
-                     writeCsvFile(csv, [&](CsvWriter &out) { listed(out); });
-                 }),
-                 csv);
+    reportBeside(u"CSV export of the grid's rows (Export…)"_s, asCsv(listed), csv);
     return 0;
 }
 

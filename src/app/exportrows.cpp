@@ -6,10 +6,19 @@
 #include "messages.h"
 
 #include <QDir>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
 namespace corvane {
+
+QPushButton *newExportButton(QWidget *parent, const QString &rows)
+{
+    auto *button = new QPushButton(u"Export…"_s, parent);
+    button->setObjectName(u"btnexport"_s);
+    button->setAccessibleName(u"Export %1 as a workbook or CSV"_s.arg(rows));
+    return button;
+}
 
 QString exportFilters()
 {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QPushButton;
 class QWidget;
 
 namespace corvane {
@@ -33,6 +34,10 @@ struct ExportedRows
     // throws when the operator cancels); returns how many rows it wrote.
     std::function<qint64(RowSink &sink, LongWork &work)> write;
 };
+
+// A window's "Export…" button (btnexport), for the rows it lists: "the
+// payments".
+QPushButton *newExportButton(QWidget *parent, const QString &rows);
 
 // The file dialog's filters for an export, the workbook first.
 QString exportFilters();

@@ -69,9 +69,7 @@ HistoryWindow::HistoryWindow(AppContext &context)
 
     mCount = new QLabel(central);
     mCount->setObjectName(u"lblhistorycount"_s);
-    auto *exportButton = new QPushButton(u"Export…"_s, central);
-    exportButton->setObjectName(u"btnexport"_s);
-    exportButton->setAccessibleName(u"Export the changes as a workbook or CSV"_s);
+    QPushButton *exportButton = newExportButton(central, u"the changes"_s);
     connect(exportButton, &QPushButton::clicked, this, &HistoryWindow::exportRows);
     layout->addWidget(mCount, 3, 0, 1, 4);
     layout->addWidget(exportButton, 3, 5, Qt::AlignRight);

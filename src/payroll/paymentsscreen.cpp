@@ -123,9 +123,7 @@ QLayout *PaymentsScreen::buildTotalsLine(QWidget *parent)
     auto *line = new QHBoxLayout;
     mTotals = new QLabel(parent);
     mTotals->setObjectName(u"lbltotals"_s);
-    auto *exportButton = new QPushButton(u"Export…"_s, parent);
-    exportButton->setObjectName(u"btnexport"_s);
-    exportButton->setAccessibleName(u"Export the payments as a workbook or CSV"_s);
+    QPushButton *exportButton = newExportButton(parent, u"the payments"_s);
     connect(exportButton, &QPushButton::clicked, this, &PaymentsScreen::exportListed);
     line->addWidget(mTotals, 1);
     line->addWidget(exportButton);
