@@ -146,8 +146,11 @@ XlsxWriter::XlsxWriter(const QString &path, QList<CellKind> kinds) : mKinds(std:
     mBook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (mBook)
         mSheet = workbook_add_worksheet(mBook, nullptr);
-    if (!mSheet)
+    if (!mSheet) {
+        if (mBook)
+            lxw_workbook_free(std::exchange(mBook, nullptr));
         throw Failure(u"libxlsxwriter could not begin a workbook (no memory)"_s);
+    }
     const QString point = QLocale().decimalPoint();
     if (point.size() == 1 && point.at(0).unicode() < 0x80)
         mPoint = char(point.at(0).unicode());
