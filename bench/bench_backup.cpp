@@ -78,7 +78,7 @@ void fill(const Database &database, const TableSchema &table, int count)
 template<typename Body>
 double bestOf(Body body)
 {
-    return bench::bestOf(runs, [](int) {}, body);
+    return bench::bestOf(runs, body);
 }
 
 void report(const QString &label, double ms, double limit = 0)
@@ -130,7 +130,7 @@ int run(const QStringList &arguments)
     const QString csv = scratch.filePath(u"employees.csv"_s);
     report(u"CSV export of the employees"_s, bestOf([&](int) {
                writeCsvFile(csv, [&](CsvWriter &out) {
-                   writeTableCsv(*database, Schema::employees(), out);
+                   writeTableRows(*database, Schema::employees(), out);
                });
            }),
            maxCsvMs);

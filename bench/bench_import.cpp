@@ -1,7 +1,8 @@
 // Times bringing a large staff in from CSV as the Import window and
 // --import-csv do it: a file that passes, read, checked and stored; a file
 // whose every row is wrong, read, checked and refused; and, beside them, the
-// CSV export of the same rows. Prints each figure beside its target.
+// workbook and the CSV export of the same rows. Prints each figure beside
+// its target.
 //
 // Usage: bench_import [employees=100000]
 
@@ -12,6 +13,7 @@
 #include "designations.h"
 #include "employeeimport.h"
 #include "failure.h"
+#include "rowexport.h"
 #include "schema.h"
 
 #include <QBuffer>
@@ -29,6 +31,7 @@ namespace {
 constexpr int defaultEmployees = 100000;
 constexpr double maxImportMs = 3000;
 constexpr double maxRefusalMs = 2000;
+constexpr double maxWorkbookMs = 3000;
 
 // The sample staff as a spreadsheet would hold them: right, the register's
 // designations, castes and dates; or wrong, with designations and castes the
@@ -108,17 +111,22 @@ int run(const QStringList &arguments)
     const double storeMs = elapsedMs(timer);
     const double importMs = readMs + checkMs + storeMs;
 
-    timer.restart();
-    writeCsvFile(scratch.filePath(u"export.csv"_s),
-                 [&](CsvWriter &csv) { writeTableCsv(*database, Schema::employees(), csv); });
-    const double exportMs = elapsedMs(timer);
+    const auto exportTo = [&](const QString &name) {
+        timer.restart();
+        writeExportFile(scratch.filePath(name), cellKindsOf(Schema::employees()),
+                        [&](RowSink &rows) { writeTableRows(*database, Schema::employees(), rows); });
+        return elapsedMs(timer);
+    };
+    const double workbookMs = exportTo(u"export.xlsx"_s);
+    const double csvMs = exportTo(u"export.csv"_s);
 
     reportMs(u"import: read, check and store"_s, importMs, maxImportMs);
     print(u"  %1 employees added; reading %2, checking %3, storing %4"_s.arg(added).arg(
         ms(readMs), ms(checkMs), ms(storeMs)));
     reportMs(u"import refused: read, check, list"_s, refusalMs, maxRefusalMs);
     print(u"  %1 problems, %2 lines told"_s.arg(refused.problems.size()).arg(told.size()));
-    print(u"CSV export of the same rows: %1"_s.arg(ms(exportMs)));
+    reportMs(u"workbook export of the same rows"_s, workbookMs, maxWorkbookMs);
+    print(u"  the CSV export of the same rows: %1"_s.arg(ms(csvMs)));
     return added == count && !refused.problems.isEmpty() ? 0 : 1;
 }
 

@@ -84,6 +84,13 @@ double bestOf(int runs, Setup setup, Body body)
     return best;
 }
 
+// The fastest of `runs` runs of the body, with nothing to set up.
+template<typename Body>
+double bestOf(int runs, Body body)
+{
+    return bestOf(runs, [](int) {}, body);
+}
+
 QString ms(double value);
 // "yes", or "no" with how far the figure is over its limit.
 QString verdict(double value, double limit, bool strict, const QString &unit);

@@ -11,6 +11,7 @@
 #include "restoreflow.h"
 #include "schema.h"
 #include "startup.h"
+#include "xlsxexport.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,13 +92,19 @@ QString counted(qint64 count, const QString &one, const QString &many)
     return QLocale().toString(count) + u' ' + (count == 1 ? one : many);
 }
 
-int exportCsv(const StartupOptions &options)
+// --export-csv and --export-xlsx.
+int exportTable(const StartupOptions &options)
 {
     const std::unique_ptr<Database> database = Database::open(options.database);
     if (options.file != u"-") {
         qint64 rows = 0;
-        writeCsvFile(options.file,
-                     [&](CsvWriter &csv) { rows = writeTableCsv(*database, *options.table, csv); });
+        const auto write = [&](RowSink &sink) {
+            rows = writeTableRows(*database, *options.table, sink);
+        };
+        if (options.command == StartupOptions::Command::ExportXlsx)
+            writeXlsxFile(options.file, cellKindsOf(*options.table), write);
+        else
+            writeCsvFile(options.file, write);
         const bool employees = options.table == &Schema::employees();
         say(u"Wrote %1 to %2."_s.arg(counted(rows, employees ? u"employee"_s : u"payment"_s,
                                              employees ? u"employees"_s : u"payments"_s),
@@ -109,7 +116,7 @@ int exportCsv(const StartupOptions &options)
     if (!out.open(stdout, QIODevice::WriteOnly))
         throw Failure(out.errorString());
     CsvWriter csv(out);
-    writeTableCsv(*database, *options.table, csv);
+    writeTableRows(*database, *options.table, csv);
     csv.finish();
     return 0;
 }
@@ -176,7 +183,8 @@ int runCommand(const StartupOptions &options)
          "the user was not added"},
         {Command::Backup, "--backup", backUp, "the database could not be backed up"},
         {Command::Restore, "--restore", restore, "nothing was restored"},
-        {Command::ExportCsv, "--export-csv", exportCsv, "nothing was exported"},
+        {Command::ExportCsv, "--export-csv", exportTable, "nothing was exported"},
+        {Command::ExportXlsx, "--export-xlsx", exportTable, "nothing was exported"},
         {Command::ImportCsv, "--import-csv", importCsv, "nothing was imported"},
         {Command::ReportPdf, "--report-pdf", reportPdf, "the report could not be written"},
         {Command::VerifyHistory, "--verify-history", verifyHistory,

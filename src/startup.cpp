@@ -45,18 +45,32 @@ namespace corvane {
 namespace {
 
 const char *const displayLessOptions[] = {"--set-credentials", "--add-user", "--backup", "--restore",
-                                          "--export-csv", "--import-csv", "--report-pdf",
-                                          "--verify-history",
-                                          "--help",
+                                          "--export-csv", "--export-xlsx", "--import-csv",
+                                          "--report-pdf", "--verify-history", "--help",
                                           "--help-all", "--version", "-h", "-?", "-v"};
 
-const TableSchema *exportedTable(const QString &name)
+const TableSchema *exportedTable(const QString &option, const QString &name)
 {
     if (name == u"employees")
         return &Schema::employees();
     if (name == u"payments")
         return &Schema::payments();
-    throw Failure(u"--export-csv exports \"employees\" or \"payments\", not \"%1\"."_s.arg(name));
+    throw Failure(u"%1 exports \"employees\" or \"payments\", not \"%2\"."_s.arg(option, name));
+}
+
+// The table's name came with the option; the file follows it.
+void takeExportedFile(StartupOptions &options, QStringList &positional)
+{
+    const bool csv = options.command == StartupOptions::Command::ExportCsv;
+    const QString option = csv ? u"--export-csv"_s : u"--export-xlsx"_s;
+    options.table = exportedTable(option, options.file);
+    if (positional.isEmpty())
+        throw Failure(csv ? u"--export-csv needs a file after the table's name "
+                            "(- for standard output)."_s
+                          : u"--export-xlsx needs a file after the table's name."_s);
+    options.file = positional.takeFirst();
+    if (!csv && options.file == u"-")
+        throw Failure(u"--export-xlsx writes a file; standard output takes CSV (--export-csv)."_s);
 }
 
 } // namespace
@@ -120,6 +134,11 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         "it), given after \"employees\", then exit: every row is checked first, and one wrong "
         "row adds none. Needs no display."_s,
         u"employees"_s);
+    const QCommandLineOption exportXlsx(
+        u"export-xlsx"_s,
+        u"Write the employees or the payments as an Excel workbook (.xlsx) file, given after "
+        "the table's name, then exit. Needs no display."_s,
+        u"employees|payments"_s);
     const QCommandLineOption reportPdf(
         u"report-pdf"_s,
         u"Write the employee report as a PDF file, then exit. Needs no display."_s, u"FILE"_s);
@@ -129,10 +148,11 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         "changes\", or the first change that was edited, removed or inserted outside Corvane "
         "and exit with 1. Needs no display."_s);
     parser.addOptions(
-        {database, setCredentials, addUser, backup, restore, yes, exportCsv, importCsv, reportPdf,
-         verifyHistory});
+        {database, setCredentials, addUser, backup, restore, yes, exportCsv, exportXlsx, importCsv,
+         reportPdf, verifyHistory});
     parser.addPositionalArgument(
-        u"FILE|ROLE"_s, u"The file of --export-csv or --import-csv; the role of --add-user."_s,
+        u"FILE|ROLE"_s,
+        u"The file of --export-csv, --export-xlsx or --import-csv; the role of --add-user."_s,
         u"[FILE|ROLE]"_s);
     if (!parser.parse(arguments))
         throw CommandLineMistake(parser.errorText(), parser.unknownOptionNames(), parser.helpText());
@@ -148,27 +168,23 @@ StartupOptions parseCommandLine(const QStringList &arguments)
         {&backup, Command::Backup},
         {&restore, Command::Restore}, {&exportCsv, Command::ExportCsv},
         {&importCsv, Command::ImportCsv},
+        {&exportXlsx, Command::ExportXlsx},
         {&reportPdf, Command::ReportPdf}, {&verifyHistory, Command::VerifyHistory}};
     for (const auto &[option, command] : commands) {
         if (!parser.isSet(*option))
             continue;
         if (options.command != Command::Run)
             throw Failure(u"Give one of --set-credentials, --add-user, --backup, --restore, "
-                          "--export-csv, --import-csv, --report-pdf and --verify-history at a "
-                          "time."_s);
+                          "--export-csv, --export-xlsx, --import-csv, --report-pdf and "
+                          "--verify-history at a time."_s);
         options.command = command;
         if (option->valueName().isEmpty())
             continue;
         options.file = parser.value(*option);
     }
     QStringList positional = parser.positionalArguments();
-    if (options.command == Command::ExportCsv) {
-        options.table = exportedTable(options.file);
-        if (positional.isEmpty())
-            throw Failure(u"--export-csv needs a file after the table's name "
-                          "(- for standard output)."_s);
-        options.file = positional.takeFirst();
-    }
+    if (options.command == Command::ExportCsv || options.command == Command::ExportXlsx)
+        takeExportedFile(options, positional);
     if (options.command == Command::ImportCsv) {
         if (options.file != u"employees")
             throw Failure(u"--import-csv imports \"employees\", not \"%1\"."_s.arg(options.file));

@@ -29,6 +29,7 @@ struct StartupOptions
         Restore,
         ExportCsv,
         ImportCsv,
+        ExportXlsx,
         ReportPdf,
         VerifyHistory
     };
@@ -37,7 +38,7 @@ struct StartupOptions
     Command command = Command::Run;
     // The file a command reads or writes; "-" is standard output for a CSV export.
     QString file;
-    // The table of a CSV export or import.
+    // The table of a CSV or workbook export, or of an import.
     const TableSchema *table = nullptr;
     // --add-user: the user id is the file's place, the role's name is here.
     QString role;

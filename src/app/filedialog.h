@@ -20,7 +20,8 @@ public:
                                             const QString &suggestedName, const QString &filter) = 0;
 };
 
-// The platform's dialogs. The open dialog starts where the last chosen file was.
+// The platform's dialogs. The open dialog starts where the last chosen file was;
+// a name saved without an extension gets that of the filter chosen.
 class PlatformFileDialog : public FileDialog
 {
 public:

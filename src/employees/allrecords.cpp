@@ -1,10 +1,10 @@
 #include "allrecords.h"
 
 #include "appcontext.h"
-#include "csvexport.h"
 #include "datacontrol.h"
-#include "filedialog.h"
+#include "exportrows.h"
 #include "lockablecombobox.h"
+#include "longwork.h"
 #include "maincontrols.h"
 #include "reportwindow.h"
 #include "rowsmodel.h"
@@ -14,7 +14,6 @@
 #include "screenregistry.h"
 #include "unstoredchanges.h"
 
-#include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -109,20 +108,20 @@ void AllRecords::hideGrid()
 void AllRecords::exportRows()
 {
     AppContext &context = *mControls.context;
-    const std::optional<QString> path = context.files->saveFile(
-        mControls.screen, u"Export the employees"_s, u"employees.csv"_s, u"CSV files (*.csv)"_s);
-    if (!path)
-        return;
     trap(*context.messages,
          {u"The employees could not be exported."_s, u"Export"_s, MessageStyle::Warning}, [&] {
              const int lines = mControls.rows->rowCount();
-             writeListedRowsCsv(*path, *mControls.employees, lines,
-                                [this](int line) { return mControls.rows->storedRow(line); });
-             context.messages->show(u"%1 exported to %2."_s.arg(
-                                        lines == 1 ? u"1 employee was"_s
-                                                   : u"%1 employees were"_s.arg(lines),
-                                        QDir::toNativeSeparators(*path)),
-                                    u"Export"_s);
+             corvane::exportRows(
+                 mControls.screen, context,
+                 {u"Export the employees"_s, u"employees"_s, u"Exporting the employees…"_s,
+                  u"employee"_s, u"employees"_s, cellKindsOf(Schema::employees()),
+                  [&](RowSink &sink, LongWork &work) {
+                      writeListedRows(sink, *mControls.employees, lines, [&](int line) {
+                          work.advance(line, lines);
+                          return mControls.rows->storedRow(line);
+                      });
+                      return qint64(lines);
+                  }});
          });
 }
 

@@ -21,7 +21,7 @@ public:
     // The change history of every record, or of the employee shown.
     void showHistory();
     void showEmployeeHistory();
-    // "Export…" beside the grid: its rows as a CSV file.
+    // "Export…" beside the grid: its rows as a workbook or a CSV file.
     void exportRows();
     // Keeps the grid over the record fields when the screen is resized.
     void placeGrid();

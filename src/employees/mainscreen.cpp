@@ -128,7 +128,7 @@ MainScreen::MainScreen(AppContext &context)
     mControls.txtfilter->setPlaceholderText(u"Filter by id, name or designation"_s);
     mControls.txtfilter->setClearButtonEnabled(true);
     mControls.txtfilter->hide();
-    mControls.btnexport = button(central, u"btnexport"_s, u"Export…"_s, u"Export the records as CSV"_s);
+    mControls.btnexport = button(central, u"btnexport"_s, u"Export…"_s, u"Export the records as a workbook or CSV"_s);
     mControls.btnexport->hide();
 
     mDates = std::make_unique<PickedDates>(mControls);

@@ -1,16 +1,14 @@
 #include "historywindow.h"
 
 #include "changehistory.h"
-#include "csvexport.h"
+#include "exportrows.h"
+#include "historymodel.h"
 #include "historypages.h"
 #include "longwork.h"
-#include "filedialog.h"
-#include "historymodel.h"
 #include "schema.h"
 #include "screennames.h"
 
 #include <QDateEdit>
-#include <QDir>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -71,12 +69,10 @@ HistoryWindow::HistoryWindow(AppContext &context)
 
     mCount = new QLabel(central);
     mCount->setObjectName(u"lblhistorycount"_s);
-    auto *exportCsv = new QPushButton(u"Export CSV…"_s, central);
-    exportCsv->setObjectName(u"btnexportcsv"_s);
-    exportCsv->setAccessibleName(u"Export CSV"_s);
-    connect(exportCsv, &QPushButton::clicked, this, &HistoryWindow::exportCsv);
+    QPushButton *exportButton = newExportButton(central, u"the changes"_s);
+    connect(exportButton, &QPushButton::clicked, this, &HistoryWindow::exportRows);
     layout->addWidget(mCount, 3, 0, 1, 4);
-    layout->addWidget(exportCsv, 3, 5, Qt::AlignRight);
+    layout->addWidget(exportButton, 3, 5, Qt::AlignRight);
     layout->setRowStretch(2, 1);
     layout->setColumnStretch(5, 1);
     setCentralWidget(central);
@@ -193,38 +189,30 @@ void HistoryWindow::openAddedRow(const QModelIndex &index)
 
 // Every row the filter lets through, newest first, with the times as stored
 // (UTC), read and written a page at a time.
-void HistoryWindow::exportCsv()
+void HistoryWindow::exportRows()
 {
-    const std::optional<QString> path = mContext.files->saveFile(
-        this, u"Export the history"_s, u"history.csv"_s, u"CSV files (*.csv)"_s);
-    if (!path)
-        return;
     trap({u"The history could not be exported."_s, u"Export"_s, MessageStyle::Warning}, [&] {
         HistoryPages pages(*mContext.database, mModel->terms(), mModel->storedFilter());
         const qint64 total = pages.count();
-        qint64 written = 0;
-        try {
-            LongWork work(this, u"Exporting the history…"_s);
-            writeCsvFile(*path, [&](CsvWriter &csv) {
-                const QStringList fields = Schema::changeHistory().fields;
-                csv.writeRow(fields.mid(0, Schema::changeHistoryShownFields));
-                while (!pages.atEnd()) {
-                    const QList<HistoryChain::Row> rows = pages.next(2000);
-                    for (const HistoryChain::Row &row : rows)
-                        csv.writeRow(row.fields.mid(0, Schema::changeHistoryShownFields));
-                    written += rows.size();
-                    work.advance(int(std::min(written, total) * 1000 / std::max<qint64>(total, 1)),
-                                 1000);
-                }
-            });
-        } catch (const LongWork::Cancelled &) {
-            return;
-        }
-        mContext.messages->show(u"%1 exported to %2."_s.arg(
-                                    written == 1 ? u"1 change was"_s
-                                                 : u"%1 changes were"_s.arg(written),
-                                    QDir::toNativeSeparators(*path)),
-                                u"Export"_s);
+        const QList<CellKind> kinds = cellKindsOf(Schema::changeHistory())
+                                          .mid(0, Schema::changeHistoryShownFields);
+        corvane::exportRows(
+            this, mContext,
+            {u"Export the history"_s, u"history"_s, u"Exporting the history…"_s, u"change"_s,
+             u"changes"_s, kinds, [&](RowSink &sink, LongWork &work) {
+                 const QStringList fields = Schema::changeHistory().fields;
+                 sink.writeRow(fields.mid(0, Schema::changeHistoryShownFields));
+                 qint64 written = 0;
+                 while (!pages.atEnd()) {
+                     const QList<HistoryChain::Row> rows = pages.next(2000);
+                     for (const HistoryChain::Row &row : rows)
+                         sink.writeRow(row.fields.mid(0, Schema::changeHistoryShownFields));
+                     written += rows.size();
+                     work.advance(int(std::min(written, total) * 1000 / std::max<qint64>(total, 1)),
+                                  1000);
+                 }
+                 return written;
+             }});
     });
 }
 

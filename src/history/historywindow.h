@@ -39,7 +39,7 @@ private:
     void showCount();
     void checkChain();
     void checkMoreOfChain();
-    void exportCsv();
+    void exportRows();
 
     HistoryModel *mModel = nullptr;
     QLineEdit *mRecord = nullptr;

@@ -125,6 +125,7 @@ void PaymentHistoryModel::setFilter(const PaymentFilter &filter)
 
     beginResetModel();
     mPages = std::move(pages);
+    mNarrowing = narrowing;
     mRows = std::move(rows);
     mCount = totals.count;
     mFinalSalaries = sum.text(locale);

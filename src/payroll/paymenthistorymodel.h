@@ -67,6 +67,9 @@ public:
     qint64 paymentCount() const { return mCount; }
     // The sum of their final salaries.
     QString finalSalaries() const { return mFinalSalaries; }
+    // Every payment that passes the filter, from the first, for reading
+    // through once (an export); the model's own pages stay where they are.
+    PaymentPages allPages() const { return PaymentPages(mDatabase, mNarrowing, mCount); }
 
 private:
     PaymentNarrowing narrowingOf(const PaymentFilter &filter) const;
@@ -76,6 +79,7 @@ private:
     Guard mGuard;
     PaymentTotalsKept mTotals;
     std::unique_ptr<PaymentPages> mPages;
+    PaymentNarrowing mNarrowing;
     // The payments read so far, in the order listed.
     QList<QStringList> mRows;
     QList<int> mFields;

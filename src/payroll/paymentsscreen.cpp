@@ -1,5 +1,6 @@
 #include "paymentsscreen.h"
 
+#include "exportrows.h"
 #include "longwork.h"
 #include "paydocuments.h"
 #include "paymenthistorymodel.h"
@@ -78,9 +79,7 @@ PaymentsScreen::PaymentsScreen(AppContext &context)
     middle->addWidget(buildPayslipSide(central), 2);
     page->addLayout(middle, 1);
 
-    mTotals = new QLabel(central);
-    mTotals->setObjectName(u"lbltotals"_s);
-    page->addWidget(mTotals);
+    page->addLayout(buildTotalsLine(central));
     setCentralWidget(central);
 
     connect(addMenuEntry(u"refresh"_s, u"&Refresh"_s,
@@ -116,6 +115,19 @@ QLayout *PaymentsScreen::buildFilters(QWidget *parent)
         connect(box, &QLineEdit::textChanged, this, &PaymentsScreen::applyFilter);
     }
     return filters;
+}
+
+// The count and sum of what is listed, and its export.
+QLayout *PaymentsScreen::buildTotalsLine(QWidget *parent)
+{
+    auto *line = new QHBoxLayout;
+    mTotals = new QLabel(parent);
+    mTotals->setObjectName(u"lbltotals"_s);
+    QPushButton *exportButton = newExportButton(parent, u"the payments"_s);
+    connect(exportButton, &QPushButton::clicked, this, &PaymentsScreen::exportListed);
+    line->addWidget(mTotals, 1);
+    line->addWidget(exportButton);
+    return line;
 }
 
 QWidget *PaymentsScreen::buildPayslipSide(QWidget *parent)
@@ -166,6 +178,33 @@ void PaymentsScreen::showPicked()
     mPayslip->setPayslip(payment.isEmpty() ? Payslip{} : payslipOf(payment));
     mPrint->setEnabled(!payment.isEmpty());
     mSave->setEnabled(!payment.isEmpty());
+}
+
+// Every payment the filter lets through, in the order listed, with every
+// field as stored: the rows and header of --export-csv payments.
+void PaymentsScreen::exportListed()
+{
+    trap({u"The payments could not be exported."_s, u"Export"_s, MessageStyle::Warning}, [this] {
+        PaymentPages pages = mModel->allPages();
+        const qint64 total = mModel->paymentCount();
+        exportRows(this, mContext,
+                   {u"Export the payments"_s, u"payments"_s, u"Exporting the payments…"_s,
+                    u"payment"_s, u"payments"_s, cellKindsOf(Schema::payments()),
+                    [&](RowSink &sink, LongWork &work) {
+                        sink.writeRow(Schema::payments().fields);
+                        qint64 written = 0;
+                        while (!pages.atEnd()) {
+                            const QList<QStringList> rows = pages.next(2000);
+                            for (const QStringList &row : rows)
+                                sink.writeRow(row);
+                            written += rows.size();
+                            work.advance(int(std::min(written, total) * 1000
+                                             / std::max<qint64>(total, 1)),
+                                         1000);
+                        }
+                        return written;
+                    }});
+    });
 }
 
 void PaymentsScreen::printPicked()

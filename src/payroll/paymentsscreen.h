@@ -14,8 +14,9 @@ class PayslipView;
 
 // Every stored payment, newest pay month first, narrowed as the operator
 // types; the payslip of the one picked, to print again or save as a PDF
-// file. The payments are read again each time the window is shown, a page
-// at a time as the list scrolls (PaymentHistoryModel).
+// file; what is listed, exported as a workbook or CSV. The payments are read
+// again each time the window is shown, a page at a time as the list scrolls
+// (PaymentHistoryModel).
 class PaymentsScreen : public Screen
 {
     Q_OBJECT
@@ -28,11 +29,13 @@ public:
 private:
     QLayout *buildFilters(QWidget *parent);
     QWidget *buildPayslipSide(QWidget *parent);
+    QLayout *buildTotalsLine(QWidget *parent);
     void applyFilter();
     void showPicked();
     QStringList pickedPayment() const;
     void printPicked();
     void savePicked();
+    void exportListed();
 
     PaymentHistoryModel *mModel;
     QLineEdit *mMonth = nullptr;

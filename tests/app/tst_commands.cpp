@@ -1,6 +1,6 @@
 // The commands for scripts and the terminal, as the program runs them on a
 // machine without any display: --backup, --restore, --export-csv,
-// --import-csv, --report-pdf, --help and --version.
+// --import-csv, --export-xlsx, --report-pdf, --help and --version.
 
 #include "appfixture.h"
 #include "backup.h"
@@ -8,6 +8,7 @@
 #include "csvreader.h"
 #include "datacontrol.h"
 #include "files.h"
+#include "xlsxreader.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -40,6 +41,7 @@ private slots:
     void backUpAndRestoreFromTheTerminal();
     void backupReplacesOnlyABackupUnlessTold();
     void exportsCsvToAFileOrStandardOutput();
+    void exportsAWorkbook();
     void writesTheReportAsPdf();
     void importsCsvOnlyWhenEveryRowIsRight();
     void exportsOnlyOverOrdinaryFiles();
@@ -131,7 +133,7 @@ void TestCommands::helpAndVersionNeedNoDisplay()
     QCOMPARE(help.exitCode, 0);
     for (const char *option : {"--backup <FILE>", "--restore <FILE>", "--yes",
                                "--export-csv <employees|payments>", "--import-csv <employees>",
-                               "--report-pdf <FILE>",
+                               "--export-xlsx <employees|payments>", "--report-pdf <FILE>",
                                "--verify-history"})
         QVERIFY2(help.out.contains(option), option);
     const Run version = corvane({u"--version"_s});
@@ -257,6 +259,28 @@ void TestCommands::importsCsvOnlyWhenEveryRowIsRight()
     QCOMPARE(names(), (before + QStringList{u"Ravi"_s, u"Sita"_s}));
 }
 
+void TestCommands::exportsAWorkbook()
+{
+    addRows(*mDatabase, Schema::payments(),
+            {{{u"eid"_s, u"01"_s}, {u"ename"_s, u"Asha Rao"_s}, {u"final salary"_s, u"-120"_s}}});
+    const QString path = mFiles->filePath(u"payments.xlsx"_s);
+    Run run = corvane({u"--export-xlsx"_s, u"payments"_s, path});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, u"Wrote 1 payment to %1.\n"_s.arg(path).toUtf8());
+    std::optional<XlsxSheet> sheet = readXlsx(path);
+    QVERIFY(sheet);
+    QCOMPARE(sheet->rows.size(), 2);
+    const TableSchema &payments = Schema::payments();
+    QCOMPARE(sheet->rows.at(1).at(payments.fieldIndex(u"eid"_s)), u"text 01"_s);
+    QCOMPARE(sheet->rows.at(1).at(payments.fieldIndex(u"final salary"_s)), u"number -120 as 0.00"_s);
+
+    run = corvane({u"--export-xlsx"_s, u"employees"_s, path});
+    QCOMPARE(run.out, u"Wrote 2 employees to %1.\n"_s.arg(path).toUtf8());
+    sheet = readXlsx(path);
+    QVERIFY(sheet);
+    QCOMPARE(sheet->rows.at(2).at(1), u"text =cmd|' /C calc'!A0"_s);
+}
+
 void TestCommands::writesTheReportAsPdf()
 {
     // A name in a script whose font lacks OpenType tables: Qt complains
@@ -274,18 +298,20 @@ void TestCommands::writesTheReportAsPdf()
     QVERIFY2(text.contains(u"Asha Rao"_s) && text.contains(u"3 employees"_s), qPrintable(text));
 }
 
-// Even for root a device stays a device: a CSV file is never put in its place.
+// Even for root a device stays a device: an export is never put in its place.
 void TestCommands::exportsOnlyOverOrdinaryFiles()
 {
     QVERIFY(QDir(mFiles->path()).mkdir(u"out"_s));
     const QString device = mFiles->filePath(u"out/null"_s);
     if (!makeNullDevice(device))
         QSKIP("making a device needs root");
-    const Run run = corvane({u"--export-csv"_s, u"employees"_s, device});
-    QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(u"%1 is a device, not an ordinary file; Corvane only replaces "
-                              "ordinary files."_s.arg(device)),
-             qPrintable(run.err));
+    for (const QString &option : {u"--export-csv"_s, u"--export-xlsx"_s}) {
+        const Run run = corvane({option, u"employees"_s, device});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(u"%1 is a device, not an ordinary file; Corvane only replaces "
+                                  "ordinary files."_s.arg(device)),
+                 qPrintable(run.err));
+    }
     QVERIFY(isNullDevice(device));
     QCOMPARE(QDir(mFiles->filePath(u"out"_s))
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
@@ -347,6 +373,12 @@ void TestCommands::refusesWhatItCannotDo_data()
                                    << u"--export-csv exports \"employees\" or \"payments\""_s;
     QTest::newRow("no file") << QStringList{u"--export-csv"_s, u"employees"_s}
                              << u"--export-csv needs a file"_s;
+    QTest::newRow("unknown table, workbook")
+        << QStringList{u"--export-xlsx"_s, u"uidpasstable"_s, u"x.xlsx"_s}
+        << u"--export-xlsx exports \"employees\" or \"payments\""_s;
+    QTest::newRow("workbook to standard output")
+        << QStringList{u"--export-xlsx"_s, u"employees"_s, u"-"_s}
+        << u"--export-xlsx writes a file; standard output takes CSV (--export-csv)."_s;
     QTest::newRow("two commands") << QStringList{u"--backup"_s, u"a"_s, u"--restore"_s, u"b"_s}
                                   << u"Give one of"_s;
     QTest::newRow("not a backup") << QStringList{u"--restore"_s, QStringLiteral(CORVANE_BINARY),

@@ -48,7 +48,7 @@ QByteArray csvOf(const Database &database, const TableSchema &table)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     CsvWriter csv(buffer);
-    writeTableCsv(database, table, csv);
+    writeTableRows(database, table, csv);
     csv.finish();
     return buffer.data();
 }

@@ -4,7 +4,7 @@
 
 #include "appfixture.h"
 #include "changehistory.h"
-#include "csvexport.h"
+#include "rowexport.h"
 #include "csvinput.h"
 #include "employeeimport.h"
 #include "failure.h"
@@ -241,7 +241,7 @@ void TestImport::exportImportsBackIdentically()
              {{u"id"_s, u"2"_s}, {u"Full Name"_s, u"राम कुमार"_s}, {u"Address"_s, u"-"_s}}});
     const QStringList before = storedRows(*mApp->database, Schema::employees());
     const QString path = mFiles.filePath(u"employees.csv"_s);
-    writeCsvFile(path, [&](CsvWriter &csv) { writeTableCsv(*mApp->database, Schema::employees(), csv); });
+    writeExportFile(path, {}, [&](RowSink &rows) { writeTableRows(*mApp->database, Schema::employees(), rows); });
 
     mApp = std::make_unique<AppFixture>();
     const EmployeeImport::Plan plan = EmployeeImport::check(readCsvTableFile(path), *mApp->database);

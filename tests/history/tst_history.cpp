@@ -7,6 +7,7 @@
 #include "historywindow.h"
 #include "paymentstore.h"
 #include "schema.h"
+#include "xlsxreader.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -265,7 +266,7 @@ void TestHistory::exportsWhatIsListed()
     QTemporaryDir folder;
     const QString path = folder.filePath(u"history.csv"_s);
     mApp->files.answers.enqueue(path);
-    click(history(), u"btnexportcsv"_s);
+    click(history(), u"btnexport"_s);
     QCOMPARE(mApp->messages.last().text,
              u"3 changes were exported to %1."_s.arg(QDir::toNativeSeparators(path)));
 
@@ -280,6 +281,27 @@ void TestHistory::exportsWhatIsListed()
     QVERIFY2(lines.at(2).contains(",2,added,,,\"{\"\"id\"\": \"\"2\"\", \"\"Full Name\"\": \"\"Ravi\"\""),
              lines.at(2));
     QVERIFY(lines.at(3).contains(",1,added,,,\"{\"\"id\"\": \"\"1\"\", \"\"Full Name\"\": \"\"Asha\"\""));
+
+    // As a workbook: the time a date cell in UTC, the texts as they are.
+    const QString workbook = folder.filePath(u"history.xlsx"_s);
+    mApp->files.answers.enqueue(workbook);
+    const QDateTime exported = QDateTime::currentDateTimeUtc();
+    click(history(), u"btnexport"_s);
+    QCOMPARE(mApp->messages.last().text,
+             u"3 changes were exported to %1."_s.arg(QDir::toNativeSeparators(workbook)));
+    const std::optional<XlsxSheet> sheet = readXlsx(workbook);
+    QVERIFY(sheet);
+    QCOMPARE(sheet->rows.size(), 4);
+    QCOMPARE(sheet->rows.first().first(), u"text time"_s);
+    const QStringList changed = sheet->rows.at(1);
+    QCOMPARE(changed.mid(3), (QStringList{u"text employeedetails"_s, u"text 1"_s,
+                                          u"text changed"_s, u"text Full Name"_s, u"text Asha"_s,
+                                          u"text =1+1"_s}));
+    const QDateTime time = QDateTime::fromString(
+        changed.first().section(u' ', 1, 2).replace(u' ', u'T') + u'Z', Qt::ISODate);
+    QVERIFY2(changed.first().endsWith(u" as dd/mm/yyyy hh:mm:ss \"UTC\""_s)
+                 && std::abs(time.secsTo(exported)) < 120,
+             qPrintable(changed.first()));
 }
 
 // A pay run of 500 lists a page first and the rest as the grid scrolls; the
@@ -302,7 +324,7 @@ void TestHistory::readsMoreAsTheOperatorScrolls()
              u"%1 changes shown; history intact: %1 changes"_s.arg(all));
     QTemporaryDir folder;
     mApp->files.answers.enqueue(folder.filePath(u"history.csv"_s));
-    click(history(), u"btnexportcsv"_s);
+    click(history(), u"btnexport"_s);
     QVERIFY2(mApp->messages.last().text.startsWith(u"%1 changes were exported"_s.arg(all)),
              qPrintable(mApp->messages.last().text));
 

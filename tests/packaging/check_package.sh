@@ -25,7 +25,7 @@ for path in ./usr/bin/corvane ./usr/share/applications/corvane.desktop \
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6sql6-psql libqt6sql6-sqlite libqt6widgets6 libsodium23; do
+for package in libqt6sql6-psql libqt6sql6-sqlite libqt6widgets6 libsodium23 libxlsxwriter4; do
     grep -q "$package" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 # Every font that draws a script of the office's names, as a whole entry.

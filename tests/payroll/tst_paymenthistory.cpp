@@ -5,8 +5,11 @@
 // the latest payment alone.
 
 #include "appfixture.h"
+#include "cancelprogress.h"
+#include "csvreader.h"
 #include "datacontrol.h"
 #include "dates.h"
+#include "files.h"
 #include "focusorder.h"
 #include "payarithmetic.h"
 #include "paymenthistorymodel.h"
@@ -14,6 +17,7 @@
 #include "pdftext.h"
 #include "schema.h"
 #include "sqlrun.h"
+#include "xlsxreader.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -47,6 +51,7 @@ private slots:
     void narrowsInTheDatabase();
     void totalsAreExactToThePaisa();
     void payslipReadsOnlyTheLatestOfMany();
+    void exportsWhatIsListed();
 
 private:
     // A payment stored by plain SQL; a null month is stored as NULL.
@@ -471,6 +476,61 @@ void TestPaymentHistory::payslipReadsOnlyTheLatestOfMany()
     QCOMPARE(control<QLabel>(payslip, u"lblfp"_s)->text(), u"24684"_s);
     QCOMPARE(control<QTableView>(payslip, u"datagridsalary2"_s)->model()->rowCount(), 1);
     QVERIFY(mApp->messages.shown.isEmpty());
+}
+
+// Export… writes the payments the filter lets through, in the order
+// listed, with every field as stored: as a workbook each cell typed, as CSV
+// each field as text. A cancel leaves nothing.
+void TestPaymentHistory::exportsWhatIsListed()
+{
+    insertPayments({{u"0042"_s, u"=HYPERLINK(\"x\")"_s, u"2027-03"_s, u"-120.5"_s},
+                    {u"7"_s, u"Asha, \"Rao\""_s, u"2027-03"_s, u"24684"_s},
+                    {u"7"_s, u"Asha, \"Rao\""_s, u"2027-02"_s, u"24684"_s}});
+    mScreen = mApp->show(u"paymenthistory"_s);
+    typeInto(mScreen, u"txtfiltermonth"_s, u"2027-03"_s);
+    const TableSchema &table = Schema::payments();
+    const QTemporaryDir folder;
+    const auto at = [&](const QStringList &row, const QString &field) {
+        return row.at(table.fieldIndex(field));
+    };
+
+    const QString workbook = folder.filePath(u"payments.xlsx"_s);
+    mApp->files.answers.enqueue(workbook);
+    click(mScreen, u"btnexport"_s);
+    QCOMPARE(mApp->files.saveFiltersShown.last(), u"Excel workbook (*.xlsx);;CSV file (*.csv)"_s);
+    QCOMPARE(mApp->messages.last().text, u"2 payments were exported to %1."_s.arg(workbook));
+    const std::optional<XlsxSheet> sheet = readXlsx(workbook);
+    QVERIFY(sheet);
+    QCOMPARE(sheet->rows.size(), 3);
+    QCOMPARE(at(sheet->rows.at(0), u"final salary"_s), u"text final salary"_s);
+    // The last stored first, as listed.
+    QCOMPARE(at(sheet->rows.at(1), u"eid"_s), u"text 7"_s);
+    QCOMPARE(at(sheet->rows.at(1), u"ename"_s), u"text Asha, \"Rao\""_s);
+    QCOMPARE(at(sheet->rows.at(2), u"eid"_s), u"text 0042"_s);
+    QCOMPARE(at(sheet->rows.at(2), u"ename"_s), u"text =HYPERLINK(\"x\")"_s);
+    QCOMPARE(at(sheet->rows.at(2), u"final salary"_s), u"number -120.5 as 0.00"_s);
+    QCOMPARE(at(sheet->rows.at(2), u"pay month"_s), u"text 2027-03"_s);
+
+    const QString csv = folder.filePath(u"payments.csv"_s);
+    mApp->files.answers.enqueue(csv);
+    click(mScreen, u"btnexport"_s);
+    const std::optional<QList<QStringList>> rows = readCsv(contentsOf(csv));
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), 3);
+    QCOMPARE(rows->at(0), table.fields);
+    QCOMPARE(at(rows->at(2), u"eid"_s), u"0042"_s);
+    QCOMPARE(at(rows->at(2), u"ename"_s), u"'=HYPERLINK(\"x\")"_s);
+    QCOMPARE(at(rows->at(2), u"final salary"_s), u"'-120.5"_s);
+
+    const qsizetype messages = mApp->messages.shown.size();
+    const QString cancelled = folder.filePath(u"cancelled.xlsx"_s);
+    const CancelProgress cancel(mScreen);
+    mApp->files.answers.enqueue(cancelled);
+    click(mScreen, u"btnexport"_s);
+    QVERIFY(cancel.pressed());
+    QCOMPARE(mApp->messages.shown.size(), messages);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{u"payments.csv"_s, u"payments.xlsx"_s}));
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestPaymentHistory)

@@ -3,6 +3,7 @@
 
 #include "appfixture.h"
 #include "backup.h"
+#include "cancelprogress.h"
 #include "backupfolder.h"
 #include "changehistory.h"
 #include "credentials.h"
@@ -10,6 +11,7 @@
 #include "datacontrol.h"
 #include "files.h"
 #include "reportwindow.h"
+#include "xlsxreader.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +51,7 @@ private slots:
     void restoreAsksThenEveryOpenScreenShowsTheBackup();
     void restoreOfABackupWithoutCredentialsKeepsTheLogin();
     void exportWritesTheRowsTheGridLists();
+    void exportAsAWorkbookKeepsEveryCellAsStored();
 
 private:
     // A backup holding other employees than the database in use, and the
@@ -301,6 +304,44 @@ void TestBackupMenu::exportWritesTheRowsTheGridLists()
 
     click(mScreen, u"btnhidetable"_s);
     QVERIFY(!control<QWidget>(mScreen, u"btnexport"_s)->isVisible());
+}
+
+// The same Export… as a workbook: the names, the phone number and the
+// amount as they are stored, typed; a cancel leaves the earlier file.
+void TestBackupMenu::exportAsAWorkbookKeepsEveryCellAsStored()
+{
+    addRows(*mApp->database, Schema::employees(),
+            {{{u"id"_s, u"3"_s}, {u"Full Name"_s, u"=HYPERLINK(\"x\")"_s},
+              {u"Contact Number"_s, u"0987654321"_s}, {u"Salary (Basic Pay)"_s, u"-120"_s}},
+             {{u"id"_s, u"4"_s}, {u"Full Name"_s, u"अनीता, junior"_s}}});
+    choose(mScreen, u"refresh"_s);
+    choose(mScreen, u"showalldata"_s);
+    typeInto(mScreen, u"txtfilter"_s, u"="_s);
+    const QString path = file(u"employees.xlsx"_s);
+    mApp->files.answers.enqueue(path);
+    click(mScreen, u"btnexport"_s);
+    QCOMPARE(mApp->files.saveFiltersShown.last(), u"Excel workbook (*.xlsx);;CSV file (*.csv)"_s);
+    QCOMPARE(mApp->messages.last().text, u"1 employee was exported to %1."_s.arg(path));
+    std::optional<XlsxSheet> sheet = readXlsx(path);
+    QVERIFY(sheet);
+    QCOMPARE(sheet->rows.size(), 2);
+    const TableSchema &table = Schema::employees();
+    const QStringList row = sheet->rows.at(1);
+    QCOMPARE(row.at(table.fieldIndex(u"id"_s)), u"text 3"_s);
+    QCOMPARE(row.at(table.fieldIndex(u"Full Name"_s)), u"text =HYPERLINK(\"x\")"_s);
+    QCOMPARE(row.at(table.fieldIndex(u"Contact Number"_s)), u"text 0987654321"_s);
+    QCOMPARE(row.at(table.fieldIndex(u"Salary (Basic Pay)"_s)), u"number -120 as 0.00"_s);
+
+    typeInto(mScreen, u"txtfilter"_s, QString());
+    const QByteArray before = contentsOf(path);
+    const qsizetype messages = mApp->messages.shown.size();
+    const CancelProgress cancel(mScreen);
+    mApp->files.answers.enqueue(path);
+    click(mScreen, u"btnexport"_s);
+    QVERIFY(cancel.pressed());
+    QCOMPARE(mApp->messages.shown.size(), messages);
+    QCOMPARE(contentsOf(path), before);
+    QCOMPARE(QDir(mFiles->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"employees.xlsx"_s});
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestBackupMenu)

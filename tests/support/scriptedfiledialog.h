@@ -12,6 +12,8 @@ class ScriptedFileDialog : public FileDialog
 public:
     QQueue<std::optional<QString>> answers;
     QList<QStringList> filtersShown;
+    // The filters of each save dialog, as given ("A (*.a);;B (*.b)").
+    QStringList saveFiltersShown;
 
     std::optional<QString> openFile(QWidget *, const QStringList &filters) override
     {
@@ -19,8 +21,9 @@ public:
         return answers.isEmpty() ? std::nullopt : answers.dequeue();
     }
     std::optional<QString> saveFile(QWidget *, const QString &, const QString &,
-                                    const QString &) override
+                                    const QString &filter) override
     {
+        saveFiltersShown.append(filter);
         return answers.isEmpty() ? std::nullopt : answers.dequeue();
     }
 };

@@ -1,13 +1,7 @@
 #include "csvexport.h"
 
-#include "datacontrol.h"
-#include "storedrows.h"
-
-#include "database.h"
 #include "failure.h"
-#include "packedrow.h"
 #include "partialfile.h"
-#include "schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,35 +118,6 @@ void writeCsvFile(const QString &path, const std::function<void(CsvWriter &)> &r
             throw notWritten(file.errorString());
     }
     partial.putInPlace();
-}
-
-void writeListedRowsCsv(const QString &path, const DataControl &control, int lines,
-                        const std::function<int(int line)> &storedRow, int fieldsShown)
-{
-    const QStringList fields = control.table().fields.mid(0, fieldsShown);
-    writeCsvFile(path, [&](CsvWriter &csv) {
-        csv.writeRow(fields);
-        QStringList values(fields.size());
-        for (int line = 0; line < lines; ++line) {
-            const int row = storedRow(line);
-            for (int field = 0; field < fields.size(); ++field)
-                values[field] = control.storedText(row, field);
-            csv.writeRow(values);
-        }
-    });
-}
-
-qint64 writeTableCsv(const Database &database, const TableSchema &table, CsvWriter &csv)
-{
-    csv.writeRow(table.fields);
-    qint64 rows = 0;
-    StoredRows::Builder read(int(table.fields.size()), -1);
-    // Not repeated after a reconnect, which would write the rows twice.
-    database.dialect().readAll(database.connection(), table, read);
-    const std::shared_ptr<const StoredRows> stored = read.finish();
-    for (; rows < stored->size(); ++rows)
-        csv.writeRow(stored->row(int(rows)));
-    return rows;
 }
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #include "sqldialect.h"
 
 #include "failure.h"
+#include "money.h"
 #include "sqlrun.h"
 
 #include <QSqlDriver>
@@ -57,47 +58,17 @@ void containsCaselessFunction(sqlite3_context *context, int, sqlite3_value **val
                                                                  Qt::CaseInsensitive));
 }
 
-// An amount written plainly: an optional minus, one to thirteen digits, and
-// the point with one or two decimals, or none. Thirteen digits of rupees
-// stay far inside 64 bits of paise, and their sums too.
-std::optional<qint64> plainPaise(std::string_view text, char point)
-{
-    const bool negative = text.starts_with('-');
-    if (negative)
-        text.remove_prefix(1);
-    const size_t at = text.find(point);
-    const std::string_view whole = text.substr(0, at);
-    const std::string_view fraction = at == std::string_view::npos ? std::string_view()
-                                                                   : text.substr(at + 1);
-    auto digits = [](std::string_view part) {
-        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (whole.empty() || whole.size() > 13 || !digits(whole))
-        return std::nullopt;
-    if (at != std::string_view::npos && (fraction.empty() || fraction.size() > 2 || !digits(fraction)))
-        return std::nullopt;
-    qint64 paise = 0;
-    for (const char digit : whole)
-        paise = paise * 10 + (digit - '0');
-    paise *= 100;
-    if (!fraction.empty())
-        paise += (fraction[0] - '0') * 10;
-    if (fraction.size() == 2)
-        paise += fraction[1] - '0';
-    return negative ? -paise : paise;
-}
-
 // corvane_plain_paise(amount, point): the amount in paise, or NULL when it
 // is not written plainly. Text patterns in SQL would cost ten times as much
 // over every payment of ten years.
 void plainPaiseFunction(sqlite3_context *context, int, sqlite3_value **values)
 {
     const std::string_view point = textOf(values[1]);
-    const std::optional<qint64> paise = point.size() == 1 && sqlite3_value_type(values[0]) != SQLITE_NULL
-                                            ? plainPaise(textOf(values[0]), point.front())
-                                            : std::nullopt;
+    const std::optional<Money> paise = point.size() == 1 && sqlite3_value_type(values[0]) != SQLITE_NULL
+                                           ? Money::readPlain(textOf(values[0]), point.front())
+                                           : std::nullopt;
     if (paise)
-        sqlite3_result_int64(context, *paise);
+        sqlite3_result_int64(context, paise->paise());
     else
         sqlite3_result_null(context);
 }

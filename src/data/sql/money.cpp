@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -222,6 +223,33 @@ std::optional<Money> Money::readStored(const QString &text, const QLocale &local
     if (!paise)
         return std::nullopt;
     return Money(*paise);
+}
+
+std::optional<Money> Money::readPlain(std::string_view utf8, char point)
+{
+    const bool negative = utf8.starts_with('-');
+    if (negative)
+        utf8.remove_prefix(1);
+    const size_t at = utf8.find(point);
+    const std::string_view whole = utf8.substr(0, at);
+    const std::string_view fraction = at == std::string_view::npos ? std::string_view()
+                                                                   : utf8.substr(at + 1);
+    auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() || whole.size() > 13 || !digits(whole))
+        return std::nullopt;
+    if (at != std::string_view::npos && (fraction.empty() || fraction.size() > 2 || !digits(fraction)))
+        return std::nullopt;
+    qint64 paise = 0;
+    for (const char digit : whole)
+        paise = paise * 10 + (digit - '0');
+    paise *= 100;
+    if (!fraction.empty())
+        paise += (fraction[0] - '0') * 10;
+    if (fraction.size() == 2)
+        paise += fraction[1] - '0';
+    return Money(negative ? -paise : paise);
 }
 
 QString Money::text(const QLocale &locale) const

@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <optional>
+#include <string_view>
 
 namespace corvane {
 
@@ -34,6 +35,13 @@ public:
     // decimals or exponent form (7218.234, 1.084627E+08): rounded once to the
     // paisa. Empty when the text is no number.
     static std::optional<Money> readStored(const QString &text, const QLocale &locale = QLocale());
+    // An amount written plainly, as nearly every stored amount is: an
+    // optional minus, one to thirteen digits, and the point with one or two
+    // decimals, or none. Read straight from its UTF-8 bytes, for the SQL
+    // engine's sums and the exports; empty for any other form, which
+    // readStored reads. Thirteen digits of rupees stay far inside 64 bits of
+    // paise, and their sums too.
+    static std::optional<Money> readPlain(std::string_view utf8, char point);
 
     // As boxes and payments show it: at most two decimals, no trailing zeros,
     // no grouping, never an exponent (4291.63, 3029.4, 108462713).

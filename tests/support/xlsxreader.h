@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace corvane::testing {
+
+// The first sheet of a workbook as a spreadsheet program reads it: through
+// Python's openpyxl, not through the program's own code. Each cell is
+// "text VALUE", "number VALUE" or "date YYYY-MM-DD[ HH:MM:SS]", followed by
+// " as FORMAT" where its number format is not General; an empty cell is "".
+// Texts read as a spreadsheet shows them (_xHHHH_ is the character HHHH).
+struct XlsxSheet
+{
+    QList<QStringList> rows;
+    // The rows (from 1) that hold a bold cell.
+    QList<int> boldRows;
+    // The first cell below and right of the frozen panes ("A2"), the
+    // filter's range ("A1:U3"), and each column's width in characters.
+    QString frozenAt;
+    QString filter;
+    QList<double> widths;
+};
+
+// Nothing when the file is no workbook openpyxl reads.
+std::optional<XlsxSheet> readXlsx(const QString &path);
+
+} // namespace corvane::testing
