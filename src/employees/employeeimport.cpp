@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlQuery>
 
 #include <optional>
 
@@ -259,6 +260,34 @@ private:
     DateReader mDates;
 };
 
+// SQLite spills a transaction's pages into its log once its page cache
+// (2 MB) is full, which at a hundred thousand employees and their history
+// costs more than the rest of the store: the cache is larger while the
+// import stores, and as it was afterwards.
+class RoomForLargeStore
+{
+public:
+    explicit RoomForLargeStore(const Database &database) : mDb(database.connection())
+    {
+        if (mDb.driverName() != u"QSQLITE")
+            return;
+        QSqlQuery size = runSql(mDb, u"PRAGMA cache_size"_s);
+        mBefore = size.next() ? size.value(0).toString() : QString();
+        runSql(mDb, u"PRAGMA cache_size=-65536"_s);
+    }
+    ~RoomForLargeStore()
+    {
+        if (!mBefore.isEmpty())
+            QSqlQuery(mDb).exec(u"PRAGMA cache_size="_s + mBefore);
+    }
+    RoomForLargeStore(const RoomForLargeStore &) = delete;
+    RoomForLargeStore &operator=(const RoomForLargeStore &) = delete;
+
+private:
+    QSqlDatabase mDb;
+    QString mBefore;
+};
+
 } // namespace
 
 Plan check(const CsvTable &file, const Database &database,
@@ -323,6 +352,7 @@ int store(const Database &database, const Plan &plan, const QString &fileName,
     const QString source = u"imported from %1"_s.arg(QFileInfo(fileName).fileName());
     const int idField = employees().fieldIndex(u"id"_s);
     const auto total = int(plan.rows.size());
+    const RoomForLargeStore room(database);
     database.inWriteTransaction([&] {
         BatchInsert insert(database.connection(), employees().name, employees().fields);
         // The history a step at a time, so that its lines need no more memory
