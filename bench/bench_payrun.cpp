@@ -84,11 +84,11 @@ ArrearsTimes payArrears(const Database &database, const QString &firstMonth)
                                u"01/08/2030"_s, u"10:00:00 AM"_s};
     QElapsedTimer timer;
     timer.start();
-    const QList<Arrears::Line> lines = Arrears::due(database, firstMonth, lastMonth);
+    const Arrears::Due owed = Arrears::due(database, firstMonth, lastMonth);
     const double workOutMs = elapsedMs(timer);
     timer.restart();
-    const int stored = Arrears::store(database, firstMonth, lastMonth, moment, lines);
-    return {workOutMs, elapsedMs(timer), lines.size(), stored};
+    const int stored = Arrears::store(database, firstMonth, lastMonth, moment, owed);
+    return {workOutMs, elapsedMs(timer), owed.lines.size(), stored};
 }
 
 QString sizeOf(const QString &path)

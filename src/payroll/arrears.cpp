@@ -1,5 +1,6 @@
 #include "arrears.h"
 
+#include "database.h"
 #include "failure.h"
 #include "pagedtable.h"
 #include "paymentstore.h"
@@ -353,25 +354,28 @@ PagedTable statement(const QList<Line> &lines, const QString &title, const QDate
     return PagedTable(std::move(content));
 }
 
-QList<Line> due(const Database &database, const QString &firstMonth, const QString &lastMonth,
-                const std::function<void(int done, int total)> &step)
+Due due(const Database &database, const QString &firstMonth, const QString &lastMonth,
+        const std::function<void(int done, int total)> &step)
 {
-    return workOut(PaymentStore::paymentsFrom(database, firstMonth), firstMonth, lastMonth,
-                   [&database](const QString &month) { return ratesInForce(database, month); },
-                   step);
+    Due owed;
+    owed.mark = database.dialect().changeMark(database.connection());
+    owed.lines = workOut(PaymentStore::paymentsFrom(database, firstMonth), firstMonth, lastMonth,
+                         [&database](const QString &month) { return ratesInForce(database, month); },
+                         step);
+    return owed;
 }
 
 int store(const Database &database, const QString &firstMonth, const QString &lastMonth,
-          const PaymentMoment &moment, const QList<Line> &shown,
+          const PaymentMoment &moment, const Due &shown,
           const std::function<void(int stored, int total)> &step)
 {
     int total = 0;
     return PaymentStore::storeWorkedOut(
         database, moment.payMonth,
         [&] {
-            const QList<Line> owed = due(database, firstMonth, lastMonth);
-            const QList<QStringList> rows = payments(owed, moment);
-            if (rows != payments(shown, moment))
+            const QList<QStringList> rows = payments(shown.lines, moment);
+            const bool unchanged = database.dialect().changeMark(database.connection()) == shown.mark;
+            if (!unchanged && payments(due(database, firstMonth, lastMonth).lines, moment) != rows)
                 throw Failure(u"the arrears changed since they were worked out: payments or "
                               "rates were stored meanwhile. Work them out again."_s);
             total = int(rows.size());

@@ -4,6 +4,7 @@
 #include "payarithmetic.h"
 #include "payment.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -80,16 +81,23 @@ QString monthsTitle(const QString &arrearsOf);
 // at the end.
 PagedTable statement(const QList<Line> &lines, const QString &title, const QDateTime &printedAt);
 
-// As stored now in the database, at the rates in force for each month.
-QList<Line> due(const Database &database, const QString &firstMonth, const QString &lastMonth,
-                const std::function<void(int done, int total)> &step = {});
-// Stores the arrears payments of those months in `moment`'s month. They are
-// worked out again while nobody else can store payments, and nothing is
-// stored when they are no longer `shown` (another workstation paid some of
-// them, or a rate changed meanwhile): throws Failure. Returns how many
-// payments were stored.
+// As stored now in the database, at the rates in force for each month, with
+// the database's change mark before they were read.
+struct Due
+{
+    QList<Line> lines;
+    QByteArray mark;
+};
+Due due(const Database &database, const QString &firstMonth, const QString &lastMonth,
+        const std::function<void(int done, int total)> &step = {});
+// Stores the arrears payments of those months in `moment`'s month, while
+// nobody else can store payments. When anything was stored since `shown`
+// was worked out (its mark moved), they are worked out again, and nothing is
+// stored when they are no longer what was shown (another workstation paid
+// some of them, or a rate changed meanwhile): throws Failure. Returns how
+// many payments were stored.
 int store(const Database &database, const QString &firstMonth, const QString &lastMonth,
-          const PaymentMoment &moment, const QList<Line> &shown,
+          const PaymentMoment &moment, const Due &shown,
           const std::function<void(int stored, int total)> &step = {});
 
 } // namespace Arrears

@@ -229,8 +229,10 @@ void ArrearsScreen::workOutArrears()
         }
         LongWork work(this, u"Working out the arrears…"_s);
         try {
-            mModel->setLines(Arrears::due(*mContext.database, mWorkedOutFrom, mWorkedOutTo,
-                                          [&](int done, int total) { work.advance(done, total); }));
+            Arrears::Due owed = Arrears::due(*mContext.database, mWorkedOutFrom, mWorkedOutTo,
+                                             [&](int done, int total) { work.advance(done, total); });
+            mMark = owed.mark;
+            mModel->setLines(std::move(owed.lines));
             showTotals();
         } catch (const LongWork::Cancelled &) {
             mTotals->setText(u"Not worked out: use Work Out to try again."_s);
@@ -273,7 +275,8 @@ void ArrearsScreen::storeArrears()
                                 "still due."_s, title);
         return;
     }
-    const QList<Arrears::Line> lines = mModel->lines();
+    const Arrears::Due shown{mModel->lines(), mMark};
+    const QList<Arrears::Line> &lines = shown.lines;
     const QDateTime now = mContext.clock->now();
     const PaymentMoment moment{mWorkedOutTo, shortDate(now.date()), Clock::timeText(now)};
     Messages &messages = *mContext.messages;
@@ -290,7 +293,7 @@ void ArrearsScreen::storeArrears()
         LongWork work(this, u"Storing arrears…"_s);
         try {
             const int stored = Arrears::store(*mContext.database, mWorkedOutFrom, mWorkedOutTo,
-                                              moment, lines,
+                                              moment, shown,
                                               [&](int done, int total) { work.advance(done, total); });
             outcome = u"Stored %1, paid in %2."_s.arg(
                 plural(stored, u"arrears payment"_s, u"arrears payments"_s),

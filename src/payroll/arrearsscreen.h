@@ -50,6 +50,8 @@ private:
     QString mWorkedOutFrom;
     QString mWorkedOutTo;
     bool mStored = false;
+    // The database's change mark when the lines were worked out.
+    QByteArray mMark;
 };
 
 } // namespace corvane
