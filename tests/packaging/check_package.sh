@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Debian package that ./package wrote, without installing it: its
 # files, its dependencies, its desktop entry, the binary it carries and its
-# hardening, a manual page that documents every option the binary offers, a
+# hardening, a manual page and a README that document every option the binary offers, a
 # changelog of the version, and lintian with no error or warning.
 # Usage: check_package.sh SOURCE_DIR VERSION
 set -euo pipefail
@@ -46,8 +46,10 @@ printed=$("$unpacked/usr/bin/corvane" --version)
 
 manual=$(zcat "$unpacked/usr/share/man/man1/corvane.1.gz")
 grep -q "Corvane $version" <<<"$manual" || fail "the manual page does not carry version $version"
+readme=$(<"$source_dir/README.md")
 for option in $("$unpacked/usr/bin/corvane" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
     grep -qF -- "${option//-/\\-}" <<<"$manual" || fail "the manual page does not document $option"
+    grep -qF -- "\`$option" <<<"$readme" || fail "the README's options do not name $option"
 done
 grep -q CORVANE_DATABASE <<<"$manual" || fail "the manual page does not document CORVANE_DATABASE"
 
