@@ -106,4 +106,9 @@ Answer DialogMessages::present(const Message &message)
     }
 }
 
+QString plural(qsizetype count, const QString &one, const QString &many)
+{
+    return u"%1 %2"_s.arg(count).arg(count == 1 ? one : many);
+}
+
 } // namespace corvane

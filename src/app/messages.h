@@ -49,4 +49,7 @@ protected:
     Answer present(const Message &message) override;
 };
 
+// "1 payment", "3 payments": a count in a message.
+QString plural(qsizetype count, const QString &one, const QString &many);
+
 } // namespace corvane

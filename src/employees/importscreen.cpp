@@ -31,7 +31,7 @@ constexpr int previewRows = 200;
 
 QString employeesText(qsizetype count)
 {
-    return count == 1 ? u"1 employee"_s : u"%1 employees"_s.arg(count);
+    return plural(count, u"employee"_s, u"employees"_s);
 }
 
 } // namespace

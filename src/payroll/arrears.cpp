@@ -315,42 +315,57 @@ QString monthsTitle(const QString &arrearsOf)
     return titles.join(separator);
 }
 
+QString amountsText(const Totals &totals)
+{
+    return u"DA %1, HRA %2, Leave Deduction %3, PF %4, Final Salary %5"_s.arg(
+        totals.da.grouped(), totals.hra.grouped(), totals.leaveDeduction.grouped(),
+        totals.providentFund.grouped(), totals.finalSalary.grouped());
+}
+
+QString caption(Column column)
+{
+    static const char16_t *const captions[] = {u"Id",  u"Name",            u"Designation", u"Month", u"DA",
+                                               u"HRA", u"Leave Deduction", u"PF",          u"Final Salary"};
+    return QString::fromUtf16(captions[column]);
+}
+
+QString cellText(const Line &line, Column column)
+{
+    switch (column) {
+    case Id: return line.employeeId;
+    case Name: return line.name;
+    case Designation: return line.designation;
+    case Month: return PayMonth::title(line.month);
+    case Da: return line.da.grouped();
+    case Hra: return line.hra.grouped();
+    case LeaveDeduction: return line.leaveDeduction.grouped();
+    case ProvidentFund: return line.providentFund.grouped();
+    case FinalSalary:
+    case ColumnCount: break;
+    }
+    return line.finalSalary.grouped();
+}
+
 PagedTable statement(const QList<Line> &lines, const QString &title, const QDateTime &printedAt)
 {
-    static const struct
-    {
-        const char16_t *caption;
-        int width;
-    } columns[] = {{u"Id", 900},  {u"Name", 2600},      {u"Month", 1500}, {u"DA", 1100},
-                   {u"HRA", 1100}, {u"Leave Deduction", 1300}, {u"PF", 1100}, {u"Final Salary", 1300}};
+    // The designation is left out: the page has room for the amounts.
+    static const std::pair<Column, int> columns[] = {
+        {Id, 900},  {Name, 2600},           {Month, 1500},         {Da, 1100},
+        {Hra, 1100}, {LeaveDeduction, 1300}, {ProvidentFund, 1100}, {FinalSalary, 1300}};
     PagedTable::Content content;
     content.title = title;
     content.printedAt = printedAt;
     int left = 0;
-    for (const auto &column : columns) {
-        content.columns.append({QString::fromUtf16(column.caption), left, column.width, left, column.width});
-        left += column.width;
+    for (const auto &[column, width] : columns) {
+        content.columns.append({caption(column), left, width, left, width});
+        left += width;
     }
     content.rowCount = int(lines.size());
-    content.cellText = [lines](int row, int column) -> QString {
-        const Line &line = lines.at(row);
-        switch (column) {
-        case 0: return line.employeeId;
-        case 1: return line.name;
-        case 2: return PayMonth::title(line.month);
-        case 3: return line.da.grouped();
-        case 4: return line.hra.grouped();
-        case 5: return line.leaveDeduction.grouped();
-        case 6: return line.providentFund.grouped();
-        default: return line.finalSalary.grouped();
-        }
+    content.cellText = [lines](int row, int column) {
+        return cellText(lines.at(row), columns[column].first);
     };
     const Totals totals = totalsOf(lines);
-    content.closingLine = u"%1 employees: DA %2, HRA %3, Leave Deduction %4, PF %5, Final Salary %6"_s
-                              .arg(totals.employees)
-                              .arg(totals.da.grouped(), totals.hra.grouped(),
-                                   totals.leaveDeduction.grouped(), totals.providentFund.grouped(),
-                                   totals.finalSalary.grouped());
+    content.closingLine = u"%1 employees: "_s.arg(totals.employees) + amountsText(totals);
     return PagedTable(std::move(content));
 }
 

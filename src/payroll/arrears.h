@@ -64,6 +64,15 @@ QList<Line> workOut(const QList<QStringList> &payments, const QString &firstMont
                     const QString &lastMonth, const RatesOf &ratesOf,
                     const std::function<void(int done, int total)> &step = {});
 Totals totalsOf(const QList<Line> &lines);
+// "DA 1,890.00, HRA 420.00, Leave Deduction 115.50, PF -798.00, Final Salary 2,992.50"
+QString amountsText(const Totals &totals);
+
+// The columns the window and the statement list a line in.
+enum Column { Id, Name, Designation, Month, Da, Hra, LeaveDeduction, ProvidentFund, FinalSalary,
+              ColumnCount };
+QString caption(Column column);
+// A line's cell: the month by its name, amounts grouped with two decimals.
+QString cellText(const Line &line, Column column);
 
 // The payments that pay the lines in the moment's month: one per employee,
 // or one per set of rates when the months it covers were brought to

@@ -31,9 +31,6 @@ namespace {
 
 const QString title = u"Arrears"_s;
 
-const char16_t *const captions[] = {u"Id",  u"Name",            u"Designation", u"Month", u"DA",
-                                    u"HRA", u"Leave Deduction", u"PF",          u"Final Salary"};
-
 } // namespace
 
 // The arrears lines, a row each, read-only.
@@ -56,32 +53,21 @@ public:
     }
     int columnCount(const QModelIndex &parent = {}) const override
     {
-        return parent.isValid() ? 0 : int(std::size(captions));
+        return parent.isValid() ? 0 : int(Arrears::ColumnCount);
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-            return QString::fromUtf16(captions[section]);
+            return Arrears::caption(Arrears::Column(section));
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role == Qt::TextAlignmentRole && index.column() >= 4)
+        if (role == Qt::TextAlignmentRole && index.column() >= Arrears::Da)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
             return {};
-        const Arrears::Line &line = mLines.at(index.row());
-        switch (index.column()) {
-        case 0: return line.employeeId;
-        case 1: return line.name;
-        case 2: return line.designation;
-        case 3: return PayMonth::title(line.month);
-        case 4: return line.da.grouped();
-        case 5: return line.hra.grouped();
-        case 6: return line.leaveDeduction.grouped();
-        case 7: return line.providentFund.grouped();
-        default: return line.finalSalary.grouped();
-        }
+        return Arrears::cellText(mLines.at(index.row()), Arrears::Column(index.column()));
     }
 
 private:
@@ -131,7 +117,7 @@ ArrearsScreen::ArrearsScreen(AppContext &context)
     QHeaderView *header = mTable->horizontalHeader();
     header->setStretchLastSection(true);
     for (int column = 0; column < mModel->columnCount(); ++column)
-        mTable->setColumnWidth(column, std::max(header->sectionSizeHint(column), column == 1 ? 200 : 90));
+        mTable->setColumnWidth(column, std::max(header->sectionSizeHint(column), column == Arrears::Name ? 200 : 90));
     page->addWidget(mTable, 1);
 
     mTotals = new QLabel(central);
@@ -250,12 +236,10 @@ void ArrearsScreen::showTotals()
         return;
     }
     const Arrears::Totals totals = Arrears::totalsOf(lines);
-    mTotals->setText(u"%1, %2.  Totals: DA %3, HRA %4, Leave Deduction %5, PF %6, Final Salary %7 Rs."_s
-                         .arg(plural(totals.employees, u"employee"_s, u"employees"_s),
-                              plural(lines.size(), u"month's difference"_s, u"months' differences"_s),
-                              totals.da.grouped(), totals.hra.grouped(),
-                              totals.leaveDeduction.grouped(), totals.providentFund.grouped(),
-                              totals.finalSalary.grouped()));
+    mTotals->setText(u"%1, %2.  Totals: %3 Rs."_s.arg(
+        plural(totals.employees, u"employee"_s, u"employees"_s),
+        plural(lines.size(), u"month's difference"_s, u"months' differences"_s),
+        Arrears::amountsText(totals)));
 }
 
 bool ArrearsScreen::haveLines()

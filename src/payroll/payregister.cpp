@@ -84,8 +84,14 @@ void markArrears(const QStringList &payment, QStringList &line)
     const Payment stored = Payment::fromRow(payment);
     if (stored.leaveKind != QString::fromUtf16(PaymentStore::arrearsLeaveKind))
         return;
-    line[1] += u", arrears of "_s + Arrears::monthsTitle(stored.arrearsOf);
-    line[7] = u"Arrears"_s;
+    const std::span<const RegisterColumn> all = PayRegister::columns();
+    const auto at = [&all](const QString &field) {
+        return std::find_if(all.begin(), all.end(),
+                            [&field](const RegisterColumn &column) { return column.field == field; })
+               - all.begin();
+    };
+    line[at(u"ename"_s)] += u", arrears of "_s + Arrears::monthsTitle(stored.arrearsOf);
+    line[at(u"leaves"_s)] = u"Arrears"_s;
 }
 
 } // namespace

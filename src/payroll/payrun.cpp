@@ -109,11 +109,6 @@ QStringList paymentOf(const PayRunLine &line, const PaymentMoment &moment)
     return payment.row();
 }
 
-QString plural(qsizetype count, const QString &one, const QString &many)
-{
-    return u"%1 %2"_s.arg(count).arg(count == 1 ? one : many);
-}
-
 void sortByEmployeeId(QList<QStringList> &payments)
 {
     const int idField = Schema::payments().fieldIndex(u"eid"_s);

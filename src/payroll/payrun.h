@@ -51,9 +51,6 @@ QList<PayRunLine> payRun(const QList<PayEmployee> &employees,
 // The payment a line to pay stores: a row of the payments table.
 QStringList paymentOf(const PayRunLine &line, const PaymentMoment &moment);
 
-// "1 payment", "3 payments".
-QString plural(qsizetype count, const QString &one, const QString &many);
-
 // Puts payments (rows of the payments table) in the order of their
 // employees' ids, keeping the order stored for one employee's.
 void sortByEmployeeId(QList<QStringList> &payments);

@@ -190,11 +190,9 @@ QList<QStringList> paymentsFrom(const Database &database, const QString &firstMo
 void store(const Database &database, const QString &payMonth, const QList<QStringList> &rows,
            const std::function<void(int stored)> &stored)
 {
-    Rights::require(Right::StorePayments);
     checkForMonth(rows, payMonth);
     const int idField = payments().fieldIndex(u"eid"_s);
-    database.inWriteTransaction([&] {
-        lockPayments(database);
+    const auto unpaid = [&] {
         const QSet<QString> paid = paidEmployees(database, payMonth);
         QStringList clashes;
         for (const QStringList &payment : rows)
@@ -202,9 +200,9 @@ void store(const Database &database, const QString &payMonth, const QList<QStrin
                 clashes << payment.at(idField);
         if (!clashes.isEmpty())
             throw AlreadyPaid(clashes);
-
-        insertAll(database, rows, stored);
-    });
+        return rows;
+    };
+    storeWorkedOut(database, payMonth, unpaid, stored);
 }
 
 int storeWorkedOut(const Database &database, const QString &payMonth,
