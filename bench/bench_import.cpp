@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -110,6 +111,11 @@ int run(const QStringList &arguments)
     const int added = EmployeeImport::store(*database, plan, rightPath);
     const double storeMs = elapsedMs(timer);
     const double importMs = readMs + checkMs + storeMs;
+    const auto megabytes = [&](const QString &name) {
+        return QString::number(double(QFileInfo(scratch.filePath(name)).size()) / 1e6, 'f', 1);
+    };
+    const QString sizes = u"  file %1 MB, database %2 MB, its log %3 MB"_s.arg(
+        megabytes(u"staff.csv"_s), megabytes(u"bench.sqlite"_s), megabytes(u"bench.sqlite-wal"_s));
 
     const auto exportTo = [&](const QString &name) {
         timer.restart();
@@ -123,6 +129,7 @@ int run(const QStringList &arguments)
     reportMs(u"import: read, check and store"_s, importMs, maxImportMs);
     print(u"  %1 employees added; reading %2, checking %3, storing %4"_s.arg(added).arg(
         ms(readMs), ms(checkMs), ms(storeMs)));
+    print(sizes);
     reportMs(u"import refused: read, check, list"_s, refusalMs, maxRefusalMs);
     print(u"  %1 problems, %2 lines told"_s.arg(refused.problems.size()).arg(told.size()));
     reportMs(u"workbook export of the same rows"_s, workbookMs, maxWorkbookMs);

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
-          libsodium-dev libsqlite3-dev libxlsxwriter-dev)
+          libsodium-dev libssl-dev libsqlite3-dev libxlsxwriter-dev)
 # The fonts come from the same list as the Debian package's Depends.
 mapfile -t fonts < <(grep -v '^#' "$(dirname "$0")/../packaging/fonts")
 packages+=("${fonts[@]}")

@@ -10,14 +10,15 @@
 #include "rights.h"
 #include "schema.h"
 #include "sqlrun.h"
+#include "utf8texts.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -89,47 +90,6 @@ QSet<qint64> storedIds(const Database &database)
     return ids;
 }
 
-// Reads a date written in a format of day, month and four-digit year
-// numbers ("dd/MM/yyyy", "M/d/yyyy", "yyyy-MM-dd") without the locale's
-// general parser, which costs a hundred times as much; nothing for another
-// kind of format or a date that is not one.
-std::optional<QDate> numericDate(QStringView text, QStringView format)
-{
-    int day = 0, month = 0, year = 0;
-    qsizetype at = 0;
-    for (qsizetype f = 0; f < format.size();) {
-        const QChar c = format.at(f);
-        qsizetype letters = 1;
-        while (f + letters < format.size() && format.at(f + letters) == c)
-            ++letters;
-        if (c == u'd' || c == u'M' || c == u'y') {
-            if ((c != u'y' && letters > 2) || (c == u'y' && letters != 4))
-                return std::nullopt;
-            const qsizetype most = c == u'y' ? 4 : 2;
-            int value = 0, digits = 0;
-            while (at < text.size() && digits < most && text.at(at).isDigit()) {
-                value = value * 10 + text.at(at).digitValue();
-                ++at;
-                ++digits;
-            }
-            if (digits == 0 || (c == u'y' && digits != 4))
-                return std::nullopt;
-            (c == u'd' ? day : c == u'M' ? month : year) = value;
-        } else if (c.isLetter() || c == u'\'') {
-            return std::nullopt;
-        } else {
-            for (qsizetype i = 0; i < letters; ++i, ++at)
-                if (at >= text.size() || text.at(at) != c)
-                    return std::nullopt;
-        }
-        f += letters;
-    }
-    const QDate date(year, month, day);
-    if (at != text.size() || !date.isValid())
-        return std::nullopt;
-    return date;
-}
-
 // Dates as the export writes them (the format the main screen stores),
 // then as dd/mm/yyyy and yyyy-mm-dd; stored as the main screen stores them.
 class DateReader
@@ -144,12 +104,26 @@ public:
         const QDate date = mLocale.toDate(text, mFormats.first());
         return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
     }
-    QString stored(const QDate &date) const { return mLocale.toString(date, mFormats.first()); }
+    QString stored(const QDate &date) const
+    {
+        std::optional<QString> text =
+            mLatinDigits ? numericDateText(date, mFormats.first()) : std::nullopt;
+        return text ? *std::move(text) : mLocale.toString(date, mFormats.first());
+    }
 
 private:
     QLocale mLocale;
+    // The locale writes dates in its own digits, which the fast writer does not.
+    const bool mLatinDigits = mLocale.zeroDigit() == u"0"_s;
     const QStringList mFormats{shortDateFormat(), u"dd/MM/yyyy"_s, u"yyyy-MM-dd"_s};
 };
+
+// Only 0 to 9, at least one of them.
+bool isDigits(QStringView text)
+{
+    return !text.isEmpty()
+           && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 bool readsAsMoney(const QString &text)
 {
@@ -170,7 +144,10 @@ class RowCheck
 public:
     RowCheck(const QList<Designation> &designations, QSet<qint64> &ids)
         : mDesignations(designations), mIds(ids)
-    {}
+    {
+        for (int index = 0; index < employees().fields.size(); ++index)
+            mFieldIndex.insert(employees().fields.at(index), index);
+    }
 
     QList<Problem> check(int line, QStringList &values) const
     {
@@ -179,7 +156,7 @@ public:
             problems.append({line, field(column), reason});
         };
         auto value = [&](const char16_t *column) -> QString & {
-            return values[employees().fieldIndex(field(column))];
+            return values[mFieldIndex.value(QStringView(column))];
         };
         checkId(value(u"id"), refuse);
         if (value(u"Full Name").trimmed().isEmpty())
@@ -197,11 +174,12 @@ public:
         const QString &salary = value(u"Salary (Basic Pay)");
         if (!salary.trimmed().isEmpty() && !readsAsMoney(salary.trimmed()))
             refuse(u"Salary (Basic Pay)", u"\"%1\" is no amount"_s.arg(salary));
-        checkOption(value(u"Gender"), {u"Male"_s, u"Female"_s, u"Other"_s}, u"Gender", refuse);
-        checkOption(value(u"Castmain"), {u"OBC"_s, u"Sc/St"_s, u"Genral"_s}, u"Castmain", refuse);
-        static const QRegularExpression digits(u"^[0-9]+$"_s);
+        static const QStringList genders{u"Male"_s, u"Female"_s, u"Other"_s};
+        static const QStringList castes{u"OBC"_s, u"Sc/St"_s, u"Genral"_s};
+        checkOption(value(u"Gender"), genders, u"Gender", refuse);
+        checkOption(value(u"Castmain"), castes, u"Castmain", refuse);
         const QString &contact = value(u"Contact Number");
-        if (!contact.isEmpty() && !digits.match(contact).hasMatch())
+        if (!contact.isEmpty() && !isDigits(contact))
             refuse(u"Contact Number", u"\"%1\" is not only digits"_s.arg(contact));
         return problems;
     }
@@ -211,8 +189,9 @@ private:
     void checkId(QString &id, const Refuse &refuse) const
     {
         bool ok = false;
-        static const QRegularExpression whole(u"^-?[0-9]+$"_s);
-        const qint64 number = whole.match(id.trimmed()).hasMatch() ? id.trimmed().toLongLong(&ok) : 0;
+        const QString trimmed = id.trimmed();
+        const QStringView digits = trimmed.startsWith(u'-') ? QStringView(trimmed).sliced(1) : trimmed;
+        const qint64 number = isDigits(digits) ? trimmed.toLongLong(&ok) : 0;
         if (!ok)
             refuse(u"id", u"\"%1\" is not a whole number the register takes"_s.arg(id));
         else if (mIds.contains(number))
@@ -257,6 +236,8 @@ private:
 
     const QList<Designation> &mDesignations;
     QSet<qint64> &mIds;
+    // Looked up for every value of every row: by hash, not through the list.
+    QHash<QStringView, int> mFieldIndex;
     DateReader mDates;
 };
 
@@ -355,26 +336,27 @@ int store(const Database &database, const Plan &plan, const QString &fileName,
     const RoomForLargeStore room(database);
     database.inWriteTransaction([&] {
         BatchInsert insert(database.connection(), employees().name, employees().fields);
-        // The history a step at a time, so that its lines need no more memory
-        // at a hundred thousand employees than at a thousand.
-        QList<ChangeHistory::Change> changes;
-        changes.reserve(rowsPerStep);
+        ChangeHistory::Recorder history(database, employees());
+        // Each value converted to UTF-8 once, for the row and its history line.
+        Utf8Texts texts;
         for (int done = 0; done < total; ++done) {
             const QStringList &values = plan.rows.at(done);
-            for (int index = 0; index < values.size(); ++index)
-                insert.add(index == idField ? QVariant(values.at(index).trimmed().toLongLong())
-                                            : QVariant(values.at(index)));
+            texts.clear();
+            for (const QString &value : values)
+                texts.append(value);
             const QString id = values.at(idField).trimmed();
-            changes.append({id, ChangeAction::Added, ChangeHistory::addedFields(employees(), values),
-                            id, source});
-            if (changes.size() == rowsPerStep || done + 1 == total) {
-                ChangeHistory::record(database, employees(), changes);
-                changes.clear();
-                if (step)
-                    step(done + 1, total);
+            for (int index = 0; index < values.size(); ++index) {
+                if (index == idField)
+                    insert.add(id.toLongLong());
+                else
+                    insert.addText(texts.at(index));
             }
+            history.addAdded(id, id, source, texts);
+            if (step && ((done + 1) % rowsPerStep == 0 || done + 1 == total))
+                step(done + 1, total);
         }
         insert.flush();
+        history.finish();
     });
     return total;
 }

@@ -8,6 +8,7 @@
 #include "schema.h"
 #include "testdatabases.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTest>
@@ -87,6 +88,7 @@ private slots:
     void aRefusedStoreLeavesNoHistory();
     void credentialsChangeWithoutThePassword();
     void addedRowsReadBackWhole();
+    void sealIsTheStoredChainsHash();
     void editsWithSqlBreakTheChain_data();
     void editsWithSqlBreakTheChain();
     void earlierRowsStartTheChain();
@@ -195,6 +197,20 @@ void TestChangeHistory::addedRowsReadBackWhole()
     QCOMPARE(fields.at(1).field, u"Full Name"_s);
     QCOMPARE(fields.at(1).newValue, awkward);
     QCOMPARE(fields.at(2).field, u"Address"_s);
+}
+
+// Chains stored by earlier versions must still verify: the seal is SHA-256
+// over the previous hash, then each field's UTF-8 length, a colon and its bytes.
+void TestChangeHistory::sealIsTheStoredChainsHash()
+{
+    const QString previous = u"9f86d081884c7d65"_s;
+    const QStringList fields{u"2026-12-13T09:30:12Z"_s, u""_s, u"आशा \"राव\""_s};
+    QByteArray bytes = previous.toLatin1();
+    for (const QString &field : fields)
+        bytes += QByteArray::number(field.toUtf8().size()) + ':' + field.toUtf8();
+    const QString expected =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    QCOMPARE(HistoryChain::hashOf(previous, fields), expected);
 }
 
 void TestChangeHistory::editsWithSqlBreakTheChain_data()

@@ -6,69 +6,64 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <type_traits>
+
 using namespace Qt::StringLiterals;
 
 namespace corvane {
 
 namespace {
 
-QString decoded(const QByteArray &bytes)
+Failure notUnicode()
 {
-    QStringDecoder::Encoding encoding = QStringDecoder::Utf8;
-    qsizetype skip = 0;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        skip = 3;
-    } else if (bytes.startsWith("\xFF\xFE")) {
-        encoding = QStringDecoder::Utf16LE;
-        skip = 2;
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        encoding = QStringDecoder::Utf16BE;
-        skip = 2;
-    }
-    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(QByteArrayView(bytes).sliced(skip));
-    if (decoder.hasError())
-        throw Failure(u"not UTF-8 or UTF-16 text"_s, Failure::Kind::Other,
-                      u"The file is not a CSV file in UTF-8 or in UTF-16 with a byte-order "
-                      "mark: save it from the spreadsheet as \"CSV UTF-8\"."_s);
-    return text;
+    return Failure(u"not UTF-8 or UTF-16 text"_s, Failure::Kind::Other,
+                   u"The file is not a CSV file in UTF-8 or in UTF-16 with a byte-order "
+                   "mark: save it from the spreadsheet as \"CSV UTF-8\"."_s);
 }
 
-// Whichever of comma and semicolon the header line separates more often
-// with, outside quotes.
-QChar separatorOf(const QString &text)
-{
-    int commas = 0, semicolons = 0;
-    bool quoted = false;
-    for (const QChar c : text) {
-        if (c == u'"')
-            quoted = !quoted;
-        else if (!quoted && (c == u'\n' || c == u'\r'))
-            break;
-        else if (!quoted && c == u',')
-            ++commas;
-        else if (!quoted && c == u';')
-            ++semicolons;
-    }
-    return semicolons > commas ? u';' : u',';
-}
-
-bool isFormulaStart(QChar c)
+template<typename Char>
+bool isFormulaStart(Char c)
 {
     return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
 }
 
-QString unmarked(QString field)
+// Fields read from UTF-8 bytes, each converted on its own: the file is never
+// decoded whole, which at a hundred thousand rows would cost as much as
+// the rest of the reading.
+class Utf8Fields
 {
-    if (field.size() > 1 && field.front() == u'\'' && isFormulaStart(field.at(1)))
-        field.remove(0, 1);
-    return field;
-}
+public:
+    using View = QByteArrayView;
+    using Char = char;
+    QString text(View field) { return mDecoder.decode(field); }
+    void finish() const
+    {
+        if (mDecoder.hasError())
+            throw notUnicode();
+    }
 
+private:
+    QStringDecoder mDecoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+};
+
+// Fields read from text already decoded (a UTF-16 file).
+struct Utf16Fields
+{
+    using View = QStringView;
+    using Char = QChar;
+    static QString text(View field) { return field.toString(); }
+    static void finish() {}
+};
+
+template<typename Fields>
 class Parser
 {
 public:
-    Parser(const QString &text, QChar separator) : mText(text), mSeparator(separator) {}
+    using View = typename Fields::View;
+    using Char = typename Fields::Char;
+
+    explicit Parser(View text) : mText(text), mSeparator(separatorOf(text)) {}
 
     CsvTable parse()
     {
@@ -76,45 +71,75 @@ public:
         bool haveHeader = false;
         while (mAt < mText.size()) {
             const int line = mLine;
-            QStringList fields = record();
+            QStringList fields = record(haveHeader ? table.header.size() : 0);
             if (fields.size() == 1 && fields.first().isEmpty())
                 continue;
             if (std::exchange(haveHeader, true))
-                table.records.append({line, fields});
+                table.records.append({line, std::move(fields)});
             else
-                table.header = fields;
+                table.header = std::move(fields);
         }
+        mFields.finish();
         return table;
     }
 
 private:
+    // Whichever of comma and semicolon the header line separates more often
+    // with, outside quotes.
+    static Char separatorOf(View text)
+    {
+        int commas = 0, semicolons = 0;
+        bool quoted = false;
+        for (const Char c : text) {
+            if (c == u'"')
+                quoted = !quoted;
+            else if (!quoted && (c == u'\n' || c == u'\r'))
+                break;
+            else if (!quoted && c == u',')
+                ++commas;
+            else if (!quoted && c == u';')
+                ++semicolons;
+        }
+        return Char(semicolons > commas ? u';' : u',');
+    }
+
+    // The field's text, without the apostrophe our export puts before a
+    // formula-looking one.
+    QString field(View raw)
+    {
+        if (raw.size() > 1 && raw.front() == u'\'' && isFormulaStart(raw[1]))
+            raw = raw.sliced(1);
+        return mFields.text(raw);
+    }
+
     // One record, up to and past its line end.
-    QStringList record()
+    QStringList record(qsizetype expected)
     {
         QStringList fields;
+        fields.reserve(expected);
         const int startLine = mLine;
         const qsizetype size = mText.size();
         while (true) {
-            if (mAt < size && mText.at(mAt) == u'"') {
-                fields << unmarked(quotedField(startLine));
+            if (mAt < size && mText[mAt] == u'"') {
+                fields << quotedField(startLine);
             } else {
                 // Up to the next separator or line end, taken whole.
                 const qsizetype start = mAt;
-                while (mAt < size && mText.at(mAt) != mSeparator && mText.at(mAt) != u'\n')
+                while (mAt < size && mText[mAt] != mSeparator && mText[mAt] != u'\n')
                     ++mAt;
                 qsizetype end = mAt;
-                if (end > start && mText.at(end - 1) == u'\r' && (mAt == size || mText.at(mAt) == u'\n'))
+                if (end > start && mText[end - 1] == u'\r' && (mAt == size || mText[mAt] == u'\n'))
                     --end;
-                fields << unmarked(mText.mid(start, end - start));
+                fields << field(mText.sliced(start, end - start));
             }
             if (mAt >= size)
                 break;
-            if (mText.at(mAt) == u'\n') {
+            if (mText[mAt] == u'\n') {
                 ++mAt;
                 ++mLine;
                 break;
             }
-            if (mText.at(mAt) == mSeparator)
+            if (mText[mAt] == mSeparator)
                 ++mAt;
         }
         return fields;
@@ -125,35 +150,37 @@ private:
     QString quotedField(int startLine)
     {
         const qsizetype size = mText.size();
-        QString field;
+        mQuoted.clear();
         ++mAt;
         while (true) {
-            const qsizetype quote = mText.indexOf(u'"', mAt);
+            const qsizetype quote = mText.indexOf(Char(u'"'), mAt);
             if (quote < 0)
                 throw Failure(u"unterminated quote"_s, Failure::Kind::Other,
                               u"Line %1: a quoted field has no closing quote."_s.arg(startLine));
-            const QStringView part = QStringView(mText).sliced(mAt, quote - mAt);
-            mLine += int(part.count(u'\n'));
-            field += part;
+            const View part = mText.sliced(mAt, quote - mAt);
+            mLine += int(std::count(part.begin(), part.end(), Char(u'\n')));
+            mQuoted.append(part.data(), part.size());
             mAt = quote + 1;
-            if (mAt < size && mText.at(mAt) == u'"') {
-                field += u'"';
+            if (mAt < size && mText[mAt] == u'"') {
+                mQuoted.append(Char(u'"'));
                 ++mAt;
                 continue;
             }
             break;
         }
         // Text after the closing quote is kept, as spreadsheets keep it.
-        while (mAt < size && mText.at(mAt) != mSeparator && mText.at(mAt) != u'\n'
-               && !(mText.at(mAt) == u'\r' && mAt + 1 < size && mText.at(mAt + 1) == u'\n'))
-            field += mText.at(mAt++);
-        if (mAt < size && mText.at(mAt) == u'\r')
+        while (mAt < size && mText[mAt] != mSeparator && mText[mAt] != u'\n'
+               && !(mText[mAt] == u'\r' && mAt + 1 < size && mText[mAt + 1] == u'\n'))
+            mQuoted.append(mText[mAt++]);
+        if (mAt < size && mText[mAt] == u'\r')
             ++mAt;
-        return field;
+        return field(View(mQuoted));
     }
 
-    const QString &mText;
-    QChar mSeparator;
+    View mText;
+    Char mSeparator;
+    Fields mFields;
+    std::conditional_t<std::is_same_v<Char, char>, QByteArray, QString> mQuoted;
     qsizetype mAt = 0;
     int mLine = 1;
 };
@@ -162,8 +189,17 @@ private:
 
 CsvTable readCsvTable(const QByteArray &bytes)
 {
-    const QString text = decoded(bytes);
-    return Parser(text, separatorOf(text)).parse();
+    const QByteArrayView all(bytes);
+    const bool littleEndian = all.startsWith("\xFF\xFE");
+    if (littleEndian || all.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                               QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(all.sliced(2));
+        if (decoder.hasError())
+            throw notUnicode();
+        return Parser<Utf16Fields>(text).parse();
+    }
+    return Parser<Utf8Fields>(all.startsWith("\xEF\xBB\xBF") ? all.sliced(3) : all).parse();
 }
 
 CsvTable readCsvTableFile(const QString &path)

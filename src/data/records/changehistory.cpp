@@ -5,6 +5,7 @@
 #include "historychain.h"
 #include "schema.h"
 #include "sqlrun.h"
+#include "utf8texts.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -12,6 +13,7 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <charconv>
 
 using namespace Qt::StringLiterals;
 
@@ -91,64 +93,81 @@ QList<FieldChange> addedFields(const TableSchema &table, const QStringList &valu
 
 namespace {
 
-void appendJsonString(QString &out, const QString &text)
+void appendJsonString(QByteArray &out, QByteArrayView utf8)
 {
-    out += u'"';
-    for (const QChar c : text) {
-        if (c == u'"' || c == u'\\')
-            out += u'\\';
-        if (c.unicode() < 0x20)
-            out += u"\\u"_s + QString::number(c.unicode(), 16).rightJustified(4, u'0');
-        else
-            out += c;
+    out += '"';
+    qsizetype plain = 0; // the start of the run not yet appended, which needs no escape
+    for (qsizetype at = 0; at < utf8.size(); ++at) {
+        const auto c = static_cast<unsigned char>(utf8[at]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(utf8.sliced(plain, at - plain));
+        plain = at + 1;
+        if (c >= 0x20) {
+            const char escaped[] = {'\\', char(c)};
+            out.append(escaped, sizeof escaped);
+        } else {
+            static constexpr char hex[] = "0123456789abcdef";
+            const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xf]};
+            out.append(escaped, sizeof escaped);
+        }
     }
-    out += u'"';
+    out.append(utf8.sliced(plain));
+    out += '"';
 }
 
-// What the lines of a change are: one per field changed or deleted, and one
-// for a row added, with its fields as a record. Secret values are left out.
-QList<FieldChange> linesOf(const TableSchema &table, const Change &change)
+// {"id": "7", "Full Name": "Asha Rao"}: `names` already quoted with their
+// colon ("\"id\": "), one per value; a secret one's value left empty.
+void appendRecord(QByteArray &out, const QList<QByteArray> &names, const Utf8Texts &values,
+                  const QList<bool> &secret = {})
 {
-    QList<FieldChange> lines;
-    auto kept = [&table](const FieldChange &field, const QString &value) {
-        return table.history.secretFields.contains(field.field) || value.isNull() ? u""_s : value;
-    };
-    if (change.action == ChangeAction::Added) {
-        // The whole row: the fields left empty too. The fields given mostly
-        // come in the table's order, so the next one is looked at first.
-        QList<FieldChange> fields;
-        fields.reserve(table.fields.size());
-        auto next = change.fields.cbegin();
-        for (const QString &name : table.fields) {
-            auto given = next != change.fields.cend() && next->field == name
-                             ? next
-                             : std::find_if(change.fields.cbegin(), change.fields.cend(),
-                                            [&name](const FieldChange &field) { return field.field == name; });
-            if (given != change.fields.cend())
-                next = given + 1;
-            const FieldChange field{name, {}, given == change.fields.cend() ? QString() : given->newValue};
-            fields.append({name, QString(), kept(field, field.newValue)});
-        }
-        return {{QString(), change.source, addedRecord(fields)}};
+    out += '{';
+    for (qsizetype field = 0; field < values.size(); ++field) {
+        if (field > 0)
+            out += ", ";
+        out += names.at(field);
+        appendJsonString(out, secret.value(field) ? QByteArrayView() : values.at(field));
     }
-    for (const FieldChange &field : change.fields)
-        lines.append({field.field, kept(field, field.oldValue), kept(field, field.newValue)});
-    return lines;
+    out += '}';
+}
+
+QByteArray quotedName(const QString &name)
+{
+    QByteArray quoted;
+    appendJsonString(quoted, name.toUtf8());
+    return quoted + ": ";
+}
+
+// The whole row of a change that added one, the fields left empty too, in
+// the table's order. The fields given mostly come in that order, so the next
+// one is looked at first.
+void appendAddedValues(const TableSchema &table, const Change &change, Utf8Texts &values)
+{
+    auto next = change.fields.cbegin();
+    for (const QString &name : table.fields) {
+        auto given = next != change.fields.cend() && next->field == name
+                         ? next
+                         : std::find_if(change.fields.cbegin(), change.fields.cend(),
+                                        [&name](const FieldChange &field) { return field.field == name; });
+        if (given != change.fields.cend())
+            next = given + 1;
+        values.append(given == change.fields.cend() ? QStringView() : QStringView(given->newValue));
+    }
 }
 
 } // namespace
 
 QString addedRecord(const QList<FieldChange> &fields)
 {
-    QString record = u"{"_s;
+    QList<QByteArray> names;
+    Utf8Texts values;
     for (const FieldChange &field : fields) {
-        if (record.size() > 1)
-            record += u", "_s;
-        appendJsonString(record, field.field);
-        record += u": "_s;
-        appendJsonString(record, field.newValue);
+        names << quotedName(field.field);
+        values.append(field.newValue);
     }
-    return record + u'}';
+    QByteArray record;
+    appendRecord(record, names, values);
+    return QString::fromUtf8(record);
 }
 
 QList<FieldChange> fieldsOfAddedRecord(const QString &table, const QString &record)
@@ -165,32 +184,119 @@ QList<FieldChange> fieldsOfAddedRecord(const QString &table, const QString &reco
     return fields;
 }
 
-// Each row is sealed onto the one before it, read in the same write
-// transaction, which keeps every other writer out until it commits.
-void record(const Database &database, const TableSchema &table, const QList<Change> &changes)
+// The rows of one piece of work share its time, user and workstation; each
+// row is sealed onto the one before it, read in the same write transaction,
+// which keeps every other writer out until it commits. Rows go to the
+// database in UTF-8 as they are hashed, converted once.
+struct Recorder::Writer
 {
-    const QString time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    const QString workstation = QSysInfo::machineHostName();
-    const QString who = user();
-    HistoryChain::Link link = HistoryChain::lastLink(database.connection(), database.dialect());
-    BatchInsert insert(database.connection(), Schema::changeHistory().name,
-                       Schema::changeHistory().fields);
-    for (const Change &change : changes) {
-        for (const FieldChange &line : linesOf(table, change)) {
-            QStringList row{time, who, workstation, table.name, change.record,
-                            actionName(change.action), line.field, line.oldValue, line.newValue,
-                            QString::number(++link.number)};
-            row << change.employee.trimmed();
-            // An empty text, never NULL, which a filter would not find.
-            for (QString &value : row)
-                if (value.isNull())
-                    value = u""_s;
-            link.hash = HistoryChain::hashOf(link.hash, row.mid(0, row.size() - 1));
-            row.insert(row.size() - 1, link.hash);
-            insert.addRow(QVariantList(row.cbegin(), row.cend()));
+    Writer(const Database &database, const TableSchema &table)
+        : table(table),
+          link(HistoryChain::lastLink(database.connection(), database.dialect())),
+          previousHash(link.hash.toLatin1()),
+          insert(database.connection(), Schema::changeHistory().name, Schema::changeHistory().fields)
+    {
+        for (const QString &text : {QDateTime::currentDateTimeUtc().toString(Qt::ISODate), user(),
+                                    QSysInfo::machineHostName(), table.name})
+            shared.append(text);
+        for (const QString &field : table.fields) {
+            names << quotedName(field);
+            secret << table.history.secretFields.contains(field);
         }
     }
-    insert.flush();
+
+    // `line`: record, action, field, old value, new value, employee.
+    void write(const Utf8Texts &line)
+    {
+        char number[24];
+        const QByteArrayView numberText(number, std::to_chars(number, number + sizeof number,
+                                                              ++link.number).ptr - number);
+        seal.begin(previousHash);
+        for (qsizetype field = 0; field < shared.size(); ++field)
+            seal.addField(shared.at(field));
+        for (qsizetype field = 0; field < 5; ++field)
+            seal.addField(line.at(field));
+        seal.addField(numberText);
+        previousHash = seal.finish();
+        for (qsizetype field = 0; field < shared.size(); ++field)
+            insert.addText(shared.at(field));
+        for (qsizetype field = 0; field < 5; ++field)
+            insert.addText(line.at(field));
+        insert.addText(numberText);
+        insert.addText(previousHash);
+        insert.addText(line.at(5));
+    }
+
+    const TableSchema &table;
+    HistoryChain::Link link;
+    QByteArray previousHash;
+    BatchInsert insert;
+    HistoryChain::Seal seal;
+    Utf8Texts shared;
+    QList<QByteArray> names;
+    QList<bool> secret;
+    Utf8Texts line;
+    Utf8Texts values;
+    QByteArray record;
+};
+
+Recorder::Recorder(const Database &database, const TableSchema &table)
+    : mWriter(std::make_unique<Writer>(database, table))
+{}
+
+Recorder::~Recorder() = default;
+
+// One row per field changed or deleted, and one for a row added, with its
+// fields as a record. Secret values are left out.
+void Recorder::add(const Change &change)
+{
+    Writer &writer = *mWriter;
+    if (change.action == ChangeAction::Added) {
+        writer.values.clear();
+        appendAddedValues(writer.table, change, writer.values);
+        addAdded(change.record, change.employee, change.source, writer.values);
+        return;
+    }
+    const QString action = actionName(change.action);
+    for (const FieldChange &field : change.fields) {
+        const bool secret = writer.table.history.secretFields.contains(field.field);
+        writer.line.clear();
+        for (const QString &text : {change.record, action, field.field})
+            writer.line.append(text);
+        writer.line.append(secret ? QStringView() : QStringView(field.oldValue));
+        writer.line.append(secret ? QStringView() : QStringView(field.newValue));
+        writer.line.append(QStringView(change.employee).trimmed());
+        writer.write(writer.line);
+    }
+}
+
+void Recorder::addAdded(const QString &record, const QString &employee, const QString &source,
+                        const Utf8Texts &values)
+{
+    Writer &writer = *mWriter;
+    writer.record.clear();
+    appendRecord(writer.record, writer.names, values, writer.secret);
+    writer.line.clear();
+    writer.line.append(record);
+    writer.line.append(actionName(ChangeAction::Added));
+    writer.line.append(QStringView());
+    writer.line.append(source);
+    writer.line.appendUtf8(writer.record);
+    writer.line.append(QStringView(employee).trimmed());
+    writer.write(writer.line);
+}
+
+void Recorder::finish()
+{
+    mWriter->insert.flush();
+}
+
+void record(const Database &database, const TableSchema &table, const QList<Change> &changes)
+{
+    Recorder recorder(database, table);
+    for (const Change &change : changes)
+        recorder.add(change);
+    recorder.finish();
 }
 
 void recordRestore(const Database &database, const QString &backup)

@@ -5,10 +5,13 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace corvane {
 
 class Database;
 struct TableSchema;
+class Utf8Texts;
 
 enum class ChangeAction { Added, Changed, Deleted, Restored };
 
@@ -70,6 +73,29 @@ struct Change
 // addedRecord) in the new value. A password is never written, neither its
 // text nor its hash: only that it changed.
 void record(const Database &database, const TableSchema &table, const QList<Change> &changes);
+
+// Writes the rows of changes to one table as they come, as record() does:
+// for work too large to hold all its changes at once. finish() writes the
+// last of them; whatever was not finished goes with the transaction.
+class Recorder
+{
+public:
+    Recorder(const Database &database, const TableSchema &table);
+    ~Recorder();
+    Recorder(const Recorder &) = delete;
+    Recorder &operator=(const Recorder &) = delete;
+
+    void add(const Change &change);
+    // A row added, its values in UTF-8 in the table's order: the import
+    // has them so for storing the row itself.
+    void addAdded(const QString &record, const QString &employee, const QString &source,
+                  const Utf8Texts &values);
+    void finish();
+
+private:
+    struct Writer;
+    std::unique_ptr<Writer> mWriter;
+};
 // A restore of the whole database from a backup, in its transaction: one
 // row under no table, with what the backup was and held as its new value.
 void recordRestore(const Database &database, const QString &backup);

@@ -71,19 +71,33 @@ QString BatchInsert::statement(qsizetype rows) const
     return mStart + QStringList(rows, mRowMarks).join(u", "_s);
 }
 
+void BatchInsert::addText(QByteArrayView utf8)
+{
+    if (!mStatement) {
+        add(QString::fromUtf8(utf8));
+        return;
+    }
+    bound(sqlite3_bind_text(mStatement.get(), ++mBound, utf8.data() ? utf8.data() : "",
+                            int(utf8.size()), SQLITE_STATIC));
+}
+
 void BatchInsert::addToSqlite(const QVariant &value)
 {
     const int position = ++mBound;
-    int status;
     if (value.isNull()) {
-        status = sqlite3_bind_null(mStatement.get(), position);
+        bound(sqlite3_bind_null(mStatement.get(), position));
     } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
-        status = sqlite3_bind_int64(mStatement.get(), position, value.toLongLong());
+        bound(sqlite3_bind_int64(mStatement.get(), position, value.toLongLong()));
     } else {
         const QByteArray text = value.toString().toUtf8();
-        status = sqlite3_bind_text(mStatement.get(), position, text.constData(), int(text.size()),
-                                   SQLITE_TRANSIENT);
+        bound(sqlite3_bind_text(mStatement.get(), position, text.constData(), int(text.size()),
+                                SQLITE_TRANSIENT));
     }
+}
+
+// Once the row's last value is bound, the row is added.
+void BatchInsert::bound(int status)
+{
     if (status != SQLITE_OK)
         throw failure();
     if (mBound < mColumns)

@@ -26,6 +26,9 @@ public:
 
     // The next value, field after field, row after row.
     void add(const QVariant &value);
+    // A text in UTF-8, never NULL. Into SQLite the bytes are not copied: they
+    // must stay as they are until the row's last value is added.
+    void addText(QByteArrayView utf8);
     void addRow(const QVariantList &values);
     // Adds the rows of a batch not yet full.
     void flush();
@@ -33,6 +36,7 @@ public:
 private:
     QString statement(qsizetype rows) const;
     void addToSqlite(const QVariant &value);
+    void bound(int status);
     Failure failure() const;
 
     QSqlDatabase mDb;

@@ -5,9 +5,11 @@
 #include "sqldialect.h"
 #include "sqlrun.h"
 
-#include <QCryptographicHash>
 #include <QSqlQuery>
 
+#include <openssl/evp.h>
+
+#include <charconv>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -131,16 +133,45 @@ void storeLinks(const QSqlDatabase &db, const SqlDialect &dialect, const QList<R
 
 QString hashOf(const QString &previousHash, const QStringList &fields)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(previousHash.toLatin1());
-    // Each field with its length before it, so that no two rows hash alike
-    // by moving text from one field into the next.
-    for (const QString &field : fields) {
-        const QByteArray utf8 = field.toUtf8();
-        hash.addData(QByteArray::number(utf8.size()) + ':');
-        hash.addData(utf8);
-    }
-    return QString::fromLatin1(hash.result().toHex());
+    Seal seal;
+    seal.begin(previousHash.toLatin1());
+    for (const QString &field : fields)
+        seal.addField(field.toUtf8());
+    return QString::fromLatin1(seal.finish());
+}
+
+Seal::Seal() : mContext(EVP_MD_CTX_new(), EVP_MD_CTX_free)
+{
+    if (!mContext)
+        throw std::bad_alloc();
+}
+
+Seal::~Seal() = default;
+
+void Seal::begin(QByteArrayView previousHash)
+{
+    if (!EVP_DigestInit_ex(mContext.get(), EVP_sha256(), nullptr))
+        throw Failure(u"SHA-256 is not available"_s);
+    EVP_DigestUpdate(mContext.get(), previousHash.data(), size_t(previousHash.size()));
+}
+
+// Each field with its length before it, so that no two rows hash alike by
+// moving text from one field into the next.
+void Seal::addField(QByteArrayView utf8)
+{
+    char length[24];
+    char *end = std::to_chars(length, length + sizeof length - 1, utf8.size()).ptr;
+    *end++ = ':';
+    EVP_DigestUpdate(mContext.get(), length, size_t(end - length));
+    EVP_DigestUpdate(mContext.get(), utf8.data(), size_t(utf8.size()));
+}
+
+QByteArray Seal::finish()
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_DigestFinal_ex(mContext.get(), digest, &size);
+    return QByteArray(reinterpret_cast<const char *>(digest), size).toHex();
 }
 
 Link lastLink(const QSqlDatabase &db, const SqlDialect &dialect)

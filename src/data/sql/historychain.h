@@ -4,7 +4,10 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+struct evp_md_ctx_st;
 
 namespace corvane {
 
@@ -27,6 +30,25 @@ struct Link
 // The hash that seals a row onto the one before it. `fields` are the row's
 // fields in schema order up to the hash: its change number among them.
 QString hashOf(const QString &previousHash, const QStringList &fields);
+
+// The same hash made field by field from the fields' UTF-8 bytes, for
+// writers that have them: one context used for row after row.
+class Seal
+{
+public:
+    Seal();
+    ~Seal();
+    Seal(const Seal &) = delete;
+    Seal &operator=(const Seal &) = delete;
+
+    void begin(QByteArrayView previousHash);
+    void addField(QByteArrayView utf8);
+    // The hash in hexadecimal, as the chain stores it.
+    QByteArray finish();
+
+private:
+    std::unique_ptr<evp_md_ctx_st, void (*)(evp_md_ctx_st *)> mContext;
+};
 
 // The last row that carries a link; {0, ""} while there is none.
 Link lastLink(const QSqlDatabase &db, const SqlDialect &dialect);
