@@ -97,25 +97,17 @@ class DateReader
 public:
     std::optional<QDate> read(const QString &text) const
     {
-        for (const QString &format : mFormats) {
-            if (const std::optional<QDate> date = numericDate(text, format))
+        for (const DateFormat &format : mFormats) {
+            if (const std::optional<QDate> date = format.read(text))
                 return date;
         }
-        const QDate date = mLocale.toDate(text, mFormats.first());
-        return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+        return std::nullopt;
     }
-    QString stored(const QDate &date) const
-    {
-        std::optional<QString> text =
-            mLatinDigits ? numericDateText(date, mFormats.first()) : std::nullopt;
-        return text ? *std::move(text) : mLocale.toString(date, mFormats.first());
-    }
+    QString stored(const QDate &date) const { return mFormats.first().write(date); }
 
 private:
-    QLocale mLocale;
-    // The locale writes dates in its own digits, which the fast writer does not.
-    const bool mLatinDigits = mLocale.zeroDigit() == u"0"_s;
-    const QStringList mFormats{shortDateFormat(), u"dd/MM/yyyy"_s, u"yyyy-MM-dd"_s};
+    const QList<DateFormat> mFormats{DateFormat(shortDateFormat()), DateFormat(u"dd/MM/yyyy"_s),
+                                     DateFormat(u"yyyy-MM-dd"_s)};
 };
 
 // Only 0 to 9, at least one of them.

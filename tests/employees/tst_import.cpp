@@ -6,6 +6,7 @@
 #include "changehistory.h"
 #include "rowexport.h"
 #include "csvinput.h"
+#include "dates.h"
 #include "employeeimport.h"
 #include "failure.h"
 #include "longwork.h"
@@ -52,6 +53,9 @@ private slots:
     void readsWhatSpreadsheetsSave_data();
     void readsWhatSpreadsheetsSave();
     void unterminatedQuoteNamesItsLine();
+    void readsNothingButUnicode();
+    void readsDatesAsTheLocaleWritesThem_data();
+    void readsDatesAsTheLocaleWritesThem();
 
     void init();
     void cleanup();
@@ -89,6 +93,8 @@ void TestImport::readsWhatSpreadsheetsSave_data()
     QTest::newRow("the export's apostrophe taken off")
         << u"id,Full Name,Salary (Basic Pay)\n7,'=HYPERLINK(1),'-120\n8,'Tis,'5\n"_s.toUtf8()
         << u"id|Full Name|Salary (Basic Pay)\n2:7|=HYPERLINK(1)|-120\n3:8|'Tis|'5"_s;
+    QTest::newRow("quoted, not Latin, the apostrophe taken off")
+        << u"id,Full Name\n7,\"'=राम, \"\"कुमार\"\"\"\n"_s.toUtf8() << u"id|Full Name\n2:7|=राम, \"कुमार\""_s;
 }
 
 void TestImport::readsWhatSpreadsheetsSave()
@@ -106,6 +112,50 @@ void TestImport::unterminatedQuoteNamesItsLine()
     } catch (const Failure &failure) {
         QCOMPARE(failure.explanation(), u"Line 3: a quoted field has no closing quote."_s);
     }
+}
+
+void TestImport::readsNothingButUnicode()
+{
+    for (const QByteArray &bytes : {QByteArray("id,Full Name\n7,Andr\xE9\n"),
+                                    QByteArray("id,Full Name\n7,\"Andr\xE9\"\n")}) {
+        try {
+            readCsvTable(bytes);
+            QFAIL("Latin-1 text was read as UTF-8");
+        } catch (const Failure &failure) {
+            QVERIFY(failure.explanation().contains(u"CSV UTF-8"_s));
+        }
+    }
+}
+
+// The import reads and stores dates as the main screen does through the
+// locale, only faster: both must agree to the letter.
+void TestImport::readsDatesAsTheLocaleWritesThem_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("format");
+    for (const QString &locale : {u"C"_s, u"en_IN"_s, u"en_US"_s, u"mr_IN"_s, u"de_DE"_s, u"fr_FR"_s}) {
+        QString shortFormat = QLocale(locale).dateFormat(QLocale::ShortFormat);
+        if (!shortFormat.contains(u"yyyy"_s))
+            shortFormat.replace(u"yy"_s, u"yyyy"_s);
+        QStringList formats{shortFormat, u"d MMM yyyy"_s, u"yyyy-MM-dd"_s, u"dd MMMM yyyy"_s};
+        formats.removeDuplicates();
+        for (const QString &format : std::as_const(formats))
+            QTest::addRow("%s %s", qPrintable(locale), qPrintable(format)) << locale << format;
+    }
+}
+
+void TestImport::readsDatesAsTheLocaleWritesThem()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, format);
+    const QLocale system(locale);
+    const DateFormat dates(format, system);
+    for (const QDate &date : {QDate(1990, 1, 1), QDate(2024, 2, 29), QDate(2026, 12, 31)}) {
+        const QString written = system.toString(date, format);
+        QCOMPARE(dates.write(date), written);
+        QCOMPARE(dates.read(written), std::optional<QDate>(date));
+    }
+    QCOMPARE(dates.read(u"31/02/2026"_s), std::nullopt);
 }
 
 void TestImport::init()

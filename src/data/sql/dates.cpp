@@ -31,9 +31,14 @@ QDate parseShortDate(const QString &text)
 
 namespace {
 
-// Runs `part` on each part of a numeric format: a letter repeated (d or dd,
-// M or MM, yyyy) or a separator. False for a format that is not numeric or
-// when `part` says false.
+bool isDatePart(QChar c)
+{
+    return c == u'd' || c == u'M' || c == u'y';
+}
+
+// Runs `part` on each part of a format: a letter repeated (d or dd, M, MM or
+// MMM, yyyy) or a separator. False for a format with other parts (names of
+// days, two-digit years, quoted text) or when `part` says false.
 template<typename Part>
 bool forEachPart(QStringView format, const Part &part)
 {
@@ -42,34 +47,45 @@ bool forEachPart(QStringView format, const Part &part)
         qsizetype letters = 1;
         while (f + letters < format.size() && format.at(f + letters) == c)
             ++letters;
-        const bool numeric = (c == u'd' || c == u'M') ? letters <= 2
-                             : c == u'y'              ? letters == 4
-                                                      : !c.isLetter() && c != u'\'';
-        if (!numeric || !part(c, letters))
+        const bool known = c == u'd'   ? letters <= 2
+                           : c == u'M' ? letters <= 3
+                           : c == u'y' ? letters == 4
+                                       : !c.isLetter() && c != u'\'';
+        if (!known || !part(c, letters))
             return false;
         f += letters;
     }
     return true;
 }
 
-bool isNumberPart(QChar c)
-{
-    return c == u'd' || c == u'M' || c == u'y';
-}
-
 } // namespace
 
-std::optional<QDate> numericDate(QStringView text, QStringView format)
+DateFormat::DateFormat(const QString &format, const QLocale &locale)
+    : mFormat(format), mLocale(locale)
 {
+    for (int month = 1; month <= 12; ++month)
+        mMonths << mLocale.monthName(month, QLocale::ShortFormat);
+    mOwnParts = forEachPart(mFormat, [](QChar, qsizetype) { return true; });
+    mWritesOwnParts = mOwnParts && mLocale.zeroDigit() == u"0"_s;
+}
+
+std::optional<QDate> DateFormat::read(QStringView text) const
+{
+    if (!mOwnParts) {
+        const QDate date = mLocale.toDate(text.toString(), mFormat);
+        return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+    }
     int day = 0, month = 0, year = 0;
     qsizetype at = 0;
-    const bool read = forEachPart(format, [&](QChar c, qsizetype letters) {
-        if (!isNumberPart(c)) {
+    const bool read = forEachPart(mFormat, [&](QChar c, qsizetype letters) {
+        if (!isDatePart(c)) {
             for (qsizetype i = 0; i < letters; ++i, ++at)
                 if (at >= text.size() || text.at(at) != c)
                     return false;
             return true;
         }
+        if (c == u'M' && letters == 3)
+            return readMonthName(text, at, month);
         const qsizetype most = c == u'y' ? 4 : 2;
         int value = 0, digits = 0;
         for (; at < text.size() && digits < most && text.at(at).isDigit(); ++at, ++digits)
@@ -83,15 +99,32 @@ std::optional<QDate> numericDate(QStringView text, QStringView format)
     return date;
 }
 
-std::optional<QString> numericDateText(const QDate &date, QStringView format)
+bool DateFormat::readMonthName(QStringView text, qsizetype &at, int &month) const
 {
-    if (!date.isValid() || date.year() < 1000 || date.year() > 9999)
-        return std::nullopt;
+    for (int index = 0; index < mMonths.size(); ++index) {
+        const QString &name = mMonths.at(index);
+        if (!name.isEmpty() && text.sliced(at).startsWith(name, Qt::CaseInsensitive)) {
+            at += name.size();
+            month = index + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString DateFormat::write(const QDate &date) const
+{
+    if (!mWritesOwnParts || !date.isValid() || date.year() < 1000 || date.year() > 9999)
+        return mLocale.toString(date, mFormat);
     QString text;
-    text.reserve(format.size());
-    const bool numeric = forEachPart(format, [&](QChar c, qsizetype letters) {
-        if (!isNumberPart(c)) {
+    text.reserve(mFormat.size() + 8);
+    forEachPart(mFormat, [&](QChar c, qsizetype letters) {
+        if (!isDatePart(c)) {
             text.append(QString(letters, c));
+            return true;
+        }
+        if (c == u'M' && letters == 3) {
+            text += mMonths.at(date.month() - 1);
             return true;
         }
         const int value = c == u'd' ? date.day() : c == u'M' ? date.month() : date.year();
@@ -102,7 +135,7 @@ std::optional<QString> numericDateText(const QDate &date, QStringView format)
         text += QLatin1StringView(digits, end - digits);
         return true;
     });
-    return numeric ? std::optional<QString>(text) : std::nullopt;
+    return text;
 }
 
 } // namespace corvane

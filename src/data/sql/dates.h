@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,11 +16,28 @@ QString shortDate(const QDate &date);
 // Reads a date written by shortDate(); an invalid date when it cannot.
 QDate parseShortDate(const QString &text);
 
-// A date in a format of day, month and four-digit year numbers only
-// ("dd/MM/yyyy", "M/d/yyyy", "yyyy-MM-dd"), read or written a hundred times
-// as fast as the locale's general parser: for a hundred thousand rows at a
-// time. Nothing for another kind of format, or text that is no such date.
-std::optional<QDate> numericDate(QStringView text, QStringView format);
-std::optional<QString> numericDateText(const QDate &date, QStringView format);
+// Dates in one format, read and written a hundred times as fast as the
+// locale's general parser when the format has only days and months (d, dd,
+// M, MM, MMM: the locale's short month names), four-digit years and
+// separators, as the short date formats have: for a hundred thousand rows at
+// a time. Any other format goes to the locale, as do dates written in a
+// locale's own digits.
+class DateFormat
+{
+public:
+    explicit DateFormat(const QString &format, const QLocale &locale = QLocale());
+    // Nothing for text that is no date in this format.
+    std::optional<QDate> read(QStringView text) const;
+    QString write(const QDate &date) const;
+
+private:
+    bool readMonthName(QStringView text, qsizetype &at, int &month) const;
+
+    QString mFormat;
+    QLocale mLocale;
+    QStringList mMonths;
+    bool mOwnParts = false;
+    bool mWritesOwnParts = false;
+};
 
 } // namespace corvane
