@@ -53,6 +53,8 @@ private slots:
     void readsWhatSpreadsheetsSave_data();
     void readsWhatSpreadsheetsSave();
     void unterminatedQuoteNamesItsLine();
+    void readsLargeFilesAsWhole_data();
+    void readsLargeFilesAsWhole();
     void readsNothingButUnicode();
     void readsDatesAsTheLocaleWritesThem_data();
     void readsDatesAsTheLocaleWritesThem();
@@ -102,6 +104,32 @@ void TestImport::readsWhatSpreadsheetsSave()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, read);
     QCOMPARE(joined(readCsvTable(bytes)), read);
+}
+
+// Large files are read in two halves at once; a stray quote in an unquoted
+// field must not make the halves meet inside a quoted line break.
+void TestImport::readsLargeFilesAsWhole_data()
+{
+    QTest::addColumn<QString>("firstName");
+    QTest::newRow("quotes only in quoted fields") << u"Asha"_s;
+    QTest::newRow("a stray quote in the first row") << u"Asha 5\"2"_s;
+}
+
+void TestImport::readsLargeFilesAsWhole()
+{
+    QFETCH(QString, firstName);
+    QString csv = u"id,Full Name,Address\n"_s;
+    QString expected = u"id|Full Name|Address"_s;
+    int line = 2;
+    for (int id = 1; id <= 15000; ++id) {
+        const QString name = id == 1 ? firstName : u"राम कुमार %1"_s.arg(id);
+        const QString address = u"Flat %1, \"Sai\" Apartments,\nNear the old temple road, Pune 411%2"_s.arg(id).arg(id % 1000);
+        csv += u"%1,%2,\"%3\"\n"_s.arg(id).arg(name, QString(address).replace(u"\""_s, u"\"\""_s));
+        expected += u"\n%1:%2|%3|%4"_s.arg(line).arg(id).arg(name, address);
+        line += 2;
+    }
+    QVERIFY(csv.toUtf8().size() > 1 << 20);
+    QCOMPARE(joined(readCsvTable(csv.toUtf8())), expected);
 }
 
 void TestImport::unterminatedQuoteNamesItsLine()
