@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -130,18 +132,44 @@ bool readsAsMoney(const QString &text)
     return false;
 }
 
+// Whether an id is new depends on every row before it: ids are checked row
+// after row, before the rows' other checks run side by side.
+class IdCheck
+{
+public:
+    explicit IdCheck(QSet<qint64> taken) : mTaken(std::move(taken)) {}
+
+    // Why the id is refused; empty when it is right.
+    QString problemOf(const QString &id)
+    {
+        bool ok = false;
+        const QString trimmed = id.trimmed();
+        const QStringView digits = trimmed.startsWith(u'-') ? QStringView(trimmed).sliced(1) : trimmed;
+        const qint64 number = isDigits(digits) ? trimmed.toLongLong(&ok) : 0;
+        if (!ok)
+            return u"\"%1\" is not a whole number the register takes"_s.arg(id);
+        if (mTaken.contains(number))
+            return u"%1 is the id of an employee already, or of an earlier row"_s.arg(number);
+        mTaken.insert(number);
+        return {};
+    }
+
+private:
+    QSet<qint64> mTaken;
+};
+
 // Checks one row and puts its values in the table's order; its problems.
 class RowCheck
 {
 public:
-    RowCheck(const QList<Designation> &designations, QSet<qint64> &ids)
-        : mDesignations(designations), mIds(ids)
+    explicit RowCheck(const QList<Designation> &designations) : mDesignations(designations)
     {
         for (int index = 0; index < employees().fields.size(); ++index)
             mFieldIndex.insert(employees().fields.at(index), index);
     }
 
-    QList<Problem> check(int line, QStringList &values) const
+    // `idProblem`: why IdCheck refused the row's id, if it did.
+    QList<Problem> check(int line, QStringList &values, const QString &idProblem) const
     {
         QList<Problem> problems;
         auto refuse = [&](const char16_t *column, const QString &reason) {
@@ -150,7 +178,10 @@ public:
         auto value = [&](const char16_t *column) -> QString & {
             return values[mFieldIndex.value(QStringView(column))];
         };
-        checkId(value(u"id"), refuse);
+        if (idProblem.isEmpty())
+            value(u"id") = QString::number(value(u"id").trimmed().toLongLong());
+        else
+            refuse(u"id", idProblem);
         if (value(u"Full Name").trimmed().isEmpty())
             refuse(u"Full Name", u"no name is given"_s);
         for (const char16_t *column : {u"Date of Birth", u"Date of Joining"}) {
@@ -177,23 +208,6 @@ public:
     }
 
 private:
-    template<typename Refuse>
-    void checkId(QString &id, const Refuse &refuse) const
-    {
-        bool ok = false;
-        const QString trimmed = id.trimmed();
-        const QStringView digits = trimmed.startsWith(u'-') ? QStringView(trimmed).sliced(1) : trimmed;
-        const qint64 number = isDigits(digits) ? trimmed.toLongLong(&ok) : 0;
-        if (!ok)
-            refuse(u"id", u"\"%1\" is not a whole number the register takes"_s.arg(id));
-        else if (mIds.contains(number))
-            refuse(u"id", u"%1 is the id of an employee already, or of an earlier row"_s.arg(number));
-        else
-            mIds.insert(number);
-        if (ok)
-            id = QString::number(number);
-    }
-
     // A pay band or grade pay left out follows from the designation, as on
     // the main screen; one given must agree with it.
     template<typename Refuse>
@@ -227,7 +241,6 @@ private:
     }
 
     const QList<Designation> &mDesignations;
-    QSet<qint64> &mIds;
     // Looked up for every value of every row: by hash, not through the list.
     QHash<QStringView, int> mFieldIndex;
     DateReader mDates;
@@ -261,37 +274,116 @@ private:
     QString mBefore;
 };
 
+// Each row's id problem (empty when its id is right), rows with the wrong
+// number of fields aside.
+QStringList checkIds(const CsvTable &file, const Columns &columns, QSet<qint64> taken)
+{
+    const qsizetype idColumn = columns.fieldOf.indexOf(employees().fieldIndex(u"id"_s));
+    IdCheck ids(std::move(taken));
+    QStringList problems(file.records.size());
+    for (qsizetype row = 0; row < file.records.size(); ++row) {
+        const QStringList &fields = file.records.at(row).fields;
+        if (fields.size() == columns.fieldOf.size())
+            problems[row] = ids.problemOf(fields.at(idColumn));
+    }
+    return problems;
+}
+
+// What the checks of a file's rows share.
+struct RowsToCheck
+{
+    const CsvTable &file;
+    const Columns &columns;
+    const QList<Designation> &designations;
+    const QStringList &idProblems;
+};
+
+// The rows from `from` to `to` checked, as a part of the plan; `done` (if
+// any) told now and then; nothing more once `stop` is set.
+Plan checkRows(const RowsToCheck &what, int from, int to, const std::function<void(int done)> &done,
+               const std::atomic<bool> &stop)
+{
+    Plan plan;
+    const RowCheck rowCheck(what.designations);
+    const qsizetype columns = what.columns.fieldOf.size();
+    plan.rows.reserve(to - from);
+    for (int row = from; row < to; ++row) {
+        if ((row - from) % rowsPerStep == 0) {
+            if (stop)
+                return {};
+            if (done)
+                done(row - from);
+        }
+        const CsvTable::Record &record = what.file.records.at(row);
+        if (record.fields.size() != columns) {
+            plan.problems.append({record.line, {},
+                                  u"%1 fields where the header has %2"_s.arg(record.fields.size())
+                                      .arg(columns)});
+            continue;
+        }
+        QStringList values(employees().fields.size(), u""_s);
+        for (qsizetype column = 0; column < columns; ++column)
+            values[what.columns.fieldOf.at(column)] = record.fields.at(column);
+        plan.problems << rowCheck.check(record.line, values, what.idProblems.at(row));
+        plan.rows << values;
+        plan.lines << record.line;
+    }
+    return plan;
+}
+
+// Sets the flag when it goes out of scope, however it does.
+class StopWhenLeft
+{
+public:
+    explicit StopWhenLeft(std::atomic<bool> &stop) : mStop(stop) {}
+    ~StopWhenLeft() { mStop = true; }
+    StopWhenLeft(const StopWhenLeft &) = delete;
+    StopWhenLeft &operator=(const StopWhenLeft &) = delete;
+
+private:
+    std::atomic<bool> &mStop;
+};
+
+// A row as it goes to the database.
+struct ReadyRow
+{
+    qint64 id = 0;
+    Utf8Texts values;
+    Utf8Texts history;
+};
+
 } // namespace
 
 Plan check(const CsvTable &file, const Database &database,
            const std::function<void(int done, int total)> &step)
 {
-    Plan plan;
     const Columns columns = columnsOf(file.header);
-    plan.problems = columns.problems;
-    if (!plan.problems.isEmpty())
-        return plan;
+    if (!columns.problems.isEmpty())
+        return {{}, {}, columns.problems};
     const QList<Designation> designations = storedDesignations(database);
-    QSet<qint64> ids = storedIds(database);
-    const RowCheck rowCheck(designations, ids);
+    const QStringList idProblems = checkIds(file, columns, storedIds(database));
     const auto total = int(file.records.size());
-    plan.rows.reserve(total);
-    for (int done = 0; done < total; ++done) {
-        if (step && done % rowsPerStep == 0)
-            step(done, total);
-        const CsvTable::Record &record = file.records.at(done);
-        if (record.fields.size() != columns.fieldOf.size()) {
-            plan.problems.append({record.line, {},
-                                  u"%1 fields where the header has %2"_s.arg(record.fields.size())
-                                      .arg(columns.fieldOf.size())});
-            continue;
-        }
-        QStringList values(employees().fields.size(), u""_s);
-        for (qsizetype column = 0; column < record.fields.size(); ++column)
-            values[columns.fieldOf.at(column)] = record.fields.at(column);
-        plan.problems << rowCheck.check(record.line, values);
-        plan.rows << values;
-        plan.lines << record.line;
+    const auto rows = [&](int from, int to, const std::function<void(int done)> &done,
+                          const std::atomic<bool> &stop) {
+        return checkRows({file, columns, designations, idProblems}, from, to, done, stop);
+    };
+    // The second half on another thread. Should this one stop (a cancel),
+    // the other is told to before it is waited for.
+    std::atomic<bool> stop = false;
+    const int half = total >= 2 * rowsPerStep ? total / 2 : total;
+    std::future<Plan> secondHalf;
+    if (half < total)
+        secondHalf = std::async(std::launch::async, rows, half, total, nullptr, std::cref(stop));
+    const StopWhenLeft stopSecondHalf(stop);
+    Plan plan = rows(0, half, [&](int done) {
+        if (step)
+            step(int(std::min<qint64>(total, qint64(done) * total / std::max(half, 1))), total);
+    }, stop);
+    if (secondHalf.valid()) {
+        Plan rest = secondHalf.get();
+        plan.rows << std::move(rest.rows);
+        plan.lines << std::move(rest.lines);
+        plan.problems << std::move(rest.problems);
     }
     if (step)
         step(total, total);
@@ -329,23 +421,41 @@ int store(const Database &database, const Plan &plan, const QString &fileName,
     database.inWriteTransaction([&] {
         BatchInsert insert(database.connection(), employees().name, employees().fields);
         ChangeHistory::Recorder history(database, employees());
-        // Each value converted to UTF-8 once, for the row and its history line.
-        Utf8Texts texts;
-        for (int done = 0; done < total; ++done) {
-            const QStringList &values = plan.rows.at(done);
-            texts.clear();
-            for (const QString &value : values)
-                texts.append(value);
-            const QString id = values.at(idField).trimmed();
-            for (int index = 0; index < values.size(); ++index) {
-                if (index == idField)
-                    insert.add(id.toLongLong());
-                else
-                    insert.addText(texts.at(index));
+        // Rows are made ready (their values in UTF-8, their history line
+        // sealed) a step ahead on another thread while this one stores them.
+        auto ready = [&](int from, QList<ReadyRow> &rows) {
+            rows.resize(std::min(rowsPerStep, total - from));
+            for (int row = 0; row < rows.size(); ++row) {
+                const QStringList &values = plan.rows.at(from + row);
+                ReadyRow &ready = rows[row];
+                ready.values.clear();
+                for (const QString &value : values)
+                    ready.values.append(value);
+                const QString id = values.at(idField).trimmed();
+                ready.id = id.toLongLong();
+                history.readyAdded(id, id, source, ready.values, ready.history);
             }
-            history.addAdded(id, id, source, texts);
-            if (step && ((done + 1) % rowsPerStep == 0 || done + 1 == total))
-                step(done + 1, total);
+        };
+        QList<ReadyRow> current, next;
+        ready(0, current);
+        for (int done = 0; done < total; done += rowsPerStep) {
+            std::future<void> readying;
+            if (done + rowsPerStep < total)
+                readying = std::async(std::launch::async, ready, done + rowsPerStep, std::ref(next));
+            for (const ReadyRow &row : std::as_const(current)) {
+                for (qsizetype index = 0; index < row.values.size(); ++index) {
+                    if (index == idField)
+                        insert.add(row.id);
+                    else
+                        insert.addText(row.values.at(index));
+                }
+                history.write(row.history);
+            }
+            if (readying.valid())
+                readying.get();
+            std::swap(current, next);
+            if (step)
+                step(std::min(done + rowsPerStep, total), total);
         }
         insert.flush();
         history.finish();

@@ -63,6 +63,7 @@ private slots:
     void cleanup();
     void everyWrongRowIsListedAndNothingStored();
     void aHundredWrongRowsAreListedThenCounted();
+    void largeFilesAreCheckedInLineOrder();
     void passingFileIsStoredWithHistory();
     void aRoleWithoutTheRightImportsNothing();
     void exportImportsBackIdentically();
@@ -277,6 +278,21 @@ void TestImport::aHundredWrongRowsAreListedThenCounted()
     QCOMPARE(lines.last(), u"and 30 more wrong rows"_s);
 }
 
+// Large files are checked in two halves at once: an id is still refused when
+// an earlier row in the other half has it, and problems come in line order.
+void TestImport::largeFilesAreCheckedInLineOrder()
+{
+    QString rows = u"id,Full Name,Gender\n"_s;
+    for (int id = 2; id < 2402; ++id) {
+        const QString value = id == 5 ? u"x"_s : id == 2000 ? u"3"_s : QString::number(id);
+        rows += u"%1,Person %2,%3\n"_s.arg(value).arg(id).arg(id == 2300 ? u"M"_s : u"Male"_s);
+    }
+    QCOMPARE(EmployeeImport::problemLines(checked(rows).problems),
+             (QStringList{u"Line 5, id: \"x\" is not a whole number the register takes"_s,
+                          u"Line 2000, id: 3 is the id of an employee already, or of an earlier row"_s,
+                          u"Line 2300, Gender: \"M\" is not one of Male, Female, Other"_s}));
+}
+
 // Pay band and grade pay follow from the designation; dates are stored as
 // the main screen stores them; each employee has a history line naming the file.
 void TestImport::passingFileIsStoredWithHistory()
@@ -348,26 +364,41 @@ void TestImport::importWindowPreviewsThenImports()
 }
 
 // Cancel in the progress of a store rolls the whole file back.
+// Cancelled while it checks, the window forgets the file; cancelled while it
+// stores, nothing is stored.
 void TestImport::cancelledImportStoresNothing()
 {
     QString rows = u"id,Full Name\n"_s;
     for (int id = 2; id < 2502; ++id)
         rows += u"%1,Person %1\n"_s.arg(id);
-    mApp->files.answers.enqueue(fileWith(rows));
     Screen *import = mApp->show(u"importcsv"_s);
+    const int showAfter = std::exchange(LongWork::showAfterMs, 0);
+    const auto cancelSoon = [&](bool &cancelled) {
+        QTimer::singleShot(0, this, [&] {
+            auto *progress = import->findChild<QProgressDialog *>(u"progress"_s);
+            QVERIFY(progress && progress->isVisible());
+            QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+            cancelled = true;
+        });
+    };
+    bool checkCancelled = false;
+    cancelSoon(checkCancelled);
+    mApp->files.answers.enqueue(fileWith(rows));
+    click(import, u"btnchoosefile"_s);
+    QVERIFY(checkCancelled);
+    QCOMPARE(control<QLabel>(import, u"lblimportfile"_s)->text(), u"No file chosen."_s);
+    QVERIFY(!control<QPushButton>(import, u"btnimport"_s)->isEnabled());
+
+    LongWork::showAfterMs = showAfter;
+    mApp->files.answers.enqueue(fileWith(rows));
     click(import, u"btnchoosefile"_s);
     QVERIFY(control<QPushButton>(import, u"btnimport"_s)->isEnabled());
-    const int showAfter = std::exchange(LongWork::showAfterMs, 0);
-    bool cancelled = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *progress = import->findChild<QProgressDialog *>(u"progress"_s);
-        QVERIFY(progress && progress->isVisible());
-        QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
-        cancelled = true;
-    });
+    LongWork::showAfterMs = 0;
+    bool storeCancelled = false;
+    cancelSoon(storeCancelled);
     click(import, u"btnimport"_s);
     LongWork::showAfterMs = showAfter;
-    QVERIFY(cancelled);
+    QVERIFY(storeCancelled);
     QCOMPARE(mApp->messages.last().text, u"Cancelled: no employee was added."_s);
     QCOMPARE(storedRows(*mApp->database, Schema::employees()).size(), 1);
 }

@@ -205,33 +205,36 @@ struct Recorder::Writer
         }
     }
 
-    // `line`: record, action, field, old value, new value, employee.
-    void write(const Utf8Texts &line)
+    // A line begins with the time, user, workstation and table.
+    void begin(Utf8Texts &line) const
+    {
+        line.clear();
+        for (qsizetype field = 0; field < shared.size(); ++field)
+            line.appendUtf8(shared.at(field));
+    }
+
+    // Once the line has its record, action, field, old and new value: its
+    // change number, the seal and the employee.
+    void seal(Utf8Texts &line, QStringView employee)
     {
         char number[24];
         const QByteArrayView numberText(number, std::to_chars(number, number + sizeof number,
                                                               ++link.number).ptr - number);
-        seal.begin(previousHash);
-        for (qsizetype field = 0; field < shared.size(); ++field)
-            seal.addField(shared.at(field));
-        for (qsizetype field = 0; field < 5; ++field)
-            seal.addField(line.at(field));
-        seal.addField(numberText);
-        previousHash = seal.finish();
-        for (qsizetype field = 0; field < shared.size(); ++field)
-            insert.addText(shared.at(field));
-        for (qsizetype field = 0; field < 5; ++field)
-            insert.addText(line.at(field));
-        insert.addText(numberText);
-        insert.addText(previousHash);
-        insert.addText(line.at(5));
+        sealer.begin(previousHash);
+        for (qsizetype field = 0; field < line.size(); ++field)
+            sealer.addField(line.at(field));
+        sealer.addField(numberText);
+        previousHash = sealer.finish();
+        line.appendUtf8(numberText);
+        line.appendUtf8(previousHash);
+        line.append(employee.trimmed());
     }
 
     const TableSchema &table;
     HistoryChain::Link link;
     QByteArray previousHash;
     BatchInsert insert;
-    HistoryChain::Seal seal;
+    HistoryChain::Seal sealer;
     Utf8Texts shared;
     QList<QByteArray> names;
     QList<bool> secret;
@@ -254,36 +257,42 @@ void Recorder::add(const Change &change)
     if (change.action == ChangeAction::Added) {
         writer.values.clear();
         appendAddedValues(writer.table, change, writer.values);
-        addAdded(change.record, change.employee, change.source, writer.values);
+        readyAdded(change.record, change.employee, change.source, writer.values, writer.line);
+        write(writer.line);
         return;
     }
     const QString action = actionName(change.action);
     for (const FieldChange &field : change.fields) {
         const bool secret = writer.table.history.secretFields.contains(field.field);
-        writer.line.clear();
+        writer.begin(writer.line);
         for (const QString &text : {change.record, action, field.field})
             writer.line.append(text);
         writer.line.append(secret ? QStringView() : QStringView(field.oldValue));
         writer.line.append(secret ? QStringView() : QStringView(field.newValue));
-        writer.line.append(QStringView(change.employee).trimmed());
-        writer.write(writer.line);
+        writer.seal(writer.line, change.employee);
+        write(writer.line);
     }
 }
 
-void Recorder::addAdded(const QString &record, const QString &employee, const QString &source,
-                        const Utf8Texts &values)
+void Recorder::readyAdded(const QString &record, const QString &employee, const QString &source,
+                          const Utf8Texts &values, Utf8Texts &line)
 {
     Writer &writer = *mWriter;
     writer.record.clear();
     appendRecord(writer.record, writer.names, values, writer.secret);
-    writer.line.clear();
-    writer.line.append(record);
-    writer.line.append(actionName(ChangeAction::Added));
-    writer.line.append(QStringView());
-    writer.line.append(source);
-    writer.line.appendUtf8(writer.record);
-    writer.line.append(QStringView(employee).trimmed());
-    writer.write(writer.line);
+    writer.begin(line);
+    line.append(record);
+    line.append(actionName(ChangeAction::Added));
+    line.append(QStringView());
+    line.append(source);
+    line.appendUtf8(writer.record);
+    writer.seal(line, employee);
+}
+
+void Recorder::write(const Utf8Texts &line)
+{
+    for (qsizetype field = 0; field < line.size(); ++field)
+        mWriter->insert.addText(line.at(field));
 }
 
 void Recorder::finish()

@@ -86,16 +86,21 @@ public:
     Recorder &operator=(const Recorder &) = delete;
 
     void add(const Change &change);
-    // A row added, its values in UTF-8 in the table's order: the import
-    // has them so for storing the row itself.
-    void addAdded(const QString &record, const QString &employee, const QString &source,
-                  const Utf8Texts &values);
+    // The line of a row added, its values in UTF-8 in the table's order,
+    // made ready to be written: its fields in the history's order, sealed
+    // onto the line made ready before it. Lines are made ready one at a
+    // time, on any thread, and written in the same order; the import makes
+    // the next rows ready while it stores the last ones.
+    void readyAdded(const QString &record, const QString &employee, const QString &source,
+                    const Utf8Texts &values, Utf8Texts &line);
+    void write(const Utf8Texts &line);
     void finish();
 
 private:
     struct Writer;
     std::unique_ptr<Writer> mWriter;
 };
+
 // A restore of the whole database from a backup, in its transaction: one
 // row under no table, with what the backup was and held as its new value.
 void recordRestore(const Database &database, const QString &backup);
