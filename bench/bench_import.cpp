@@ -110,6 +110,9 @@ int run(const QStringList &arguments)
     timer.restart();
     const int added = EmployeeImport::store(*database, plan, rightPath);
     const double storeMs = elapsedMs(timer);
+    timer.restart();
+    database->waitForCheckpoint();
+    const double checkpointMs = elapsedMs(timer);
     const double importMs = readMs + checkMs + storeMs;
     const auto megabytes = [&](const QString &name) {
         return QString::number(double(QFileInfo(scratch.filePath(name)).size()) / 1e6, 'f', 1);
@@ -130,6 +133,8 @@ int run(const QStringList &arguments)
     print(u"  %1 employees added; reading %2, checking %3, storing %4"_s.arg(added).arg(
         ms(readMs), ms(checkMs), ms(storeMs)));
     print(sizes);
+    print(u"  then the log copied into the database file on a thread of its own: %1 more"_s.arg(
+        ms(checkpointMs)));
     reportMs(u"import refused: read, check, list"_s, refusalMs, maxRefusalMs);
     print(u"  %1 problems, %2 lines told"_s.arg(refused.problems.size()).arg(told.size()));
     reportMs(u"workbook export of the same rows"_s, workbookMs, maxWorkbookMs);

@@ -246,34 +246,6 @@ private:
     DateReader mDates;
 };
 
-// SQLite spills a transaction's pages into its log once its page cache
-// (2 MB) is full, which at a hundred thousand employees and their history
-// costs more than the rest of the store: the cache is larger while the
-// import stores, and as it was afterwards.
-class RoomForLargeStore
-{
-public:
-    explicit RoomForLargeStore(const Database &database) : mDb(database.connection())
-    {
-        if (mDb.driverName() != u"QSQLITE")
-            return;
-        QSqlQuery size = runSql(mDb, u"PRAGMA cache_size"_s);
-        mBefore = size.next() ? size.value(0).toString() : QString();
-        runSql(mDb, u"PRAGMA cache_size=-65536"_s);
-    }
-    ~RoomForLargeStore()
-    {
-        if (!mBefore.isEmpty())
-            QSqlQuery(mDb).exec(u"PRAGMA cache_size="_s + mBefore);
-    }
-    RoomForLargeStore(const RoomForLargeStore &) = delete;
-    RoomForLargeStore &operator=(const RoomForLargeStore &) = delete;
-
-private:
-    QSqlDatabase mDb;
-    QString mBefore;
-};
-
 // Each row's id problem (empty when its id is right), rows with the wrong
 // number of fields aside.
 QStringList checkIds(const CsvTable &file, const Columns &columns, QSet<qint64> taken)
@@ -417,8 +389,7 @@ int store(const Database &database, const Plan &plan, const QString &fileName,
     const QString source = u"imported from %1"_s.arg(QFileInfo(fileName).fileName());
     const int idField = employees().fieldIndex(u"id"_s);
     const auto total = int(plan.rows.size());
-    const RoomForLargeStore room(database);
-    database.inWriteTransaction([&] {
+    database.inLargeWriteTransaction([&] {
         BatchInsert insert(database.connection(), employees().name, employees().fields);
         ChangeHistory::Recorder history(database, employees());
         // Rows are made ready (their values in UTF-8, their history line

@@ -2,6 +2,7 @@
 // database is refused without being touched.
 
 #include "database.h"
+#include "appfixture.h"
 #include "datacontrol.h"
 #include "failure.h"
 #include "files.h"
@@ -118,6 +119,8 @@ private slots:
     void reconnectsOnceAfterTheConnectionDrops();
     void saysWhenTheServerCannotBeReached();
     void parsesLocations();
+    void largeWritesLeaveTheConnectionAsItWas_data();
+    void largeWritesLeaveTheConnectionAsItWas();
 
 private:
     TestDatabases mDatabases;
@@ -519,6 +522,49 @@ void TestDatabase::parsesLocations()
         QCOMPARE(failure.reason(), u"The database address postgresql://clerk@db.office:54x2/payroll "
                                    "is not of the form postgresql://user@host:port/dbname."_s);
     }
+}
+
+void TestDatabase::largeWritesLeaveTheConnectionAsItWas_data()
+{
+    createsTheThreeTables_data();
+}
+
+// A large write is stored and visible to others at once; on SQLite its log
+// reaches the database file afterwards, and the connection's cache and
+// checkpoints are as they were, after a failure too.
+void TestDatabase::largeWritesLeaveTheConnectionAsItWas()
+{
+    QFETCH(QString, backend);
+    CORVANE_REQUIRE_BACKEND(backend);
+    auto database = mDatabases.openFresh(backend);
+    const QSqlDatabase db = database->connection();
+    const bool sqlite = backend == u"sqlite"_s;
+    const auto pragmas = [&] {
+        QStringList values;
+        for (const QString &pragma : {u"cache_size"_s, u"wal_autocheckpoint"_s}) {
+            QSqlQuery query = runSql(db, u"PRAGMA "_s + pragma);
+            values << (query.next() ? query.value(0).toString() : QString());
+        }
+        return values;
+    };
+    const QStringList before = sqlite ? pragmas() : QStringList();
+    const qint64 sizeBefore = QFileInfo(mDatabases.sqlitePath()).size();
+    const QString insert = u"INSERT INTO employeedetails (id, \"Full Name\", \"Address\") VALUES (?, ?, ?)"_s;
+    database->inLargeWriteTransaction([&] {
+        for (int id = 1; id <= 2000; ++id)
+            runSql(db, insert, {id, u"Employee %1"_s.arg(id), QString(1000, u'x')});
+    });
+    QVERIFY_THROWS_EXCEPTION(Failure, database->inLargeWriteTransaction([&] {
+        runSql(db, insert, {3000, u"Never stored"_s, QString()});
+        runSql(db, insert, {1, u"A taken id"_s, QString()});
+    }));
+    QCOMPARE(testing::storedRows(*mDatabases.reopen(backend), Schema::employees()).size(), 2000);
+    if (!sqlite)
+        return;
+    database->waitForCheckpoint();
+    QCOMPARE(pragmas(), before);
+    QVERIFY2(QFileInfo(mDatabases.sqlitePath()).size() > sizeBefore + 2'000'000,
+             "the log was not copied into the database file");
 }
 
 QTEST_MAIN(TestDatabase)

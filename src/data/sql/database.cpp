@@ -62,6 +62,7 @@ Database::Database(DatabaseLocation location, QString connectionName)
 
 Database::~Database()
 {
+    waitForCheckpoint();
     removeConnection();
 }
 
@@ -211,6 +212,72 @@ WriteMarks Database::writeTransaction(const std::function<void()> &body, bool ma
         // A transaction cut off before its COMMIT was rolled back by the server.
         [&] { return !committing; });
     return marks;
+}
+
+namespace {
+
+// A setting of the connection changed for as long as this lives.
+class PragmaWhile
+{
+public:
+    PragmaWhile(const QSqlDatabase &db, const QString &pragma, const QString &value) : mDb(db), mPragma(pragma)
+    {
+        QSqlQuery before = runSql(mDb, u"PRAGMA "_s + mPragma);
+        mBefore = before.next() ? before.value(0).toString() : QString();
+        runSql(mDb, u"PRAGMA %1=%2"_s.arg(mPragma, value));
+    }
+    ~PragmaWhile()
+    {
+        if (!mBefore.isEmpty())
+            QSqlQuery(mDb).exec(u"PRAGMA %1=%2"_s.arg(mPragma, mBefore));
+    }
+    PragmaWhile(const PragmaWhile &) = delete;
+    PragmaWhile &operator=(const PragmaWhile &) = delete;
+
+private:
+    QSqlDatabase mDb;
+    QString mPragma;
+    QString mBefore;
+};
+
+// A connection of its own copies the log's pages into the database file,
+// as far as no reader still needs them; the next commit copies the rest. A
+// new connection finds that the database has a log only once it reads.
+void checkpoint(const QByteArray &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK)
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+WriteMarks Database::inLargeWriteTransaction(const std::function<void()> &body) const
+{
+    const QSqlDatabase db = connection();
+    if (db.driverName() != u"QSQLITE")
+        return inWriteTransaction(body);
+    waitForCheckpoint();
+    WriteMarks marks;
+    {
+        // SQLite spills a transaction's pages into its log once its page
+        // cache (2 MB) is full, which at a hundred thousand employees and
+        // their history costs more than the rest of the store.
+        const PragmaWhile room(db, u"cache_size"_s, u"-65536"_s);
+        const PragmaWhile noCheckpoint(db, u"wal_autocheckpoint"_s, u"0"_s);
+        marks = inWriteTransaction(body);
+    }
+    const QByteArray path = sqlite3_db_filename(sqliteHandle(db), "main");
+    mCheckpoint = std::async(std::launch::async, checkpoint, path);
+    return marks;
+}
+
+void Database::waitForCheckpoint() const
+{
+    if (mCheckpoint.valid())
+        mCheckpoint.get();
 }
 
 void Database::read(const std::function<void()> &work) const

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 namespace corvane {
@@ -51,6 +52,15 @@ public:
     // is refused with Failure::Kind::Busy: it would join the open one and be
     // committed or rolled back with it.
     WriteMarks inWriteTransaction(const std::function<void()> &body) const;
+    // The same for a write of a hundred megabytes (an import of a whole
+    // staff). On SQLite its pages get room in memory, and copying its log
+    // into the database file (the checkpoint, a third of the store's time)
+    // is left out of its commit and runs on a thread of its own afterwards,
+    // so that whoever stored it need not wait: the commit alone makes the
+    // write durable, and readers and writers go on meanwhile.
+    WriteMarks inLargeWriteTransaction(const std::function<void()> &body) const;
+    // Waits for such a checkpoint, if one is running.
+    void waitForCheckpoint() const;
     // Runs work that only reads.
     void read(const std::function<void()> &work) const;
 
@@ -104,6 +114,7 @@ private:
     mutable std::unique_ptr<Companion> mCompanion;
     // One of this object's write transactions is open.
     mutable bool mWriting = false;
+    mutable std::future<void> mCheckpoint;
 };
 
 } // namespace corvane
