@@ -113,10 +113,11 @@ private:
 };
 
 // Only 0 to 9, at least one of them.
-bool isDigits(QStringView text)
+template<typename View>
+bool isDigits(View text)
 {
     return !text.isEmpty()
-           && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+           && std::all_of(text.begin(), text.end(), [](auto c) { return c >= u'0' && c <= u'9'; });
 }
 
 bool readsAsMoney(const QString &text)
@@ -158,7 +159,54 @@ private:
     QSet<qint64> mTaken;
 };
 
-// Checks one row and puts its values in the table's order; its problems.
+// One row's values in the table's order, as the file has them in UTF-8 (a
+// field the file lacks is empty), some of them replaced by the checks.
+class RowValues
+{
+public:
+    explicit RowValues(const QList<int> &fieldOf)
+        : mColumnOf(employees().fields.size(), -1), mReplaced(employees().fields.size())
+    {
+        for (qsizetype column = 0; column < fieldOf.size(); ++column)
+            mColumnOf[fieldOf.at(column)] = int(column);
+    }
+
+    void start(const PackedRow &fields)
+    {
+        mFields = &fields;
+        std::fill(mIsReplaced.begin(), mIsReplaced.end(), false);
+        mIsReplaced.resize(mColumnOf.size(), false);
+    }
+    QByteArrayView utf8(int field) const
+    {
+        if (mIsReplaced.at(field))
+            return mReplaced.at(field);
+        const int column = mColumnOf.at(field);
+        return column < 0 ? QByteArrayView() : mFields->utf8(column);
+    }
+    QString text(int field) const { return QString::fromUtf8(utf8(field)); }
+    void replace(int field, const QString &text)
+    {
+        mReplaced[field] = text.toUtf8();
+        mIsReplaced[field] = true;
+    }
+    // The row as it is stored; `texts` is room to build it in.
+    PackedRow packed(Utf8Texts &texts) const
+    {
+        texts.clear();
+        for (int field = 0; field < mColumnOf.size(); ++field)
+            texts.appendUtf8(utf8(field));
+        return PackedRow::of(texts);
+    }
+
+private:
+    QList<int> mColumnOf;
+    QList<QByteArray> mReplaced;
+    QList<bool> mIsReplaced;
+    const PackedRow *mFields = nullptr;
+};
+
+// Checks one row's values and puts right the ones it derives; its problems.
 class RowCheck
 {
 public:
@@ -169,41 +217,40 @@ public:
     }
 
     // `idProblem`: why IdCheck refused the row's id, if it did.
-    QList<Problem> check(int line, QStringList &values, const QString &idProblem) const
+    QList<Problem> check(int line, RowValues &values, const QString &idProblem) const
     {
         QList<Problem> problems;
         auto refuse = [&](const char16_t *column, const QString &reason) {
             problems.append({line, field(column), reason});
         };
-        auto value = [&](const char16_t *column) -> QString & {
-            return values[mFieldIndex.value(QStringView(column))];
-        };
+        auto index = [&](const char16_t *column) { return mFieldIndex.value(QStringView(column)); };
+        auto value = [&](const char16_t *column) { return values.text(index(column)); };
         if (idProblem.isEmpty())
-            value(u"id") = QString::number(value(u"id").trimmed().toLongLong());
+            values.replace(index(u"id"), QString::number(value(u"id").trimmed().toLongLong()));
         else
             refuse(u"id", idProblem);
         if (value(u"Full Name").trimmed().isEmpty())
             refuse(u"Full Name", u"no name is given"_s);
         for (const char16_t *column : {u"Date of Birth", u"Date of Joining"}) {
-            QString &date = value(column);
+            const QString date = value(column);
             if (date.trimmed().isEmpty())
                 continue;
             if (const std::optional<QDate> read = mDates.read(date.trimmed()))
-                date = mDates.stored(*read);
+                values.replace(index(column), mDates.stored(*read));
             else
                 refuse(column, u"\"%1\" is no date (day/month/year)"_s.arg(date));
         }
-        checkDesignation(value(u"Designation"), value(u"Pay Band"), value(u"Grade Pay"), refuse);
-        const QString &salary = value(u"Salary (Basic Pay)");
+        checkDesignation(values, refuse);
+        const QString salary = value(u"Salary (Basic Pay)");
         if (!salary.trimmed().isEmpty() && !readsAsMoney(salary.trimmed()))
             refuse(u"Salary (Basic Pay)", u"\"%1\" is no amount"_s.arg(salary));
         static const QStringList genders{u"Male"_s, u"Female"_s, u"Other"_s};
         static const QStringList castes{u"OBC"_s, u"Sc/St"_s, u"Genral"_s};
         checkOption(value(u"Gender"), genders, u"Gender", refuse);
         checkOption(value(u"Castmain"), castes, u"Castmain", refuse);
-        const QString &contact = value(u"Contact Number");
+        const QByteArrayView contact = values.utf8(index(u"Contact Number"));
         if (!contact.isEmpty() && !isDigits(contact))
-            refuse(u"Contact Number", u"\"%1\" is not only digits"_s.arg(contact));
+            refuse(u"Contact Number", u"\"%1\" is not only digits"_s.arg(QString::fromUtf8(contact)));
         return problems;
     }
 
@@ -211,9 +258,9 @@ private:
     // A pay band or grade pay left out follows from the designation, as on
     // the main screen; one given must agree with it.
     template<typename Refuse>
-    void checkDesignation(const QString &title, QString &payBand, QString &gradePay,
-                          const Refuse &refuse) const
+    void checkDesignation(RowValues &values, const Refuse &refuse) const
     {
+        const QString title = values.text(mFieldIndex.value(u"Designation"));
         if (title.isEmpty())
             return;
         const std::optional<Designation> known = findDesignation(mDesignations, title);
@@ -221,14 +268,15 @@ private:
             refuse(u"Designation", u"\"%1\" is no designation of the register"_s.arg(title));
             return;
         }
-        const std::pair<QString *, const QString *> derived[] = {{&payBand, &known->payBand},
-                                                                 {&gradePay, &known->gradePay}};
-        for (const auto &[given, follows] : derived) {
-            if (given->isEmpty())
-                *given = *follows;
-            else if (*given != *follows)
-                refuse(given == &payBand ? u"Pay Band" : u"Grade Pay",
-                       u"\"%1\" is not that of %2 (%3)"_s.arg(*given, title, *follows));
+        const std::pair<const char16_t *, const QString *> derived[] = {
+            {u"Pay Band", &known->payBand}, {u"Grade Pay", &known->gradePay}};
+        for (const auto &[column, follows] : derived) {
+            const int index = mFieldIndex.value(QStringView(column));
+            const QString given = values.text(index);
+            if (given.isEmpty())
+                values.replace(index, *follows);
+            else if (given != *follows)
+                refuse(column, u"\"%1\" is not that of %2 (%3)"_s.arg(given, title, *follows));
         }
     }
 
@@ -250,13 +298,13 @@ private:
 // number of fields aside.
 QStringList checkIds(const CsvTable &file, const Columns &columns, QSet<qint64> taken)
 {
-    const qsizetype idColumn = columns.fieldOf.indexOf(employees().fieldIndex(u"id"_s));
+    const auto idColumn = int(columns.fieldOf.indexOf(employees().fieldIndex(u"id"_s)));
     IdCheck ids(std::move(taken));
     QStringList problems(file.records.size());
     for (qsizetype row = 0; row < file.records.size(); ++row) {
-        const QStringList &fields = file.records.at(row).fields;
-        if (fields.size() == columns.fieldOf.size())
-            problems[row] = ids.problemOf(fields.at(idColumn));
+        const PackedRow &fields = file.records.at(row).fields;
+        if (fields.fieldCount() == columns.fieldOf.size())
+            problems[row] = ids.problemOf(fields.text(idColumn));
     }
     return problems;
 }
@@ -277,6 +325,8 @@ Plan checkRows(const RowsToCheck &what, int from, int to, const std::function<vo
 {
     Plan plan;
     const RowCheck rowCheck(what.designations);
+    RowValues values(what.columns.fieldOf);
+    Utf8Texts texts;
     const qsizetype columns = what.columns.fieldOf.size();
     plan.rows.reserve(to - from);
     for (int row = from; row < to; ++row) {
@@ -287,17 +337,15 @@ Plan checkRows(const RowsToCheck &what, int from, int to, const std::function<vo
                 done(row - from);
         }
         const CsvTable::Record &record = what.file.records.at(row);
-        if (record.fields.size() != columns) {
+        if (record.fields.fieldCount() != columns) {
             plan.problems.append({record.line, {},
-                                  u"%1 fields where the header has %2"_s.arg(record.fields.size())
+                                  u"%1 fields where the header has %2"_s.arg(record.fields.fieldCount())
                                       .arg(columns)});
             continue;
         }
-        QStringList values(employees().fields.size(), u""_s);
-        for (qsizetype column = 0; column < columns; ++column)
-            values[what.columns.fieldOf.at(column)] = record.fields.at(column);
+        values.start(record.fields);
         plan.problems << rowCheck.check(record.line, values, what.idProblems.at(row));
-        plan.rows << values;
+        plan.rows << values.packed(texts);
         plan.lines << record.line;
     }
     return plan;
@@ -320,7 +368,6 @@ private:
 struct ReadyRow
 {
     qint64 id = 0;
-    Utf8Texts values;
     Utf8Texts history;
 };
 
@@ -392,19 +439,16 @@ int store(const Database &database, const Plan &plan, const QString &fileName,
     database.inLargeWriteTransaction([&] {
         BatchInsert insert(database.connection(), employees().name, employees().fields);
         ChangeHistory::Recorder history(database, employees());
-        // Rows are made ready (their values in UTF-8, their history line
-        // sealed) a step ahead on another thread while this one stores them.
+        // Rows are made ready (their history line built and sealed) a step
+        // ahead on another thread while this one stores them.
         auto ready = [&](int from, QList<ReadyRow> &rows) {
             rows.resize(std::min(rowsPerStep, total - from));
             for (int row = 0; row < rows.size(); ++row) {
-                const QStringList &values = plan.rows.at(from + row);
+                const PackedRow &values = plan.rows.at(from + row);
                 ReadyRow &ready = rows[row];
-                ready.values.clear();
-                for (const QString &value : values)
-                    ready.values.append(value);
-                const QString id = values.at(idField).trimmed();
+                const QString id = values.text(idField);
                 ready.id = id.toLongLong();
-                history.readyAdded(id, id, source, ready.values, ready.history);
+                history.readyAdded(id, id, source, values.view(), ready.history);
             }
         };
         QList<ReadyRow> current, next;
@@ -413,14 +457,15 @@ int store(const Database &database, const Plan &plan, const QString &fileName,
             std::future<void> readying;
             if (done + rowsPerStep < total)
                 readying = std::async(std::launch::async, ready, done + rowsPerStep, std::ref(next));
-            for (const ReadyRow &row : std::as_const(current)) {
-                for (qsizetype index = 0; index < row.values.size(); ++index) {
+            for (int row = 0; row < current.size(); ++row) {
+                const PackedRow &values = plan.rows.at(done + row);
+                for (int index = 0; index < values.fieldCount(); ++index) {
                     if (index == idField)
-                        insert.add(row.id);
+                        insert.add(current.at(row).id);
                     else
-                        insert.addText(row.values.at(index));
+                        insert.addText(values.utf8(index));
                 }
-                history.write(row.history);
+                history.write(current.at(row).history);
             }
             if (readying.valid())
                 readying.get();

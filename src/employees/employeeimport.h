@@ -31,7 +31,7 @@ struct Problem
 struct Plan
 {
     // Every row to store, its values in the employees table's order.
-    QList<QStringList> rows;
+    QList<PackedRow> rows;
     // The file's line of each row.
     QList<int> lines;
     QList<Problem> problems;

@@ -154,7 +154,7 @@ void ImportScreen::showPreview(const CsvTable &file)
     mPreviewModel->setHorizontalHeaderLabels(file.header);
     for (qsizetype row = 0; row < std::min<qsizetype>(previewRows, file.records.size()); ++row) {
         QList<QStandardItem *> items;
-        for (const QString &value : file.records.at(row).fields)
+        for (const QString &value : file.records.at(row).fields.texts())
             items << new QStandardItem(value);
         mPreviewModel->appendRow(items);
     }

@@ -30,7 +30,7 @@ QString joined(const CsvTable &table)
 {
     QStringList lines{table.header.join(u'|')};
     for (const CsvTable::Record &record : table.records)
-        lines << QString::number(record.line) + u':' + record.fields.join(u'|');
+        lines << QString::number(record.line) + u':' + record.fields.texts().join(u'|');
     return lines.join(u'\n');
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "packedrow.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -13,6 +15,9 @@ namespace corvane {
 // quotes them, lines ending in CRLF or LF. A leading apostrophe before a
 // formula-looking field (=, +, -, @, a tab or a carriage return), which our
 // export writes so that a spreadsheet shows the text, is taken off again.
+//
+// The records' fields are kept in UTF-8, one buffer per record: a hundred
+// thousand rows take about what the file takes, not eight times as much.
 struct CsvTable
 {
     QStringList header;
@@ -20,7 +25,7 @@ struct CsvTable
     {
         // The line of the file the record begins on, the header being line 1.
         int line;
-        QStringList fields;
+        PackedRow fields;
     };
     QList<Record> records;
 };

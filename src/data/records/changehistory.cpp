@@ -3,6 +3,7 @@
 #include "batchinsert.h"
 #include "database.h"
 #include "historychain.h"
+#include "packedrow.h"
 #include "schema.h"
 #include "sqlrun.h"
 #include "utf8texts.h"
@@ -118,15 +119,15 @@ void appendJsonString(QByteArray &out, QByteArrayView utf8)
 
 // {"id": "7", "Full Name": "Asha Rao"}: `names` already quoted with their
 // colon ("\"id\": "), one per value; a secret one's value left empty.
-void appendRecord(QByteArray &out, const QList<QByteArray> &names, const Utf8Texts &values,
+void appendRecord(QByteArray &out, const QList<QByteArray> &names, const RowView &values,
                   const QList<bool> &secret = {})
 {
     out += '{';
-    for (qsizetype field = 0; field < values.size(); ++field) {
+    for (int field = 0; field < values.fieldCount(); ++field) {
         if (field > 0)
             out += ", ";
         out += names.at(field);
-        appendJsonString(out, secret.value(field) ? QByteArrayView() : values.at(field));
+        appendJsonString(out, secret.value(field) ? QByteArrayView() : values.utf8(field));
     }
     out += '}';
 }
@@ -166,7 +167,7 @@ QString addedRecord(const QList<FieldChange> &fields)
         values.append(field.newValue);
     }
     QByteArray record;
-    appendRecord(record, names, values);
+    appendRecord(record, names, PackedRow::of(values).view());
     return QString::fromUtf8(record);
 }
 
@@ -257,7 +258,8 @@ void Recorder::add(const Change &change)
     if (change.action == ChangeAction::Added) {
         writer.values.clear();
         appendAddedValues(writer.table, change, writer.values);
-        readyAdded(change.record, change.employee, change.source, writer.values, writer.line);
+        readyAdded(change.record, change.employee, change.source, PackedRow::of(writer.values).view(),
+                   writer.line);
         write(writer.line);
         return;
     }
@@ -275,7 +277,7 @@ void Recorder::add(const Change &change)
 }
 
 void Recorder::readyAdded(const QString &record, const QString &employee, const QString &source,
-                          const Utf8Texts &values, Utf8Texts &line)
+                          const RowView &values, Utf8Texts &line)
 {
     Writer &writer = *mWriter;
     writer.record.clear();

@@ -11,6 +11,7 @@ namespace corvane {
 
 class Database;
 struct TableSchema;
+class RowView;
 class Utf8Texts;
 
 enum class ChangeAction { Added, Changed, Deleted, Restored };
@@ -92,7 +93,7 @@ public:
     // time, on any thread, and written in the same order; the import makes
     // the next rows ready while it stores the last ones.
     void readyAdded(const QString &record, const QString &employee, const QString &source,
-                    const Utf8Texts &values, Utf8Texts &line);
+                    const RowView &values, Utf8Texts &line);
     void write(const Utf8Texts &line);
     void finish();
 

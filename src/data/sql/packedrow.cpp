@@ -1,5 +1,7 @@
 #include "packedrow.h"
 
+#include "utf8texts.h"
+
 #include <cstring>
 
 namespace corvane {
@@ -31,6 +33,24 @@ QStringList RowView::texts() const
     for (int field = 0; field < mFieldCount; ++field)
         result.append(text(field));
     return result;
+}
+
+PackedRow PackedRow::of(const Utf8Texts &texts, qint64 key)
+{
+    PackedRow row;
+    row.mKey = key;
+    row.mFieldCount = int(texts.size());
+    const qsizetype header = texts.size() * sizeof(Offset);
+    row.mData.resize(header + texts.bytes().size());
+    char *data = row.mData.data();
+    Offset end = 0;
+    for (qsizetype field = 0; field < texts.size(); ++field) {
+        end += Offset(texts.at(field).size());
+        std::memcpy(data + field * sizeof(Offset), &end, sizeof(Offset));
+    }
+    if (!texts.bytes().isEmpty())
+        std::memcpy(data + header, texts.bytes().data(), size_t(texts.bytes().size()));
+    return row;
 }
 
 PackedRow::Builder::Builder(int fieldCount)

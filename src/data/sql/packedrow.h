@@ -7,6 +7,8 @@
 
 namespace corvane {
 
+class Utf8Texts;
+
 // One row laid out as the end offsets of its fields (32 bits each) followed
 // by their UTF-8 bytes. A view does not own the bytes: it is valid while the
 // snapshot or the PackedRow it came from lives.
@@ -36,6 +38,8 @@ class PackedRow
 {
 public:
     PackedRow() = default;
+    // The texts as a row of their own, in one allocation.
+    static PackedRow of(const Utf8Texts &texts, qint64 key = 0);
 
     // Builds a row field by field: call add() once per field, in order.
     class Builder

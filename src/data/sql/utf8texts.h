@@ -21,6 +21,8 @@ public:
 
     qsizetype size() const { return mEnds.size(); }
     QByteArrayView at(qsizetype index) const;
+    // All the texts one after the other.
+    QByteArrayView bytes() const { return QByteArrayView(mBytes.constData(), mUsed); }
 
 private:
     char *room(qsizetype most);
