@@ -530,8 +530,8 @@ void TestDatabase::largeWritesLeaveTheConnectionAsItWas_data()
 }
 
 // A large write is stored and visible to others at once; on SQLite its log
-// reaches the database file afterwards, and the connection's cache and
-// checkpoints are as they were, after a failure too.
+// reaches the database file afterwards, and the connection checkpoints as
+// it did, after a failure too.
 void TestDatabase::largeWritesLeaveTheConnectionAsItWas()
 {
     QFETCH(QString, backend);

@@ -262,10 +262,6 @@ WriteMarks Database::inLargeWriteTransaction(const std::function<void()> &body) 
     waitForCheckpoint();
     WriteMarks marks;
     {
-        // SQLite spills a transaction's pages into its log once its page
-        // cache (2 MB) is full, which at a hundred thousand employees and
-        // their history costs more than the rest of the store.
-        const PragmaWhile room(db, u"cache_size"_s, u"-65536"_s);
         const PragmaWhile noCheckpoint(db, u"wal_autocheckpoint"_s, u"0"_s);
         marks = inWriteTransaction(body);
     }

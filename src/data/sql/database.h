@@ -53,11 +53,12 @@ public:
     // committed or rolled back with it.
     WriteMarks inWriteTransaction(const std::function<void()> &body) const;
     // The same for a write of a hundred megabytes (an import of a whole
-    // staff). On SQLite its pages get room in memory, and copying its log
-    // into the database file (the checkpoint, a third of the store's time)
-    // is left out of its commit and runs on a thread of its own afterwards,
-    // so that whoever stored it need not wait: the commit alone makes the
-    // write durable, and readers and writers go on meanwhile.
+    // staff). On SQLite, copying its log into the database file (the
+    // checkpoint, a fifth of the store's time) is left out of its commit and
+    // runs on a thread of its own afterwards, so that whoever stored it need
+    // not wait: the commit alone makes the write durable, and readers and
+    // writers go on meanwhile. (A larger page cache than SQLite's 2 MB made
+    // such a write no faster.)
     WriteMarks inLargeWriteTransaction(const std::function<void()> &body) const;
     // Waits for such a checkpoint, if one is running.
     void waitForCheckpoint() const;
