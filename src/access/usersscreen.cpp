@@ -71,6 +71,14 @@ UsersScreen::UsersScreen(AppContext &context)
         if (shown == name())
             untrapped([this] { showAccounts(pickedUserId()); });
     });
+    // Left open across a logout, the window lists the accounts again only
+    // for a session that may manage them.
+    connect(&Session::notices(), &Session::changed, this, [this] {
+        if (!Rights::allowed(Right::ManageUsers))
+            mModel->setRowCount(0);
+        else if (isVisible())
+            untrapped([this] { showAccounts(pickedUserId()); });
+    });
     resize(640, 480);
 }
 

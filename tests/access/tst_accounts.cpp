@@ -515,9 +515,12 @@ void TestAccounts::lastAdministratorIsProtected()
     control<QComboBox>(users, u"cmbrole"_s)->setCurrentText(u"Viewer"_s);
     click(users, u"btnchangerole"_s);
     QCOMPARE(usersListed(users).last(), u"boss|Viewer|Yes"_s);
-    // The Users window is for Administrators only.
+    // The Users window is for Administrators only: left open, it lists no
+    // account once nobody, or a Viewer, is logged in.
     logOut();
+    QVERIFY(usersListed(users).isEmpty());
     Screen *main = logIn(u"boss"_s, ownPassword(u"boss"_s));
+    QVERIFY(usersListed(users).isEmpty());
     checkKeptOut(main, {u"users"_s}, refusal(u"Viewer"_s, u"manage the users"_s));
     checkKeptOut(users, {u"btnadduser"_s, u"btndisable"_s},
                  refusal(u"Viewer"_s, u"manage the users"_s));
