@@ -184,10 +184,5 @@ int main(int argc, char *argv[])
     // The report is drawn with fonts, on no screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    try {
-        return run(app.arguments());
-    } catch (const Failure &failure) {
-        print(u"failed: %1"_s.arg(failure.reason()));
-    }
-    return 1;
+    return bench::runPrintingFailure(run);
 }

@@ -544,14 +544,7 @@ int main(int argc, char *argv[])
 {
     // The SQL driver is a plugin, found through the application's paths.
     QCoreApplication app(argc, argv);
-    try {
-        return run(app.arguments());
-    } catch (const Failure &failure) {
-        print(u"failed: %1"_s.arg(failure.reason()));
-    } catch (const std::exception &error) {
-        print(u"failed: %1"_s.arg(QString::fromUtf8(error.what())));
-    }
-    return 1;
+    return bench::runPrintingFailure(run);
 }
 
 #include "bench_datacontrol.moc"

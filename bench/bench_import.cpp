@@ -147,10 +147,5 @@ int run(const QStringList &arguments)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    try {
-        return run(app.arguments());
-    } catch (const Failure &failure) {
-        print(u"failed: %1"_s.arg(failure.reason()));
-    }
-    return 1;
+    return runPrintingFailure(run);
 }

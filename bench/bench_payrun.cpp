@@ -211,12 +211,5 @@ int main(int argc, char *argv[])
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    try {
-        return run(app.arguments());
-    } catch (const Failure &failure) {
-        print(u"failed: %1"_s.arg(failure.reason()));
-    } catch (const std::exception &error) {
-        print(u"failed: %1"_s.arg(QString::fromUtf8(error.what())));
-    }
-    return 1;
+    return runPrintingFailure(run);
 }

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "failure.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -12,6 +13,18 @@
 using namespace Qt::StringLiterals;
 
 namespace corvane::bench {
+
+int runPrintingFailure(const std::function<int(const QStringList &arguments)> &run)
+{
+    try {
+        return run(QCoreApplication::arguments());
+    } catch (const Failure &failure) {
+        print(u"failed: %1"_s.arg(failure.reason()));
+    } catch (const std::exception &error) {
+        print(u"failed: %1"_s.arg(QString::fromUtf8(error.what())));
+    }
+    return 1;
+}
 
 void print(const QString &line)
 {

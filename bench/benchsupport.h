@@ -12,6 +12,7 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
@@ -23,6 +24,9 @@ class Database;
 namespace corvane::bench {
 
 void print(const QString &line);
+
+// Runs a benchmark on the program's arguments; its failure printed, and 1.
+int runPrintingFailure(const std::function<int(const QStringList &arguments)> &run);
 
 // One employee as the register would hold it. The values are kept close to
 // real ones in length and shape, since the cost of a read grows with bytes.
