@@ -1,7 +1,5 @@
 #include "packedrow.h"
 
-#include "utf8texts.h"
-
 #include <cstring>
 
 namespace corvane {
@@ -53,37 +51,24 @@ PackedRow PackedRow::of(const Utf8Texts &texts, qint64 key)
     return row;
 }
 
-PackedRow::Builder::Builder(int fieldCount)
-    : mFieldCount(fieldCount)
-{
-    mData.reserve(fieldCount * (sizeof(Offset) + 16));
-    mData.resize(fieldCount * sizeof(Offset));
-}
+PackedRow::Builder::Builder(int fieldCount) : mFieldCount(fieldCount) {}
 
 void PackedRow::Builder::add(const char *utf8, qsizetype size)
 {
-    Q_ASSERT(mAdded < mFieldCount);
-    mData.append(utf8, size);
-    const Offset end = Offset(mData.size() - mFieldCount * sizeof(Offset));
-    std::memcpy(mData.data() + mAdded * sizeof(Offset), &end, sizeof(Offset));
-    ++mAdded;
+    Q_ASSERT(mTexts.size() < mFieldCount);
+    mTexts.appendUtf8(QByteArrayView(utf8, size));
 }
 
 void PackedRow::Builder::add(const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    add(utf8.constData(), utf8.size());
+    Q_ASSERT(mTexts.size() < mFieldCount);
+    mTexts.append(text);
 }
 
 PackedRow PackedRow::Builder::finish(qint64 key)
 {
-    Q_ASSERT(mAdded == mFieldCount);
-    PackedRow row;
-    row.mKey = key;
-    row.mFieldCount = mFieldCount;
-    mData.squeeze();
-    row.mData = std::move(mData);
-    return row;
+    Q_ASSERT(mTexts.size() == mFieldCount);
+    return PackedRow::of(mTexts, key);
 }
 
 } // namespace corvane

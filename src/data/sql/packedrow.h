@@ -1,13 +1,13 @@
 #pragma once
 
+#include "utf8texts.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 namespace corvane {
-
-class Utf8Texts;
 
 // One row laid out as the end offsets of its fields (32 bits each) followed
 // by their UTF-8 bytes. A view does not own the bytes: it is valid while the
@@ -52,8 +52,7 @@ public:
 
     private:
         int mFieldCount;
-        int mAdded = 0;
-        QByteArray mData;
+        Utf8Texts mTexts;
     };
 
     RowView view() const { return RowView(mData.constData(), mFieldCount, mKey); }
