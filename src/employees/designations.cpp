@@ -32,6 +32,16 @@ std::optional<Designation> findDesignation(const QList<Designation> &designation
     return std::nullopt;
 }
 
+QStringList genderOptions()
+{
+    return {u"Male"_s, u"Female"_s, u"Other"_s};
+}
+
+QStringList casteOptions()
+{
+    return {u"OBC"_s, u"Sc/St"_s, u"Genral"_s};
+}
+
 qint16 ageInYears(const QDate &birth, const QDate &joining)
 {
     return qint16(joining.year() - birth.year());

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -30,6 +31,11 @@ QList<Designation> storedDesignations(const Database &database);
 // nothing trimmed), if any.
 std::optional<Designation> findDesignation(const QList<Designation> &designations,
                                            const QString &title);
+
+// What the main screen offers as options for gender and caste, in its order;
+// the import takes these and no others. The texts are the system's own.
+QStringList genderOptions();
+QStringList casteOptions();
 
 // Age in whole years: the year of joining minus the year of birth; months and
 // days play no part.

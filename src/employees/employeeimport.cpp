@@ -133,6 +133,13 @@ bool readsAsMoney(const QString &text)
     return false;
 }
 
+// An id as IdCheck judged it: its number, or why it is refused.
+struct IdVerdict
+{
+    qint64 number = 0;
+    QString problem;
+};
+
 // Whether an id is new depends on every row before it: ids are checked row
 // after row, before the rows' other checks run side by side.
 class IdCheck
@@ -140,19 +147,18 @@ class IdCheck
 public:
     explicit IdCheck(QSet<qint64> taken) : mTaken(std::move(taken)) {}
 
-    // Why the id is refused; empty when it is right.
-    QString problemOf(const QString &id)
+    IdVerdict judge(const QString &id)
     {
         bool ok = false;
         const QString trimmed = id.trimmed();
         const QStringView digits = trimmed.startsWith(u'-') ? QStringView(trimmed).sliced(1) : trimmed;
         const qint64 number = isDigits(digits) ? trimmed.toLongLong(&ok) : 0;
         if (!ok)
-            return u"\"%1\" is not a whole number the register takes"_s.arg(id);
+            return {0, u"\"%1\" is not a whole number the register takes"_s.arg(id)};
         if (mTaken.contains(number))
-            return u"%1 is the id of an employee already, or of an earlier row"_s.arg(number);
+            return {number, u"%1 is the id of an employee already, or of an earlier row"_s.arg(number)};
         mTaken.insert(number);
-        return {};
+        return {number, {}};
     }
 
 private:
@@ -165,7 +171,8 @@ class RowValues
 {
 public:
     explicit RowValues(const QList<int> &fieldOf)
-        : mColumnOf(employees().fields.size(), -1), mReplaced(employees().fields.size())
+        : mColumnOf(employees().fields.size(), -1), mReplaced(employees().fields.size()),
+          mIsReplaced(employees().fields.size(), false)
     {
         for (qsizetype column = 0; column < fieldOf.size(); ++column)
             mColumnOf[fieldOf.at(column)] = int(column);
@@ -174,8 +181,7 @@ public:
     void start(const PackedRow &fields)
     {
         mFields = &fields;
-        std::fill(mIsReplaced.begin(), mIsReplaced.end(), false);
-        mIsReplaced.resize(mColumnOf.size(), false);
+        mIsReplaced.fill(false);
     }
     QByteArrayView utf8(int field) const
     {
@@ -216,8 +222,8 @@ public:
             mFieldIndex.insert(employees().fields.at(index), index);
     }
 
-    // `idProblem`: why IdCheck refused the row's id, if it did.
-    QList<Problem> check(int line, RowValues &values, const QString &idProblem) const
+    // `id`: the row's id as IdCheck judged it.
+    QList<Problem> check(int line, RowValues &values, const IdVerdict &id) const
     {
         QList<Problem> problems;
         auto refuse = [&](const char16_t *column, const QString &reason) {
@@ -225,10 +231,10 @@ public:
         };
         auto index = [&](const char16_t *column) { return mFieldIndex.value(QStringView(column)); };
         auto value = [&](const char16_t *column) { return values.text(index(column)); };
-        if (idProblem.isEmpty())
-            values.replace(index(u"id"), QString::number(value(u"id").trimmed().toLongLong()));
+        if (id.problem.isEmpty())
+            values.replace(index(u"id"), QString::number(id.number));
         else
-            refuse(u"id", idProblem);
+            refuse(u"id", id.problem);
         if (value(u"Full Name").trimmed().isEmpty())
             refuse(u"Full Name", u"no name is given"_s);
         for (const char16_t *column : {u"Date of Birth", u"Date of Joining"}) {
@@ -244,8 +250,8 @@ public:
         const QString salary = value(u"Salary (Basic Pay)");
         if (!salary.trimmed().isEmpty() && !readsAsMoney(salary.trimmed()))
             refuse(u"Salary (Basic Pay)", u"\"%1\" is no amount"_s.arg(salary));
-        static const QStringList genders{u"Male"_s, u"Female"_s, u"Other"_s};
-        static const QStringList castes{u"OBC"_s, u"Sc/St"_s, u"Genral"_s};
+        static const QStringList genders = genderOptions();
+        static const QStringList castes = casteOptions();
         checkOption(value(u"Gender"), genders, u"Gender", refuse);
         checkOption(value(u"Castmain"), castes, u"Castmain", refuse);
         const QByteArrayView contact = values.utf8(index(u"Contact Number"));
@@ -294,19 +300,18 @@ private:
     DateReader mDates;
 };
 
-// Each row's id problem (empty when its id is right), rows with the wrong
-// number of fields aside.
-QStringList checkIds(const CsvTable &file, const Columns &columns, QSet<qint64> taken)
+// Each row's id judged, rows with the wrong number of fields aside.
+QList<IdVerdict> checkIds(const CsvTable &file, const Columns &columns, QSet<qint64> taken)
 {
     const auto idColumn = int(columns.fieldOf.indexOf(employees().fieldIndex(u"id"_s)));
     IdCheck ids(std::move(taken));
-    QStringList problems(file.records.size());
+    QList<IdVerdict> verdicts(file.records.size());
     for (qsizetype row = 0; row < file.records.size(); ++row) {
         const PackedRow &fields = file.records.at(row).fields;
         if (fields.fieldCount() == columns.fieldOf.size())
-            problems[row] = ids.problemOf(fields.text(idColumn));
+            verdicts[row] = ids.judge(fields.text(idColumn));
     }
-    return problems;
+    return verdicts;
 }
 
 // What the checks of a file's rows share.
@@ -315,7 +320,7 @@ struct RowsToCheck
     const CsvTable &file;
     const Columns &columns;
     const QList<Designation> &designations;
-    const QStringList &idProblems;
+    const QList<IdVerdict> &ids;
 };
 
 // The rows from `from` to `to` checked, as a part of the plan; `done` (if
@@ -344,7 +349,7 @@ Plan checkRows(const RowsToCheck &what, int from, int to, const std::function<vo
             continue;
         }
         values.start(record.fields);
-        plan.problems << rowCheck.check(record.line, values, what.idProblems.at(row));
+        plan.problems << rowCheck.check(record.line, values, what.ids.at(row));
         plan.rows << values.packed(texts);
         plan.lines << record.line;
     }
@@ -380,11 +385,11 @@ Plan check(const CsvTable &file, const Database &database,
     if (!columns.problems.isEmpty())
         return {{}, {}, columns.problems};
     const QList<Designation> designations = storedDesignations(database);
-    const QStringList idProblems = checkIds(file, columns, storedIds(database));
+    const QList<IdVerdict> ids = checkIds(file, columns, storedIds(database));
     const auto total = int(file.records.size());
     const auto rows = [&](int from, int to, const std::function<void(int done)> &done,
                           const std::atomic<bool> &stop) {
-        return checkRows({file, columns, designations, idProblems}, from, to, done, stop);
+        return checkRows({file, columns, designations, ids}, from, to, done, stop);
     };
     // The second half on another thread. Should this one stop (a cancel),
     // the other is told to before it is waited for.

@@ -218,12 +218,12 @@ QWidget *MainScreen::buildRecordColumn(QWidget *parent)
     };
     // Created in reading order, which is the order the Tab key follows.
     const QList<QWidget *> genders = options({u"genderopt1"_s, u"genderopt2"_s, u"genderopt3"_s},
-                                             {u"Male"_s, u"Female"_s, u"Other"_s});
+                                             genderOptions());
     mControls.txtgender = boundBox(column, u"txtgender"_s, u"Gender"_s, u"Gender"_s);
     addLine(u"lblgender"_s, u"Gender :"_s,
             row({genders[0], genders[1], genders[2], mControls.txtgender}));
     const QList<QWidget *> castes = options({u"castopt1"_s, u"castopt2"_s, u"castopt3"_s},
-                                            {u"OBC"_s, u"Sc/St"_s, u"Genral"_s});
+                                            casteOptions());
     mControls.txtcastmain = boundBox(column, u"txtcastmain"_s, u"Castmain"_s, u"Cast"_s);
     addLine(u"lblcast"_s, u"Cast :"_s,
             row({castes[0], castes[1], castes[2], mControls.txtcastmain,
