@@ -6,10 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
-#include <cstring>
 #include <future>
 
 using namespace Qt::StringLiterals;

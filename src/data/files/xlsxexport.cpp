@@ -272,14 +272,11 @@ bool XlsxWriter::writeNumber(int column, QByteArrayView utf8)
 
 bool XlsxWriter::writeDate(int column, QByteArrayView utf8)
 {
-    const QByteArray key = QByteArray::fromRawData(utf8.data(), utf8.size());
-    auto found = mDates.constFind(key);
-    if (found == mDates.cend())
-        found = mDates.insert(utf8.toByteArray(), parseShortDate(QString::fromUtf8(utf8)));
-    if (!fitsACell(*found))
+    const std::optional<QDate> stored = mStoredDates.read(QString::fromUtf8(utf8));
+    if (!stored || !fitsACell(*stored))
         return false;
     fit(column, 10);
-    lxw_datetime date = cellDate(*found);
+    lxw_datetime date = cellDate(*stored);
     check(worksheet_write_datetime(mSheet, lxw_row_t(mRow), lxw_col_t(column), &date, mDate));
     return true;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "dates.h"
 #include "rowexport.h"
 
 #include <QByteArray>
 #include <QDate>
-#include <QHash>
 #include <QList>
 
 #include <functional>
@@ -72,9 +72,8 @@ private:
     // are read without a detour through QString.
     char mPoint = 0;
     std::string mCell;
-    // Each date text read so far: a register holds few distinct dates, and
-    // reading one by the locale's format is slow.
-    QHash<QByteArray, QDate> mDates;
+    // Stored dates, read without the locale's slow general parser.
+    DateFormat mStoredDates{shortDateFormat()};
 };
 
 // Writes a workbook through the writer given to `rows`; the file appears
