@@ -67,6 +67,9 @@ std::pair<Pay::LeaveKind, int> leaveOf(const Payment &payment)
     return {Pay::LeaveKind::Unrecorded, 0};
 }
 
+// The final salary paid is taken from the components alone: a final salary
+// typed over (its adjustment, or the typed amount of an earlier version that
+// kept no adjustment) is neither paid back nor recovered by arrears.
 std::optional<Paid> paidOf(const Payment &payment)
 {
     const auto basic = stored(payment.basicPay);
@@ -74,14 +77,14 @@ std::optional<Paid> paidOf(const Payment &payment)
     const auto da = stored(payment.da);
     const auto hra = stored(payment.hra);
     const auto pf = stored(payment.providentFund);
-    const auto finalSalary = stored(payment.finalSalary);
     const auto deduction = payment.leaveDeduction.isEmpty() ? std::optional<Money>(Money())
                                                             : stored(payment.leaveDeduction);
-    if (!basic || !grade || !da || !hra || !pf || !finalSalary || !deduction)
+    if (!basic || !grade || !da || !hra || !pf || !deduction)
         return std::nullopt;
     try {
         const auto [kind, days] = leaveOf(payment);
-        return Paid{*basic, *grade, kind, days, {*da, *hra, *deduction, *pf, *finalSalary}};
+        const Money finalSalary = *basic + *grade + *da + *hra - *deduction - *pf;
+        return Paid{*basic, *grade, kind, days, {*da, *hra, *deduction, *pf, finalSalary}};
     } catch (const Failure &) {
         return std::nullopt;
     }

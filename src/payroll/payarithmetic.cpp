@@ -20,6 +20,21 @@ int readLeaveDays(const QString &text, const QLocale &locale)
     return int(days);
 }
 
+Money readPay(const QString &text, const QString &field, const QLocale &locale)
+{
+    Money amount;
+    try {
+        amount = Money::read(text, locale);
+    } catch (const Failure &failure) {
+        throw Failure(failure.reason(), Failure::Kind::Other, field + u' ' + failure.reason());
+    }
+    if (amount < Money()) {
+        const QString reason = u"%1 \"%2\" is less than 0"_s.arg(field, text);
+        throw Failure(reason, Failure::Kind::Other, reason);
+    }
+    return amount;
+}
+
 Money dearnessAllowance(Money basicPay, Money gradePay, const Rates &rates)
 {
     return (basicPay + gradePay).percent(rates.da);
@@ -37,8 +52,9 @@ Money totalAmount(Money basicPay, Money gradePay, Money hra, Money da)
 
 LeaveDeduction deductLeave(Money total, int days)
 {
-    Money deduction = total.dividedBy(daysInMonth).times(days);
-    // The per-day pay rounded up, thirty of them would pass the total.
+    // Thirty times the per-day pay, rounded to the paisa, misses the total
+    // by up to fifteen paise either way: a whole month takes the total.
+    Money deduction = days >= daysInMonth ? total : total.dividedBy(daysInMonth).times(days);
     if (total >= Money() && deduction > total)
         deduction = total;
     return {total - deduction, deduction};
@@ -84,6 +100,18 @@ Breakdown workOut(Money basicPay, Money gradePay, LeaveKind leaveKind, int unpai
     pay.providentFund = providentFund(pay.total, rates);
     pay.finalSalary = finalSalary(pay.total, pay.providentFund);
     return pay;
+}
+
+Breakdown adjustedTo(Breakdown pay, Money finalSalary)
+{
+    pay.adjustment = finalSalary - (pay.finalSalary - pay.adjustment);
+    pay.finalSalary = finalSalary;
+    return pay;
+}
+
+bool deductionsExceedEarnings(const Breakdown &pay)
+{
+    return pay.finalSalary < Money();
 }
 
 Money sumOf(const QStringList &amounts, const QLocale &locale)

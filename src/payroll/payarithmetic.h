@@ -29,6 +29,11 @@ inline constexpr int daysInMonth = 30;
 // and fewer would raise it.
 int readLeaveDays(const QString &text, const QLocale &locale = QLocale());
 
+// Basic pay or grade pay, as a record or a box holds it: an amount of 0 or
+// more. Anything else throws Failure whose explanation names the field
+// ("Basic Pay \"-5000\" is less than 0"), for the operator to put right.
+Money readPay(const QString &text, const QString &field, const QLocale &locale = QLocale());
+
 Money dearnessAllowance(Money basicPay, Money gradePay, const Rates &rates = {});
 Money houseRentAllowance(Money basicPay, Money gradePay, const Rates &rates = {});
 Money totalAmount(Money basicPay, Money gradePay, Money hra, Money da);
@@ -39,7 +44,8 @@ struct LeaveDeduction
     Money deduction;
 };
 // The per-day pay (the total over 30 days, to the paisa) times the days; a
-// whole month takes no more than the total.
+// whole month takes the total exactly, whichever way the per-day pay was
+// rounded.
 LeaveDeduction deductLeave(Money total, int days);
 
 Money providentFund(Money total, const Rates &rates = {});
@@ -65,10 +71,20 @@ struct Breakdown
     // After the leave deduction: what PF is worked out from.
     Money total;
     Money providentFund;
+    // Typed over the final salary worked out: what it adds (an earning) or
+    // takes away (a deduction, negative). Included in the final salary.
+    Money adjustment;
     Money finalSalary;
 };
 Breakdown workOut(Money basicPay, Money gradePay, LeaveKind leaveKind, int unpaidDays,
                   const Rates &rates = {});
+// The same pay with the final salary typed over: the difference to the one
+// worked out becomes its adjustment, so that the pay still adds up.
+Breakdown adjustedTo(Breakdown pay, Money finalSalary);
+// A payment whose deductions exceed its earnings (a negative final salary)
+// cannot be paid; only an arrears payment may recover what was overpaid.
+bool deductionsExceedEarnings(const Breakdown &pay);
+inline constexpr char16_t deductionsExceedEarningsText[] = u"deductions exceed earnings";
 
 // The sum of amounts as stored (texts that are not a number count as
 // nothing), written as amounts are.

@@ -59,24 +59,43 @@ void PayButtons::run(const char *failureText, void (PayButtons::*steps)())
     trap(mMessages, {QString::fromLatin1(failureText), {}}, [this, steps] { (this->*steps)(); });
 }
 
+// Basic pay and grade pay as the employee's record gives them: one below 0
+// (or no amount) is refused naming it, under the button's message. An empty
+// box is no employee looked up, which the message says alone.
+Money PayButtons::pay(const char *box, const QString &field) const
+{
+    const QString text = boxNamed(mScreen, box)->text();
+    return text.isEmpty() ? Money::read(text) : Pay::readPay(text, field);
+}
+
+Money PayButtons::basicPay() const
+{
+    return pay("txtbp1", u"Basic Pay"_s);
+}
+
+Money PayButtons::gradePay() const
+{
+    return pay("txtgp1", u"Grade Pay"_s);
+}
+
 void PayButtons::dearnessAllowance()
 {
-    const Money basicPay = amountIn("txtbp1");
-    const Money gradePay = amountIn("txtgp1");
+    const Money basicPay = this->basicPay();
+    const Money gradePay = this->gradePay();
     write("txtda", Pay::dearnessAllowance(basicPay, gradePay, mRates()));
 }
 
 void PayButtons::houseRentAllowance()
 {
-    const Money basicPay = amountIn("txtbp1");
-    const Money gradePay = amountIn("txtgp1");
+    const Money basicPay = this->basicPay();
+    const Money gradePay = this->gradePay();
     write("txthra", Pay::houseRentAllowance(basicPay, gradePay, mRates()));
 }
 
 Money PayButtons::undeductedTotal() const
 {
-    const Money basicPay = amountIn("txtbp1");
-    const Money gradePay = amountIn("txtgp1");
+    const Money basicPay = this->basicPay();
+    const Money gradePay = this->gradePay();
     const Money hra = amountIn("txthra");
     const Money da = amountIn("txtda");
     return Pay::totalAmount(basicPay, gradePay, hra, da);

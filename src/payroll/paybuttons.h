@@ -2,6 +2,8 @@
 
 #include "payarithmetic.h"
 
+#include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -25,6 +27,9 @@ public:
     void takeBackLeaveDeduction();
 
 private:
+    Money pay(const char *box, const QString &field) const;
+    Money basicPay() const;
+    Money gradePay() const;
     Money undeductedTotal() const;
     Money amountIn(const char *box) const;
     void write(const char *box, Money amount) const;

@@ -35,6 +35,8 @@ constexpr PaymentField fields[] = {
     {&Payment::pfRate, u"pf rate"},
     {&Payment::leaveKind, u"leave kind"},
     {&Payment::arrearsOf, u"arrears of"},
+    {&Payment::adjustment, u"adjustment"},
+    {&Payment::adjustmentReason, u"adjustment reason"},
 };
 
 int indexOf(const PaymentField &field)
@@ -45,7 +47,8 @@ int indexOf(const PaymentField &field)
 } // namespace
 
 Payment Payment::of(const PayEmployee &employee, const Pay::Breakdown &pay,
-                    const PaymentMoment &moment, const Pay::Rates &rates)
+                    const PaymentMoment &moment, const Pay::Rates &rates,
+                    const QString &adjustmentReason)
 {
     Payment payment;
     payment.employeeId = QString::number(employee.id);
@@ -68,6 +71,10 @@ Payment Payment::of(const PayEmployee &employee, const Pay::Breakdown &pay,
     payment.hraRate = rates.hra.text();
     payment.pfRate = rates.pf.text();
     payment.leaveKind = Pay::leaveKindText(pay.leaveKind);
+    if (pay.adjustment != Money()) {
+        payment.adjustment = pay.adjustment.text();
+        payment.adjustmentReason = adjustmentReason;
+    }
     return payment;
 }
 

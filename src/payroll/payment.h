@@ -51,11 +51,16 @@ struct Payment
     // Of an arrears payment: the months it pays the difference for
     // ("2026-07, 2026-08").
     QString arrearsOf;
+    // The final salary typed over: the difference to the one worked out (an
+    // earning, or a deduction when negative) and why; empty when none.
+    QString adjustment;
+    QString adjustmentReason;
 
     // The payment of a month's pay worked out; without a leave kind, the
-    // leave fields stay empty.
+    // leave fields stay empty. An adjustment is stored with its reason.
     static Payment of(const PayEmployee &employee, const Pay::Breakdown &pay,
-                      const PaymentMoment &moment, const Pay::Rates &rates = {});
+                      const PaymentMoment &moment, const Pay::Rates &rates = {},
+                      const QString &adjustmentReason = {});
     // A row of the payments table, its fields in the table's order.
     static Payment fromRow(const QStringList &row);
     QStringList row() const;

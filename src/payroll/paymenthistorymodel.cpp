@@ -26,6 +26,8 @@ constexpr Column columns[] = {
     {u"Final Salary", u"final salary"},
     {u"Date of Payment", u"date of payment"},
     {u"Time of Payment", u"time of payment"},
+    // Of a final salary typed over: the difference and why.
+    {u"Adjustment", u"adjustment"},
 };
 
 } // namespace
@@ -78,10 +80,15 @@ QVariant PaymentHistoryModel::data(const QModelIndex &index, int role) const
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
-    const QString value = mRows.at(index.row()).at(mFields.at(index.column()));
+    const QStringList &row = mRows.at(index.row());
+    const QString value = row.at(mFields.at(index.column()));
     if (index.column() == 0)
         return monthTitle(value);
-    return columns[index.column()].field == u"final salary"_s ? Pay::writeStored(value) : value;
+    const QStringView field = columns[index.column()].field;
+    if (field == u"adjustment"_s && !value.isEmpty())
+        return u"%1 (%2)"_s.arg(Pay::writeStored(value),
+                                row.at(Schema::payments().fieldIndex(u"adjustment reason"_s)));
+    return field == u"final salary"_s ? Pay::writeStored(value) : value;
 }
 
 QVariant PaymentHistoryModel::headerData(int section, Qt::Orientation orientation, int role) const

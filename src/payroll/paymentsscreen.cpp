@@ -70,7 +70,7 @@ PaymentsScreen::PaymentsScreen(AppContext &context)
     mTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     mTable->verticalHeader()->setDefaultSectionSize(mTable->fontMetrics().height() + 8);
     mTable->verticalHeader()->hide();
-    const int widths[] = {110, 90, 170, 130, 90, 110, 80};
+    const int widths[] = {110, 90, 170, 130, 90, 110, 80, 200};
     for (int column = 0; column < mModel->columnCount(); ++column)
         mTable->setColumnWidth(column, std::max(widths[column], captionWidth(mTable, column)));
     mTable->horizontalHeader()->setStretchLastSection(true);

@@ -77,21 +77,37 @@ double sum(const QList<double> &widths)
     return std::accumulate(widths.begin(), widths.end(), 0.0);
 }
 
+// The column of a field of the payments table among those printed.
+qsizetype columnOf(const QList<RegisterColumn> &columns, const QString &field)
+{
+    return std::find_if(columns.begin(), columns.end(),
+                        [&field](const RegisterColumn &column) { return column.field == field; })
+           - columns.begin();
+}
+
 // An arrears payment says so where a month's pay shows its leave, and names
 // the months it pays for after the name.
-void markArrears(const QStringList &payment, QStringList &line)
+void markArrears(const QList<RegisterColumn> &columns, const Payment &stored, QStringList &line)
 {
-    const Payment stored = Payment::fromRow(payment);
     if (stored.leaveKind != QString::fromUtf16(PaymentStore::arrearsLeaveKind))
         return;
-    const std::span<const RegisterColumn> all = PayRegister::columns();
-    const auto at = [&all](const QString &field) {
-        return std::find_if(all.begin(), all.end(),
-                            [&field](const RegisterColumn &column) { return column.field == field; })
-               - all.begin();
-    };
-    line[at(u"ename"_s)] += u", arrears of "_s + Arrears::monthsTitle(stored.arrearsOf);
-    line[at(u"leaves"_s)] = u"Arrears"_s;
+    line[columnOf(columns, u"ename"_s)] += u", arrears of "_s + Arrears::monthsTitle(stored.arrearsOf);
+    line[columnOf(columns, u"leaves"_s)] = u"Arrears"_s;
+}
+
+// A final salary typed over: its adjustment has a column, and its reason
+// follows the name.
+void noteAdjustment(const QList<RegisterColumn> &columns, const Payment &stored, QStringList &line)
+{
+    if (!stored.adjustment.isEmpty())
+        line[columnOf(columns, u"ename"_s)] += u", adjustment: "_s + stored.adjustmentReason;
+}
+
+bool anyAdjustment(const QList<QStringList> &payments)
+{
+    return std::any_of(payments.begin(), payments.end(), [](const QStringList &payment) {
+        return !Payment::fromRow(payment).adjustment.isEmpty();
+    });
 }
 
 } // namespace
@@ -99,25 +115,32 @@ void markArrears(const QStringList &payment, QStringList &line)
 PayRegister::PayRegister(PayslipHeader header, QString monthTitle, QList<QStringList> payments)
     : mHeader(std::move(header)), mMonthTitle(std::move(monthTitle))
 {
-    const std::span<const RegisterColumn> all = columns();
+    // A month without a final salary typed over has no adjustment column.
+    const bool adjusted = anyAdjustment(payments);
+    for (const RegisterColumn &column : everyColumn())
+        if (adjusted || column.field != u"adjustment"_s)
+            mColumns << column;
+    const QList<RegisterColumn> &all = mColumns;
     QList<QStringList> stored(all.size());
     for (const QStringList &payment : std::as_const(payments)) {
         QStringList line;
-        for (size_t column = 0; column < all.size(); ++column) {
+        for (qsizetype column = 0; column < all.size(); ++column) {
             const QString text = payment.value(Schema::payments().fieldIndex(all[column].field));
             stored[column] << text;
             line << printed(all[column], text);
         }
-        markArrears(payment, line);
+        const Payment fields = Payment::fromRow(payment);
+        markArrears(all, fields, line);
+        noteAdjustment(all, fields, line);
         mLines << line;
     }
-    for (size_t column = 0; column < all.size(); ++column)
+    for (qsizetype column = 0; column < all.size(); ++column)
         mTotals << totalOf(all[column], stored.at(column));
     mTotals[1] = u"Total: %1 %2"_s.arg(lineCount()).arg(lineCount() == 1 ? u"payment"_s
                                                                           : u"payments"_s);
 }
 
-std::span<const RegisterColumn> PayRegister::columns()
+std::span<const RegisterColumn> PayRegister::everyColumn()
 {
     static const RegisterColumn all[] = {
         {u"Id"_s, u"eid"_s, Kind::Id},
@@ -130,6 +153,7 @@ std::span<const RegisterColumn> PayRegister::columns()
         {u"Leaves"_s, u"leaves"_s, Kind::Days},
         {u"Leave Deduction"_s, u"leaves deduction"_s, Kind::Amount},
         {u"PF"_s, u"pf"_s, Kind::Amount},
+        {u"Adjustment"_s, u"adjustment"_s, Kind::Amount},
         {u"Final Salary"_s, u"final salary"_s, Kind::Amount},
     };
     return all;

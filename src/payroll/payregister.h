@@ -42,7 +42,8 @@ public:
     // payments: rows of the payments table, in the order to list them.
     PayRegister(PayslipHeader header, QString monthTitle, QList<QStringList> payments);
 
-    static std::span<const RegisterColumn> columns();
+    // The columns printed: the adjustment's only in a register that has one.
+    const QList<RegisterColumn> &columns() const { return mColumns; }
     // A4 across, 10 mm margins.
     static QPageLayout pageLayout();
 
@@ -85,8 +86,11 @@ private:
     void paintLine(QPainter &painter, const QList<double> &widths, double top,
                    const QStringList &texts) const;
 
+    static std::span<const RegisterColumn> everyColumn();
+
     PayslipHeader mHeader;
     QString mMonthTitle;
+    QList<RegisterColumn> mColumns;
     QList<QStringList> mLines;
     QStringList mTotals;
     // Measuring every figure of a long register takes a while, and the

@@ -5,6 +5,7 @@
 #include "datacontrol.h"
 #include "failure.h"
 #include "money.h"
+#include "payarithmetic.h"
 #include "payrules.h"
 #include "payslipview.h"
 #include "paymonth.h"
@@ -223,11 +224,11 @@ bool PayRulesScreen::pickDesignation()
 void PayRulesScreen::addDesignation()
 {
     trap({u"The designation was not added: give a name no other designation has, and a grade "
-          "pay that is an amount."_s, title}, [this] {
+          "pay that is an amount of 0 or more."_s, title}, [this] {
         const QString name = mDesignation->text();
         if (name.trimmed().isEmpty())
             throw Failure(u"no designation"_s);
-        const QString gradePay = Money::read(mGradePay->text().trimmed()).text();
+        const QString gradePay = Pay::readPay(mGradePay->text().trimmed(), u"Grade Pay"_s).text();
         mDesignations->addNew();
         mDesignations->setValue(u"designation"_s, name);
         mDesignations->setValue(u"pay band"_s, mPayBand->text().trimmed());
@@ -246,11 +247,11 @@ void PayRulesScreen::addDesignation()
 void PayRulesScreen::changeDesignation()
 {
     trap({u"The designation was not changed: pick one in the list, and give a grade pay that "
-          "is an amount."_s, title}, [this] {
+          "is an amount of 0 or more."_s, title}, [this] {
         if (!pickDesignation())
             throw Failure(u"no designation picked"_s);
         const QString name = mDesignations->value(u"designation"_s);
-        const QString gradePay = Money::read(mGradePay->text().trimmed()).text();
+        const QString gradePay = Pay::readPay(mGradePay->text().trimmed(), u"Grade Pay"_s).text();
         mDesignations->setValue(u"pay band"_s, mPayBand->text().trimmed());
         mDesignations->setValue(u"grade pay"_s, gradePay);
         mDesignations->update();

@@ -52,12 +52,18 @@ PayRunLine lineToPay(const PayEmployee &employee, int leaveDays, const Pay::Rate
     line.leaveDays = leaveDays;
     try {
         const Pay::LeaveKind kind = leaveDays > 0 ? Pay::LeaveKind::Unpaid : Pay::LeaveKind::Paid;
-        const Pay::Breakdown pay = Pay::workOut(Money::read(employee.basicPay, locale),
-                                                Money::read(employee.gradePay, locale), kind,
-                                                leaveDays, rates);
+        const Pay::Breakdown pay = Pay::workOut(Pay::readPay(employee.basicPay, u"Basic Pay"_s, locale),
+                                                Pay::readPay(employee.gradePay, u"Grade Pay"_s, locale),
+                                                kind, leaveDays, rates);
         line.payment = Payment::of(employee, pay, {}, rates);
-    } catch (const Failure &) {
+        // Listed with its amounts, which show by how much.
+        if (Pay::deductionsExceedEarnings(pay)) {
+            line.state = PayRunLine::State::CannotPay;
+            line.whyNotPaid = QString::fromUtf16(Pay::deductionsExceedEarningsText);
+        }
+    } catch (const Failure &failure) {
         line.state = PayRunLine::State::CannotPay;
+        line.whyNotPaid = failure.explanation().isEmpty() ? failure.reason() : failure.explanation();
         line.payment = Payment();
         line.payment.employeeId = QString::number(employee.id);
         line.payment.name = employee.name;

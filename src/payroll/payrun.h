@@ -30,10 +30,12 @@ struct PayRunLine
     int leaveDays = 0;
     // What is paid: the date and time are set when it is stored.
     Payment payment;
+    // Of a line that cannot be paid: why ("deductions exceed earnings").
+    QString whyNotPaid;
 };
 
-// The line of an employee to pay; CannotPay when basic or grade pay does not
-// read as an amount.
+// The line of an employee to pay; CannotPay when basic or grade pay is not
+// an amount of 0 or more, or when the deductions would exceed the earnings.
 PayRunLine lineToPay(const PayEmployee &employee, int leaveDays, const Pay::Rates &rates = {},
                      const QLocale &locale = QLocale());
 // The line of an employee paid already: what the payment stored says.

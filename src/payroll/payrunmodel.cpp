@@ -15,12 +15,12 @@ constexpr const char16_t *captions[] = {
 };
 static_assert(std::size(captions) == PayRunModel::ColumnCount);
 
-QString statusOf(PayRunLine::State state)
+QString statusOf(const PayRunLine &line)
 {
-    switch (state) {
+    switch (line.state) {
     case PayRunLine::State::ToPay: return u"to pay"_s;
     case PayRunLine::State::Paid: return u"paid"_s;
-    case PayRunLine::State::CannotPay: return u"cannot be paid: basic or grade pay is not an amount"_s;
+    case PayRunLine::State::CannotPay: return u"cannot be paid: "_s + line.whyNotPaid;
     }
     return {};
 }
@@ -95,7 +95,7 @@ QString PayRunModel::storedText(const PayRunLine &line, int column)
     case LeaveDeduction: return payment.leaveDeduction;
     case ProvidentFund: return payment.providentFund;
     case FinalSalary: return payment.finalSalary;
-    case Status: return statusOf(line.state);
+    case Status: return statusOf(line);
     }
     return {};
 }

@@ -75,6 +75,22 @@ QString leaveDeductionCaption(const QString &storedDays)
     return u"Leave Deduction (%1 %2)"_s.arg(days, days == u"1" ? u"day"_s : u"days"_s);
 }
 
+// A final salary typed over: the difference with its reason, among the
+// earnings when it adds, among the deductions when it takes away, so that
+// the totals still give the net pay.
+void appendAdjustment(QList<PayslipLine> &earned, QList<PayslipLine> &deducted,
+                      const QString &storedAdjustment, const QString &reason)
+{
+    const std::optional<Money> adjustment = Money::readStored(storedAdjustment);
+    if (!adjustment || *adjustment == Money())
+        return;
+    const QString caption = u"Adjustment (%1)"_s.arg(reason);
+    if (*adjustment > Money())
+        earned.append({caption, adjustment->text()});
+    else
+        deducted.append({caption, (Money() - *adjustment).text()});
+}
+
 // A group of amounts under its heading, with their total.
 void appendGroup(QList<PayslipLine> &lines, const QString &heading,
                  const QList<PayslipLine> &amounts, const QString &totalCaption)
@@ -287,11 +303,11 @@ Payslip payslipOf(const std::function<QString(const QString &field)> &field)
     QList<PayslipLine> earned;
     for (const Field &earning : earnings)
         earned.append({QString::fromUtf16(earning.caption), stored(earning.field)});
+    QList<PayslipLine> deducted{{leaveDeductionCaption(stored(u"leaves")), stored(u"leaves deduction")},
+                                {u"PF"_s, stored(u"pf")}};
+    appendAdjustment(earned, deducted, stored(u"adjustment"), stored(u"adjustment reason"));
     appendGroup(lines, u"Earnings"_s, earned, u"Total Earnings"_s);
-    appendGroup(lines, u"Deductions"_s,
-                {{leaveDeductionCaption(stored(u"leaves")), stored(u"leaves deduction")},
-                 {u"PF"_s, stored(u"pf")}},
-                u"Total Deductions"_s);
+    appendGroup(lines, u"Deductions"_s, deducted, u"Total Deductions"_s);
     const QString finalSalary = stored(u"final salary");
     const std::optional<Money> netPay = Money::readStored(finalSalary);
     lines.append({u"Net Pay"_s, shownAmount(finalSalary), Kind::NetPay});

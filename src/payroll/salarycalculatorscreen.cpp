@@ -229,9 +229,9 @@ void SalaryCalculatorScreen::buildPayHalf(QWidget *parent, QGridLayout *grid)
     mUnpaidLeave->setObjectName(u"opt1"_s);
     mPaidLeave = new QRadioButton(u"Paid Leave"_s, parent);
     mPaidLeave->setObjectName(u"opt2"_s);
-    auto *leaveOptions = new QButtonGroup(parent);
-    leaveOptions->addButton(mUnpaidLeave);
-    leaveOptions->addButton(mPaidLeave);
+    mLeaveOptions = new QButtonGroup(parent);
+    mLeaveOptions->addButton(mUnpaidLeave);
+    mLeaveOptions->addButton(mPaidLeave);
     QLineEdit *leaveDays = lineEdit(parent, u"txtleave"_s, u"Leave days"_s, true);
     auto *optionRow = new QHBoxLayout;
     optionRow->addWidget(mUnpaidLeave);
@@ -256,6 +256,10 @@ void SalaryCalculatorScreen::buildPayHalf(QWidget *parent, QGridLayout *grid)
     grid->addWidget(salary, line++, PayColumn, 1, 3);
     addRow(u"Final Salary :"_s, payBox(u"txtfinalsalary"_s, u"Final Salary"_s, false),
            label(parent, u"Rs."_s));
+    // Needed only when the final salary is typed over: the reason for the difference.
+    mAdjustmentReason = lineEdit(parent, u"txtadjustmentreason"_s, u"Adjustment reason"_s, false);
+    mAdjustmentReason->setToolTip(u"Why the final salary typed differs from the one worked out"_s);
+    addRow(u"Adjustment reason :"_s, mAdjustmentReason);
 
     auto *print = new QPushButton(u"Print Payslip"_s, parent);
     print->setObjectName(u"btnprintpayslip"_s);
@@ -290,6 +294,8 @@ void SalaryCalculatorScreen::buildPaymentBoxes(QWidget *parent)
         {u"txthraratedbs", u"hra rate"},
         {u"txtpfratedbs", u"pf rate"},
         {u"txtleavekinddbs", u"leave kind"},
+        {u"txtadjustmentdbs", u"adjustment"},
+        {u"txtadjustmentreasondbs", u"adjustment reason"},
     };
     for (const auto &[name, field] : boxes) {
         QLineEdit *edit = lineEdit(parent, QString::fromUtf16(name), QString::fromUtf16(field), true);
@@ -317,6 +323,7 @@ void SalaryCalculatorScreen::load()
     mDate->setText(shortDate(mContext.clock->now().date()));
     setPayMonth(mPayMonth, mContext.clock->now().date());
     showRatesInForce();
+    mEmployees->clearBoundDisplay(mEmployeeBoxes);
     clearCalculation();
 }
 
@@ -340,11 +347,23 @@ void SalaryCalculatorScreen::showRatesInForce()
         mRateValues.at(index)->setText(shown.at(index));
 }
 
+// Every worked-out amount, the leave and the adjustment's reason as at
+// start: nothing of one employee's pay is carried into the next one's.
 void SalaryCalculatorScreen::clearCalculation()
 {
-    mEmployees->clearBoundDisplay(mEmployeeBoxes);
     for (QLineEdit *edit : std::as_const(mPayBoxes))
         edit->clear();
+    mAdjustmentReason->clear();
+    // An exclusive group keeps one option chosen; neither is, at start.
+    mLeaveOptions->setExclusive(false);
+    mUnpaidLeave->setChecked(false);
+    mPaidLeave->setChecked(false);
+    mLeaveOptions->setExclusive(true);
+    for (QWidget *control : std::as_const(mLeaveEntry))
+        control->hide();
+    QLineEdit *leaveDays = box(u"txtleave"_s);
+    leaveDays->clear();
+    leaveDays->setReadOnly(true);
 }
 
 void SalaryCalculatorScreen::lookUpEmployee()
@@ -354,6 +373,7 @@ void SalaryCalculatorScreen::lookUpEmployee()
     trap({u"Error detected While Searching record please try again"_s, u"Error"_s,
           MessageStyle::Information, mEmployeeId, emptyIdBox},
          [&] {
+             clearCalculation();
              found = corvane::lookUpEmployee(*mEmployees, mEmployeeId->text());
              if (!found) {
                  mContext.messages->show(u"Record does not exist"_s, u"error"_s);
@@ -422,6 +442,7 @@ void SalaryCalculatorScreen::startNewCalculation()
     trap({u"Go back & refresh again"_s, {}}, [this] {
         mDate->setText(shortDate(mContext.clock->now().date()));
         beginNewPayment();
+        mEmployees->clearBoundDisplay(mEmployeeBoxes);
         clearCalculation();
         mEmployeeId->clear();
         mLookedUpId.clear();

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QButtonGroup;
 class QDateEdit;
 class QGridLayout;
 class QLabel;
@@ -56,7 +57,9 @@ private:
     void backToMainScreen();
     QString amountOutOfStep() const;
     bool mayStoreAnotherPayment();
-    Payment shownPayment() const;
+    bool mayPay(const Pay::Breakdown &pay);
+    Pay::Breakdown shownPay(const Pay::Rates &rates) const;
+    Payment paymentOf(const Pay::Breakdown &pay, const Pay::Rates &rates) const;
     Pay::Rates ratesOfChosenMonth() const;
     void showRatesInForce();
     void storePayment();
@@ -87,6 +90,8 @@ private:
     QList<QLabel *> mRateValues;
     QRadioButton *mUnpaidLeave = nullptr;
     QRadioButton *mPaidLeave = nullptr;
+    QButtonGroup *mLeaveOptions = nullptr;
+    QLineEdit *mAdjustmentReason = nullptr;
     // The id of the employee shown: set by a successful lookup, emptied by a
     // refused one and by "Refresh". The payment is stored for this employee.
     QString mLookedUpId;

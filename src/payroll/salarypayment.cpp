@@ -70,7 +70,11 @@ void SalaryCalculatorScreen::storePayment()
                                     "amount after it, before printing the payslip."_s.arg(stale));
             return;
         }
-        const QStringList payment = shownPayment().row();
+        const Pay::Rates rates = ratesOfChosenMonth();
+        const Pay::Breakdown pay = shownPay(rates);
+        if (!mayPay(pay))
+            return;
+        const QStringList payment = paymentOf(pay, rates).row();
         if (!mayStoreAnotherPayment())
             return;
         if (mStored) {
@@ -84,11 +88,11 @@ void SalaryCalculatorScreen::storePayment()
     });
 }
 
-// The payment the screen shows, worked out again from the employee's pay by
-// the one breakdown the pay run uses too; the amount check before has made
-// sure that the boxes show the same. A final salary typed over stands as
-// typed.
-Payment SalaryCalculatorScreen::shownPayment() const
+// The pay the screen shows, worked out again from the employee's pay by the
+// one breakdown the pay run uses too; the amount check before has made sure
+// that the boxes show the same. A final salary typed over stands as typed,
+// the difference to the one worked out its adjustment.
+Pay::Breakdown SalaryCalculatorScreen::shownPay(const Pay::Rates &rates) const
 {
     auto text = [this](const char16_t *name) { return box(QString::fromUtf16(name))->text(); };
     Pay::LeaveKind leave = Pay::LeaveKind::Unrecorded;
@@ -97,18 +101,43 @@ Payment SalaryCalculatorScreen::shownPayment() const
     else if (mUnpaidLeave->isChecked())
         leave = Pay::LeaveKind::Unpaid;
     const int days = leave == Pay::LeaveKind::Unpaid ? Pay::readLeaveDays(text(u"txtleave")) : 0;
-    const Pay::Rates rates = ratesOfChosenMonth();
-    const Pay::Breakdown pay = Pay::workOut(Money::read(text(u"txtbp1")), Money::read(text(u"txtgp1")),
-                                            leave, days, rates);
+    const Pay::Breakdown pay = Pay::workOut(Pay::readPay(text(u"txtbp1"), u"Basic Pay"_s),
+                                            Pay::readPay(text(u"txtgp1"), u"Grade Pay"_s), leave,
+                                            days, rates);
+    if (!box(u"txtfinalsalary"_s)->isModified())
+        return pay;
+    return Pay::adjustedTo(pay, Money::read(text(u"txtfinalsalary")));
+}
+
+// An adjustment is stored only with the reason the operator gives for it,
+// and no payment whose deductions exceed its earnings is stored at all.
+bool SalaryCalculatorScreen::mayPay(const Pay::Breakdown &pay)
+{
+    if (pay.adjustment != Money() && mAdjustmentReason->text().trimmed().isEmpty()) {
+        const Money workedOut = pay.finalSalary - pay.adjustment;
+        mContext.messages->show(
+            u"The final salary typed, %1, is not the %2 worked out. Type the reason for the "
+            "difference of %3 in \"Adjustment reason\", then print the payslip again."_s.arg(
+                pay.finalSalary.text(), workedOut.text(), pay.adjustment.text()));
+        mAdjustmentReason->setFocus();
+        return false;
+    }
+    if (Pay::deductionsExceedEarnings(pay)) {
+        mContext.messages->show(u"%1 cannot be paid: %2."_s.arg(
+            box(u"txtfullname1"_s)->text(), QString::fromUtf16(Pay::deductionsExceedEarningsText)));
+        return false;
+    }
+    return true;
+}
+
+Payment SalaryCalculatorScreen::paymentOf(const Pay::Breakdown &pay, const Pay::Rates &rates) const
+{
+    auto text = [this](const char16_t *name) { return box(QString::fromUtf16(name))->text(); };
     const QDateTime now = mContext.clock->now();
     const PayEmployee employee{mLookedUpId.toLongLong(), text(u"txtfullname1"),
                                text(u"txtdesignation"), text(u"txtbp1"), text(u"txtgp1")};
-    Payment payment = Payment::of(employee, pay,
-                                  {chosenPayMonth(mPayMonth), mDate->text(), Clock::timeText(now)},
-                                  rates);
-    if (box(u"txtfinalsalary"_s)->isModified())
-        payment.finalSalary = Money::read(text(u"txtfinalsalary")).text();
-    return payment;
+    return Payment::of(employee, pay, {chosenPayMonth(mPayMonth), mDate->text(), Clock::timeText(now)},
+                       rates, mAdjustmentReason->text().trimmed());
 }
 
 // A second payment for the same employee and month is stored only when the

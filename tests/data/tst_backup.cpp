@@ -219,7 +219,9 @@ void TestBackup::textSurvivesBackupRestoreAndCsv()
               {u"date of payment"_s, u"01/03/2025"_s}},
              {{u"eid"_s, u"3"_s},
               {u"ename"_s, names.at(2)},
-              {u"date of payment"_s, u"31/03/2025"_s}}});
+              {u"date of payment"_s, u"31/03/2025"_s},
+              {u"adjustment"_s, u"-500.5"_s},
+              {u"adjustment reason"_s, names.at(3)}}});
     const QByteArray before = everything(*mDatabase);
     const QByteArray officeData = everything(*mDatabase, true);
 

@@ -18,7 +18,8 @@ using corvane::testing::TestDatabases;
 namespace {
 
 const QStringList newFields{u"pay month"_s, u"da rate"_s, u"hra rate"_s, u"pf rate"_s,
-                            u"leave kind"_s, u"arrears of"_s};
+                            u"leave kind"_s, u"arrears of"_s, u"adjustment"_s,
+                            u"adjustment reason"_s};
 
 // A payment row with the given id, month and final salary.
 QStringList payment(const QString &id, const QString &month, const QString &finalSalary = u"100"_s)

@@ -164,6 +164,8 @@ void TestXlsxExport::everyCellIsTypedAsWhatItHolds_data()
         {u"leaves"_s, u"2"_s, u"number 2"_s},
         {u"da rate"_s, u"12.5"_s, u"number 12.5"_s},
         {u"arrears of"_s, u"2015-04 2015-05"_s, u"text 2015-04 2015-05"_s},
+        {u"adjustment"_s, u"-500.5"_s, u"number -500.5 as 0.00"_s},
+        {u"adjustment reason"_s, u"advance recovered"_s, u"text advance recovered"_s},
     };
 }
 

@@ -32,6 +32,8 @@ private slots:
     void arrearsOfTwoPaidMonths();
     void laterRatesPayOnlyWhatIsStillOwed();
     void arrearsChangedMeanwhileStoreNothing();
+    void arrearsPayTheComponentsOnly_data();
+    void arrearsPayTheComponentsOnly();
 
 private:
     // March paid in full and April with three unpaid days, at the built-in
@@ -42,6 +44,10 @@ private:
     Screen *addRatesAndWorkOutArrears(const QDate &from, const QString &da, const QString &hra,
                                       const QString &pf);
     QStringList arrearsPayments() const;
+    // Pays March 2027 from the salary calculator: unpaid days, or paid leave
+    // with none; the final salary typed over when one is given.
+    void payMarchFromTheCalculator(const QString &id, int days, const QString &typed,
+                                   const QString &reason);
 
     std::unique_ptr<AppFixture> mApp;
     QTemporaryDir mFiles;
@@ -131,7 +137,7 @@ void TestArrears::arrearsOfTwoPaidMonths()
     const QStringList stored = arrearsPayments();
     QCOMPARE(stored.size(), 1);
     QVERIFY2(stored.first().startsWith(u"1|Asha Rao|Clerk|0|0|420|1890||115.5|-798|2992.5|"_s)
-                 && stored.first().endsWith(u"|2027-05|17|16|10|arrears|2027-03, 2027-04"_s),
+                 && stored.first().endsWith(u"|2027-05|17|16|10|arrears|2027-03, 2027-04||"_s),
              qPrintable(stored.first()));
 
     const QStringList row = PaymentStore::paymentsOf(*mApp->database, u"2027-05"_s).first();
@@ -172,7 +178,7 @@ void TestArrears::laterRatesPayOnlyWhatIsStillOwed()
     const QStringList stored = arrearsPayments();
     QCOMPARE(stored.size(), 2);
     QVERIFY2(stored.last().contains(u"|0|0|0|210||21|18.9|170.1|"_s)
-                 && stored.last().endsWith(u"|2027-05|18|16|10|arrears|2027-04"_s),
+                 && stored.last().endsWith(u"|2027-05|18|16|10|arrears|2027-04||"_s),
              qPrintable(stored.last()));
 }
 
@@ -191,6 +197,81 @@ void TestArrears::arrearsChangedMeanwhileStoreNothing()
                  u"The arrears could not be stored, and none of them was."_s),
              qPrintable(mApp->messages.last().text));
     QVERIFY(arrearsPayments().isEmpty());
+}
+
+void TestArrears::payMarchFromTheCalculator(const QString &id, int days, const QString &typed,
+                                            const QString &reason)
+{
+    Screen *calculator = mApp->show(u"salarycalculation"_s);
+    control<QDateEdit>(calculator, u"dtpaymonth"_s)->setDate(QDate(2027, 3, 1));
+    typeInto(calculator, u"txteid"_s, id);
+    for (const char16_t *button : {u"btnsearch1", u"btncalculateda", u"btncalculatehra", u"btncalculateta"})
+        click(calculator, QString::fromUtf16(button));
+    if (days == 0) {
+        click(calculator, u"opt2"_s);
+    } else {
+        click(calculator, u"opt1"_s);
+        typeInto(calculator, u"txtleave"_s, QString::number(days));
+        click(calculator, u"btncalculateld"_s);
+    }
+    click(calculator, u"btncalculatepf"_s);
+    click(calculator, u"btncalculatesalary"_s);
+    if (!typed.isEmpty()) {
+        typeInto(calculator, u"txtfinalsalary"_s, typed);
+        typeInto(calculator, u"txtadjustmentreason"_s, reason);
+    }
+    click(calculator, u"btnprintpayslip"_s);
+    if (!mApp->messages.shown.isEmpty())
+        qFatal("not paid: %s", qPrintable(mApp->messages.last().text));
+}
+
+void TestArrears::arrearsPayTheComponentsOnly_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("typed");
+    // basic, grade, HRA, DA, leaves, leave deduction, PF, final salary
+    QTest::addColumn<QString>("arrears");
+    // The tester's employee 7, paid 50,000 of 11,22,02,803.88: DA 17 % and
+    // HRA 16 % of 10,00,02,499 owe 45,00,112.45 and 10,00,024.99, PF 10 %
+    // 20,00,049.98 less; the 11,21,52,803.88 held back stays held back.
+    QTest::newRow("lowered by hand") << u"2"_s << 0 << u"50000"_s
+                                     << u"0|0|1000024.99|4500112.45||0|-2000049.98|7500187.42"_s;
+    QTest::newRow("raised by hand") << u"1"_s << 0 << u"30000"_s << u"0|0|210|945||0|-420|1575"_s;
+    QTest::newRow("as worked out") << u"1"_s << 0 << QString() << u"0|0|210|945||0|-420|1575"_s;
+    // Nothing was paid and nothing is: the larger total is deducted whole.
+    QTest::newRow("a whole month unpaid") << u"3"_s << 30 << QString()
+                                          << u"0|0|160|720.03||880.03|0|0"_s;
+}
+
+// A final salary typed over in the calculator, then rates raised from that
+// month: the arrears pay the difference of the components, and the
+// adjustment is neither paid back nor recovered.
+void TestArrears::arrearsPayTheComponentsOnly()
+{
+    QFETCH(QString, id);
+    QFETCH(int, days);
+    QFETCH(QString, typed);
+    QFETCH(QString, arrears);
+    addRows(*mApp->database, Schema::employees(),
+            {{{u"id"_s, u"2"_s}, {u"Full Name"_s, u"Employee Seven"_s}, {u"Designation"_s, u"President"_s},
+              {u"Salary (Basic Pay)"_s, u"99999999"_s}, {u"Grade Pay"_s, u"2500"_s}},
+             {{u"id"_s, u"3"_s}, {u"Full Name"_s, u"Kiran Das"_s}, {u"Designation"_s, u"Clerk"_s},
+              {u"Salary (Basic Pay)"_s, u"15000.50"_s}, {u"Grade Pay"_s, u"1000"_s}}});
+    payMarchFromTheCalculator(id, days, typed, u"set by hand"_s);
+    Screen *window = addRatesAndWorkOutArrears(QDate(2027, 3, 1), u"17"_s, u"16"_s, u"10"_s);
+    mApp->messages.answers.enqueue(Answer::Yes);
+    click(window, u"btnstorearrears"_s);
+    const QStringList stored = arrearsPayments();
+    QCOMPARE(stored.size(), 1);
+    const QStringList fields = stored.first().split(u'|');
+    QCOMPARE(fields.mid(3, 8).join(u'|'), arrears);
+    const Payment payment = Payment::fromRow(fields);
+    QCOMPARE(payment.adjustment, QString());
+    // What it pays is what its lines add up to.
+    const Money sum = Money::read(payment.hra) + Money::read(payment.da)
+                      - Money::read(payment.leaveDeduction) - Money::read(payment.providentFund);
+    QCOMPARE(sum.text(), payment.finalSalary);
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestArrears)

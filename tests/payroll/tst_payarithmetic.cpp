@@ -22,6 +22,9 @@ private slots:
     void workedExamples_data();
     void workedExamples();
     void paymentsAddUpToThePaisa();
+    void payReadsAsAmountsOfZeroOrMore_data();
+    void payReadsAsAmountsOfZeroOrMore();
+    void anAdjustmentKeepsThePaymentAddingUp();
     void reading_data();
     void reading();
     void storedAmountsOfEarlierVersions_data();
@@ -71,6 +74,57 @@ void TestPayArithmetic::paymentsAddUpToThePaisa()
             QVERIFY(pay.finalSalary >= Money());
         }
     }
+}
+
+void TestPayArithmetic::payReadsAsAmountsOfZeroOrMore_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal"); // empty: read
+    QTest::newRow("nothing") << u"0"_s << QString();
+    QTest::newRow("paise") << u"15000.50"_s << QString();
+    QTest::newRow("negative") << u"-5000"_s << u"Basic Pay \"-5000\" is less than 0"_s;
+    QTest::newRow("a paisa below 0") << u"-0.01"_s << u"Basic Pay \"-0.01\" is less than 0"_s;
+    QTest::newRow("no amount") << u"abc"_s << u"Basic Pay \"abc\" is not an amount"_s;
+    QTest::newRow("too long")
+        << u"100000000000"_s << u"Basic Pay \"100000000000\" is too large an amount"_s;
+}
+
+// A refusal names the field, for the screen or the pay run to show.
+void TestPayArithmetic::payReadsAsAmountsOfZeroOrMore()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    try {
+        const Money pay = Pay::readPay(text, u"Basic Pay"_s);
+        QVERIFY2(refusal.isEmpty(), qPrintable(pay.text()));
+        QCOMPARE(pay, Money::read(text));
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.explanation(), refusal);
+    }
+}
+
+// The final salary typed over: the difference is a line of its own, an
+// earning or a deduction, and a payment whose deductions then exceed its
+// earnings cannot be paid.
+void TestPayArithmetic::anAdjustmentKeepsThePaymentAddingUp()
+{
+    const Pay::Breakdown pay = Pay::workOut(Money::read(u"99999999"_s), Money::read(u"2500"_s),
+                                            Pay::LeaveKind::Paid, 0);
+    struct Case { const char16_t *typed, *adjustment; bool exceeds; };
+    for (const Case &typed : {Case{u"50000", u"-112152803.88", false},
+                              Case{u"112202803.88", u"0", false},
+                              Case{u"112203803.88", u"1000", false},
+                              Case{u"0", u"-112202803.88", false},
+                              Case{u"-0.01", u"-112202803.89", true}}) {
+        // Typed over twice, the second stands: the adjustment is to the pay worked out.
+        const Pay::Breakdown adjusted =
+            Pay::adjustedTo(Pay::adjustedTo(pay, Money::read(u"1"_s)),
+                            Money::read(QString::fromUtf16(typed.typed)));
+        QCOMPARE(adjusted.adjustment.text(), QString::fromUtf16(typed.adjustment));
+        QCOMPARE(adjusted.total - adjusted.providentFund + adjusted.adjustment, adjusted.finalSalary);
+        QCOMPARE(Pay::deductionsExceedEarnings(adjusted), typed.exceeds);
+    }
+    QVERIFY(!Pay::deductionsExceedEarnings(pay));
 }
 
 void TestPayArithmetic::reading_data()
@@ -241,7 +295,10 @@ void TestPayArithmetic::rates()
              (QStringList{u"12.5"_s, u"15"_s, u"12"_s}));
     QCOMPARE(Rate::read(u"12.5"_s), standard.da);
     QCOMPARE(Rate::read(u"8.333333"_s).text(), u"8.333333"_s);
-    for (const QString &refused : {u""_s, u"-1"_s, u"12.5%"_s, u"1.0000001"_s, u"1001"_s})
+    QCOMPARE(Rate::read(u"100"_s).text(), u"100"_s);
+    QCOMPARE(Rate::read(u"0"_s).text(), u"0"_s);
+    for (const QString &refused : {u""_s, u"-1"_s, u"12.5%"_s, u"1.0000001"_s, u"100.000001"_s,
+                                   u"150"_s, u"1001"_s})
         QVERIFY_THROWS_EXCEPTION(Failure, Rate::read(refused));
 }
 

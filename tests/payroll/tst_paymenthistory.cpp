@@ -247,7 +247,7 @@ void TestPaymentHistory::captionsAreWhole()
     bold.setBold(true);
     const QFontMetrics metrics(bold);
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const int madeWidths[] = {110, 90, 170, 130, 90, 110, 80};
+    const int madeWidths[] = {110, 90, 170, 130, 90, 110, 80, 200};
     for (int column = 0; column < header->count(); ++column) {
         const QString caption = header->model()->headerData(column, Qt::Horizontal).toString();
         const int needed = metrics.horizontalAdvance(caption) + 2 * margin + metrics.height();
@@ -267,8 +267,12 @@ void TestPaymentHistory::reprintShowsWhatWasStored()
     typeInto(calculator, u"txteid"_s, u"1"_s);
     for (const char16_t *button : {u"btnsearch1", u"btncalculateda", u"btncalculatehra",
                                    u"btncalculateta", u"opt2", u"btncalculatepf",
-                                   u"btncalculatesalary", u"btnprintpayslip"})
+                                   u"btncalculatesalary"})
         click(calculator, QString::fromUtf16(button));
+    // Typed over: the difference to 24,684 is an adjustment with its reason.
+    typeInto(calculator, u"txtfinalsalary"_s, u"24000"_s);
+    typeInto(calculator, u"txtadjustmentreason"_s, u"advance recovered"_s);
+    click(calculator, u"btnprintpayslip"_s);
     QVERIFY(mApp->messages.shown.isEmpty());
     {
         DataControl employees(*mApp->database, Schema::employees());
@@ -287,6 +291,8 @@ void TestPaymentHistory::reprintShowsWhatWasStored()
     QCOMPARE(payslip.mid(0, 5), (QStringList{u"Employee Id=1"_s, u"name=Asha Rao"_s,
                                              u"Designation=Clerk"_s, u"Earnings="_s,
                                              u"Basic Pay=20,000.00"_s}));
+    QVERIFY2(payslip.contains(u"Adjustment (advance recovered)=684.00"_s), qPrintable(payslip.join(u", "_s)));
+    QCOMPARE(shownColumn(7), QStringList{u"-684 (advance recovered)"_s});
 
     const QString saved = mFiles.filePath(u"payslip.pdf"_s);
     mApp->files.answers.enqueue(saved);
@@ -296,7 +302,7 @@ void TestPaymentHistory::reprintShowsWhatWasStored()
         const QStringList pages = pdfPages(pdf);
         QCOMPARE(pages.size(), 1);
         for (const QString &text : {u"Payslip for March 2027"_s, u"Asha Rao"_s, u"Clerk"_s,
-                                    u"20,000.00"_s, u"24,684.00"_s, shortDate(mApp->clock.now().date())})
+                                    u"20,000.00"_s, u"24,000.00"_s, shortDate(mApp->clock.now().date())})
             QVERIFY2(pages.first().contains(text), qPrintable(text));
         QVERIFY(!pages.first().contains(u"31,000.00"_s));
         QVERIFY(!pages.first().contains(u"Officer"_s));

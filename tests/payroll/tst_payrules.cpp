@@ -70,6 +70,8 @@ private slots:
     void ratesAddedInTheWindow();
     void ratesForAPaidMonthAreAskedAbout();
     void designationsChangedInTheWindow();
+    void ratesAndGradePaysOutsideTheirRangeAreRefused_data();
+    void ratesAndGradePaysOutsideTheirRangeAreRefused();
 
 private:
     void addRates(const QString &month, const QString &da, const QString &hra, const QString &pf);
@@ -174,7 +176,7 @@ void TestPayRules::ratesChangeFromAMonth()
     click(mApp->loaded(u"salarycalculation"_s), u"btnprintpayslip"_s);
     const QStringList payments = storedRows(*mApp->database, Schema::payments());
     QVERIFY2(payments.size() == 1, qPrintable(mApp->messages.last().text));
-    QVERIFY2(payments.first().endsWith(u"|2027-05|17|16|10|paid|"_s), qPrintable(payments.first()));
+    QVERIFY2(payments.first().endsWith(u"|2027-05|17|16|10|paid|||"_s), qPrintable(payments.first()));
 
     addRates(u"2027-04"_s, u"18"_s, u"16"_s, u"10"_s);
     payOnCalculator(QDate(2027, 4, 1));
@@ -329,6 +331,55 @@ void TestPayRules::designationsChangedInTheWindow()
         offered << designation->itemText(index);
     QVERIFY(!offered.contains(u"Clerk"_s));
     QCOMPARE(offered.last(), u"Accountant"_s);
+}
+
+void TestPayRules::ratesAndGradePaysOutsideTheirRangeAreRefused_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal"); // empty: taken
+    const QString rates = u"The rates were not added: each is a percent from 0 to 100, such as 12.5."_s;
+    QTest::newRow("PF of 150 %") << u"txtpfrate"_s << u"150"_s << rates;
+    QTest::newRow("DA just past 100 %") << u"txtdarate"_s << u"100.000001"_s << rates;
+    QTest::newRow("PF of 100 %") << u"txtpfrate"_s << u"100"_s << QString();
+    QTest::newRow("HRA of 0 %") << u"txthrarate"_s << u"0"_s << QString();
+    const QString gradePay = u"The designation was not added: give a name no other designation "
+                             "has, and a grade pay that is an amount of 0 or more."_s;
+    QTest::newRow("negative grade pay") << u"txtdesignationgradepay"_s << u"-1000"_s
+                                        << gradePay + u"\nGrade Pay \"-1000\" is less than 0"_s;
+    QTest::newRow("no grade pay") << u"txtdesignationgradepay"_s << u"0"_s << QString();
+}
+
+// What the message says is what the check takes: rates from 0 to 100 %, a
+// grade pay of 0 or more.
+void TestPayRules::ratesAndGradePaysOutsideTheirRangeAreRefused()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    Screen *rules = mApp->show(u"payrules"_s);
+    const bool designation = box == u"txtdesignationgradepay";
+    const TableSchema &table = designation ? Schema::designations() : Schema::payRates();
+    const QStringList before = storedRows(*mApp->database, table);
+    if (designation) {
+        control<QTabWidget>(rules, u"payrulestabs"_s)->setCurrentIndex(1);
+        typeInto(rules, u"txtdesignationname"_s, u"Accountant"_s);
+        typeInto(rules, u"txtdesignationpayband"_s, u"20,000 - 40,000"_s);
+    } else {
+        control<QDateEdit>(rules, u"dteffectivemonth"_s)->setDate(QDate(2027, 6, 1));
+        for (const QString &rate : {u"txtdarate"_s, u"txthrarate"_s, u"txtpfrate"_s})
+            typeInto(rules, rate, u"12"_s);
+    }
+    typeInto(rules, box, typed);
+    click(rules, designation ? u"btnadddesignation"_s : u"btnaddrates"_s);
+    const QStringList after = storedRows(*mApp->database, table);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(mApp->messages.last().text, refusal);
+        QCOMPARE(after, before);
+        return;
+    }
+    QCOMPARE(after.size(), before.size() + 1);
+    QVERIFY2(after.last().contains(u'|' + typed + u'|'), qPrintable(after.last()));
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestPayRules)

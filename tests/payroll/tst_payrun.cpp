@@ -54,6 +54,7 @@ private slots:
     void paidAlreadyCountsEveryPaymentOfTheMonth();
     void amountsAndCaptionsShowWhole();
     void storesTheMonthInOneGo();
+    void negativePayIsListedAndNotPaid();
     void aCancelledStoreStoresNothing();
     void aPaymentStoredMeanwhileStopsTheStore();
     void printsPayslipsAndTheRegister();
@@ -157,7 +158,7 @@ void TestPayRun::listsEveryEmployeeAndShowsThePaid()
     QCOMPARE(column(PayRunModel::Id), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
     QCOMPARE(column(PayRunModel::Status),
              (QStringList{u"to pay"_s, u"paid"_s, u"to pay"_s,
-                          u"cannot be paid: basic or grade pay is not an amount"_s}));
+                          u"cannot be paid: Basic Pay \"\" is not an amount"_s}));
     QCOMPARE(column(PayRunModel::FinalSalary), (QStringList{u"24684"_s, u"21879"_s, u"17952"_s, u""_s}));
     QCOMPARE(column(PayRunModel::LeaveKind), (QStringList{u"paid"_s, u"paid"_s, u"paid"_s, u""_s}));
     QStringList kiran;
@@ -279,9 +280,9 @@ void TestPayRun::storesTheMonthInOneGo()
     const QString paidOn = shortDate(QDate(2027, 3, 31)) + u"|17:05:00|2027-03|12.5|15|12|"_s;
     QCOMPARE(payments().mid(1),
              (QStringList{u"1|Asha Rao|Clerk|20000|2000|3300|2750|3|2805|3029.4|22215.6|"_s + paidOn
-                              + u"unpaid|"_s,
+                              + u"unpaid|||"_s,
                           u"3|Kiran Das|Peon|15000|1000|2400|2000|0|0|2448|17952|"_s + paidOn
-                              + u"paid|"_s}));
+                              + u"paid|||"_s}));
     QCOMPARE(column(PayRunModel::Status).mid(0, 3), (QStringList{u"paid"_s, u"paid"_s, u"paid"_s}));
     QVERIFY(totals().contains(u"Paid already: 3 payments, final salaries 62046.6 Rs."_s));
 
@@ -289,6 +290,28 @@ void TestPayRun::storesTheMonthInOneGo()
     QCOMPARE(mApp->messages.shown.size(), 1);
     QCOMPARE(mApp->messages.last().text, u"Nobody is left to pay for March 2027."_s);
     QCOMPARE(payments().size(), 3);
+}
+
+// Basic or grade pay below 0 cannot be paid, saying which; the others are
+// paid as always.
+void TestPayRun::negativePayIsListedAndNotPaid()
+{
+    addEmployee(*mApp->database, u"5"_s, u"Meena Iyer"_s, u"Clerk"_s, u"-5000"_s, u"1000"_s);
+    addEmployee(*mApp->database, u"6"_s, u"Arjun Sen"_s, u"Clerk"_s, u"20000"_s, u"-0.01"_s);
+    addEmployee(*mApp->database, u"7"_s, u"Lata Pal"_s, u"Clerk"_s, u"0"_s, u"0"_s);
+    choose(mScreen, u"refresh"_s);
+    QCOMPARE(column(PayRunModel::Status).mid(4),
+             (QStringList{u"cannot be paid: Basic Pay \"-5000\" is less than 0"_s,
+                          u"cannot be paid: Grade Pay \"-0.01\" is less than 0"_s, u"to pay"_s}));
+    QCOMPARE(column(PayRunModel::FinalSalary).mid(4), (QStringList{u""_s, u""_s, u"0"_s}));
+    QVERIFY(totals().endsWith(u"Cannot be paid: 3 employees."_s));
+
+    storeAnswering(Answer::Yes);
+    QCOMPARE(mApp->messages.last().text, u"Stored 3 payments for March 2027."_s);
+    QStringList paid;
+    for (const QString &payment : payments())
+        paid << payment.section(u'|', 0, 0) + u'=' + payment.section(u'|', 10, 10);
+    QCOMPARE(paid, (QStringList{u"2=21879"_s, u"1=24684"_s, u"3=17952"_s, u"7=0"_s}));
 }
 
 void TestPayRun::aCancelledStoreStoresNothing()

@@ -8,6 +8,7 @@
 #include "paymonth.h"
 #include "payregister.h"
 #include "payrun.h"
+#include "payrunmodel.h"
 #include "payslippage.h"
 #include "schema.h"
 
@@ -38,6 +39,7 @@ private slots:
     void initTestCase();
     void lineToPay_data();
     void lineToPay();
+    void deductionsBeyondTheEarningsCannotBePaid();
     void paymentOfALine_data();
     void paymentOfALine();
     void payRunSkipsThePaidAndKeepsTypedDays();
@@ -63,16 +65,27 @@ void TestPayRunLogic::lineToPay_data()
     QTest::addColumn<QString>("basicPay");
     QTest::addColumn<QString>("gradePay");
     QTest::addColumn<int>("days");
-    // kind, DA, HRA, deduction, PF, final; empty when the line cannot be paid
+    // kind, DA, HRA, deduction, PF, final; or, when the line cannot be paid,
+    // why not
     QTest::addColumn<QStringList>("expected");
     for (const PayExample &example : payExamples())
         QTest::newRow(qPrintable(example.name))
             << example.basicPay << example.gradePay << example.unpaidDays
             << QStringList{example.unpaidDays > 0 ? u"unpaid"_s : u"paid"_s, example.da, example.hra,
                            example.leaveDeduction, example.providentFund, example.finalSalary};
-    QTest::newRow("no grade pay") << u"20000"_s << u""_s << 0 << QStringList();
-    QTest::newRow("basic pay not a number") << u"twenty"_s << u"2000"_s << 0 << QStringList();
-    QTest::newRow("basic pay with three decimals") << u"20000.005"_s << u"2000"_s << 0 << QStringList();
+    QTest::newRow("no pay at all") << u"0"_s << u"0"_s << 0
+                                   << QStringList{u"paid"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s};
+    QTest::newRow("no grade pay") << u"20000"_s << u""_s << 0
+                                  << QStringList{u"Grade Pay \"\" is not an amount"_s};
+    QTest::newRow("basic pay not a number") << u"twenty"_s << u"2000"_s << 0
+                                            << QStringList{u"Basic Pay \"twenty\" is not an amount"_s};
+    QTest::newRow("basic pay with three decimals")
+        << u"20000.005"_s << u"2000"_s << 0
+        << QStringList{u"Basic Pay \"20000.005\" has more than two decimals"_s};
+    QTest::newRow("negative basic pay") << u"-5000"_s << u"1000"_s << 0
+                                        << QStringList{u"Basic Pay \"-5000\" is less than 0"_s};
+    QTest::newRow("negative grade pay") << u"20000"_s << u"-0.01"_s << 3
+                                        << QStringList{u"Grade Pay \"-0.01\" is less than 0"_s};
 }
 
 // The same arithmetic as the calculator's buttons pressed in order.
@@ -83,8 +96,9 @@ void TestPayRunLogic::lineToPay()
     QFETCH(int, days);
     QFETCH(QStringList, expected);
     const PayRunLine line = corvane::lineToPay({7, u"Asha"_s, u"Clerk"_s, basicPay, gradePay}, days);
-    if (expected.isEmpty()) {
+    if (expected.size() == 1) {
         QCOMPARE(line.state, PayRunLine::State::CannotPay);
+        QCOMPARE(line.whyNotPaid, expected.first());
         QCOMPARE(line.payment.finalSalary, QString());
         return;
     }
@@ -94,6 +108,23 @@ void TestPayRunLogic::lineToPay()
                           payment.providentFund, payment.finalSalary}),
              expected);
     QCOMPARE(payment.leaves, QString::number(days));
+}
+
+// Rates no office can set any longer (a PF above 100 %), as a database of
+// an earlier version may hold them: the line is listed with its amounts and
+// not paid.
+void TestPayRunLogic::deductionsBeyondTheEarningsCannotBePaid()
+{
+    Pay::Rates rates;
+    rates.pf = Rate::percent(150);
+    const PayRunLine line = corvane::lineToPay({7, u"Asha"_s, u"Clerk"_s, u"20000"_s, u"2000"_s}, 0, rates);
+    QCOMPARE(line.state, PayRunLine::State::CannotPay);
+    QCOMPARE(line.payment.finalSalary, u"-14025"_s);
+    QCOMPARE(PayRunModel::text(line, PayRunModel::Status),
+             u"cannot be paid: deductions exceed earnings"_s);
+    const PayRunTotals totals = payRunTotals({line}, {});
+    QCOMPARE(totals.cannotPay, 1);
+    QCOMPARE(totals.toPayFinal, u"0"_s);
 }
 
 void TestPayRunLogic::paymentOfALine_data()
@@ -123,7 +154,7 @@ void TestPayRunLogic::paymentOfALine()
                                    u"2000"_s, paise ? u"3300.08"_s : u"3300"_s,
                                    paise ? u"2750.06"_s : u"2750"_s, amounts[0], amounts[1], amounts[2],
                                    amounts[3], u"3/31/2027"_s, u"17:05:00"_s, u"2027-03"_s,
-                                   u"12.5"_s, u"15"_s, u"12"_s, amounts[4], u""_s}));
+                                   u"12.5"_s, u"15"_s, u"12"_s, amounts[4], u""_s, u""_s, u""_s}));
     QCOMPARE(Payment::fromRow(payment).row(), payment);
 }
 
@@ -292,18 +323,27 @@ void TestPayRunLogic::registerTotals()
                               {u"2027-03"_s, {}, {}});
     payments << storedPayment(u"2"_s, u"1.084627E+08"_s) << storedPayment(u"3"_s, u"7218.235"_s)
              << storedPayment(u"4"_s, u"0.005"_s);
+    // The second typed over to 22,000: its adjustment in a column, the reason
+    // after the name.
+    const TableSchema &table = Schema::payments();
+    payments[1][table.fieldIndex(u"final salary"_s)] = u"22000"_s;
+    payments[1][table.fieldIndex(u"adjustment"_s)] = u"-215.6"_s;
+    payments[1][table.fieldIndex(u"adjustment reason"_s)] = u"advance recovered"_s;
     const PayRegister payRegister({}, u"March 2027"_s, payments);
     QCOMPARE(payRegister.lineCount(), 5);
     QStringList finalSalaries;
     for (int line = 0; line < payRegister.lineCount(); ++line)
-        finalSalaries << payRegister.text(line, 10);
-    QCOMPARE(finalSalaries, (QStringList{u"24,684.00"_s, u"22,215.60"_s, u"108,462,700.00"_s,
+        finalSalaries << payRegister.text(line, 11);
+    QCOMPARE(finalSalaries, (QStringList{u"24,684.00"_s, u"22,000.00"_s, u"108,462,700.00"_s,
                                          u"7,218.24"_s, u"0.01"_s}));
+    QCOMPARE(payRegister.text(1, 1), u"A, adjustment: advance recovered"_s);
+    QCOMPARE(payRegister.text(1, 10), u"-215.60"_s);
+    QCOMPARE(payRegister.text(0, 10), u""_s);
     QCOMPARE(payRegister.text(2, 3), u""_s);
     QCOMPARE(payRegister.totals(),
              (QStringList{u""_s, u"Total: 5 payments"_s, u""_s, u"40,000.00"_s, u"4,000.00"_s,
                           u"5,500.00"_s, u"6,600.00"_s, u"9"_s, u"2,805.00"_s, u"6,395.40"_s,
-                          u"108,516,817.85"_s}));
+                          u"-215.60"_s, u"108,516,602.25"_s}));
 }
 
 QTEST_MAIN(TestPayRunLogic)

@@ -2,8 +2,10 @@
 // lookup, the six "Calculate" buttons, the stored payment and the print.
 
 #include "appfixture.h"
+#include "changehistory.h"
 #include "datacontrol.h"
 #include "focusorder.h"
+#include "money.h"
 #include "payexamples.h"
 #include "pdftext.h"
 #include "schema.h"
@@ -49,6 +51,12 @@ private slots:
     void leaveOptionsRespondHoweverChosen_data();
     void leaveOptionsRespondHoweverChosen();
     void tabFollowsReadingOrder();
+    void aTypedOverSalaryIsStoredWithItsAdjustment_data();
+    void aTypedOverSalaryIsStoredWithItsAdjustment();
+    void eachLookupStartsClean_data();
+    void eachLookupStartsClean();
+    void negativePayIsRefusedNamingItsField_data();
+    void negativePayIsRefusedNamingItsField();
     void payMonthIsStoredAndASecondPaymentIsAskedAbout();
     void amongManyPaymentsOnlyTheEmployeesMonthCounts();
 
@@ -58,6 +66,7 @@ private:
     void payFor(const QString &id);
     void calculate(std::initializer_list<const char *> buttons);
     QString text(const QString &box) { return textOf(mScreen, box); }
+    void addEmployee(const QString &id, const QString &basicPay, const QString &gradePay);
     QStringList payments() { return storedRows(*mApp->database, Schema::payments()); }
 
     std::unique_ptr<AppFixture> mApp;
@@ -280,7 +289,8 @@ void TestSalaryCalculator::storedPayment()
                                u"3300"_s, u"2750"_s, leaves, deduction,
                                unpaid ? u"3029.4"_s : u"3366"_s,
                                unpaid ? u"22215.6"_s : u"24684"_s, u"12/11/2026"_s, u"00:00:05"_s,
-                               u"2026-12"_s, u"12.5"_s, u"15"_s, u"12"_s, leaveKind, u""_s};
+                               u"2026-12"_s, u"12.5"_s, u"15"_s, u"12"_s, leaveKind, u""_s,
+                               u""_s, u""_s};
     QCOMPARE(payments(), QStringList{expected.join(u'|')});
     QCOMPARE(storedRows(*mApp->database, Schema::employees()), employeesBefore);
     QVERIFY(mApp->loaded(u"Printslip"_s)->isVisible());
@@ -296,10 +306,12 @@ void TestSalaryCalculator::printingTwiceRewritesOneRow()
     // An id typed after the lookup does not change whose payment it is.
     typeInto(mScreen, u"txteid"_s, u"2"_s);
     typeInto(mScreen, u"txtfinalsalary"_s, u"24,000.50"_s);
+    typeInto(mScreen, u"txtadjustmentreason"_s, u"corrected"_s);
     click(mScreen, u"btnprintpayslip"_s);
     QCOMPARE(payments().size(), 1);
     QVERIFY(payments().first().startsWith(u"1|Asha Rao|"_s));
     QVERIFY(payments().first().contains(u"|24000.5|"_s));
+    QVERIFY(payments().first().endsWith(u"|-683.5|corrected"_s));
 
     choose(mScreen, u"refresh"_s);
     QCOMPARE(text(u"txteid"_s), QString());
@@ -413,6 +425,7 @@ void TestSalaryCalculator::payslipShowsTheLastPaymentAndPrints()
     payFor(u"1"_s);
     QCOMPARE(control<QLabel>(payslip, u"lblname"_s)->text(), u"Asha Rao"_s);
     typeInto(mScreen, u"txtfinalsalary"_s, u"24000"_s);
+    typeInto(mScreen, u"txtadjustmentreason"_s, u"advance recovered"_s);
     click(mScreen, u"btnprintpayslip"_s);
     QCOMPARE(control<QLabel>(payslip, u"lblfp"_s)->text(), u"24000"_s);
     QCOMPARE(payments().size(), 3);
@@ -468,6 +481,7 @@ void TestSalaryCalculator::eachLookupBeginsItsOwnPayment()
 
     // Printed again after the same lookup, the one row is rewritten.
     typeInto(mScreen, u"txtfinalsalary"_s, u"21000"_s);
+    typeInto(mScreen, u"txtadjustmentreason"_s, u"advance recovered"_s);
     click(mScreen, u"btnprintpayslip"_s);
     QCOMPARE(payments().size(), 2);
     QCOMPARE(payments().first(), first.first());
@@ -513,8 +527,6 @@ void TestSalaryCalculator::amountsOutOfStepAreNotStored_data()
     const QStringList allowances{u"btncalculateda"_s, u"btncalculatehra"_s, u"btncalculateta"_s};
     const QStringList pfAndSalary{u"btncalculatepf"_s, u"btncalculatesalary"_s};
     const QStringList unpaid{u"opt1"_s, u"txtleave=3"_s, u"btncalculateld"_s};
-    QTest::newRow("amounts of the employee before")
-        << QStringList{u"lookup 1"_s} + allowances + pfAndSalary + QStringList{u"lookup 2"_s} << u"HRA"_s;
     QTest::newRow("PF before the deduction")
         << QStringList{u"lookup 1"_s} + allowances + QStringList{u"btncalculatepf"_s} + unpaid
                + QStringList{u"btncalculatesalary"_s}
@@ -621,6 +633,7 @@ void TestSalaryCalculator::payMonthIsStoredAndASecondPaymentIsAskedAbout()
     // Printed again after the same lookup, the one payment is corrected
     // without a question.
     typeInto(mScreen, u"txtfinalsalary"_s, u"24000"_s);
+    typeInto(mScreen, u"txtadjustmentreason"_s, u"advance recovered"_s);
     click(mScreen, u"btnprintpayslip"_s);
     QVERIFY(mApp->messages.shown.isEmpty());
 
@@ -668,6 +681,184 @@ void TestSalaryCalculator::amongManyPaymentsOnlyTheEmployeesMonthCounts()
     QCOMPARE(mApp->messages.last().text,
              u"Ravi Kumar already has a payment for December 2026. Store another?"_s);
     QCOMPARE(payments().size(), 3000 + 2 + 1);
+}
+
+void TestSalaryCalculator::addEmployee(const QString &id, const QString &basicPay,
+                                       const QString &gradePay)
+{
+    addRows(*mApp->database, Schema::employees(),
+            {{{u"id"_s, id}, {u"Full Name"_s, u"Kiran Das"_s}, {u"Designation"_s, u"Clerk"_s},
+              {u"Salary (Basic Pay)"_s, basicPay}, {u"Grade Pay"_s, gradePay}}});
+}
+
+void TestSalaryCalculator::aTypedOverSalaryIsStoredWithItsAdjustment_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("refusal"); // empty: stored
+    QTest::addColumn<QString>("adjustment");
+    QTest::addColumn<QStringList>("printed"); // on the payslip
+    // The tester's employee 7: 12,75,03,186.23 earned, 50,000 paid.
+    QTest::newRow("lowered far") << u"3"_s << u"50000"_s << u"advance recovered"_s << QString()
+                                 << u"-112152803.88"_s
+                                 << QStringList{u"Total Earnings 127,503,186.23"_s,
+                                                u"Adjustment (advance recovered) 112,152,803.88"_s,
+                                                u"Total Deductions 127,453,186.23"_s,
+                                                u"Net Pay 50,000.00"_s};
+    QTest::newRow("raised") << u"1"_s << u"25000"_s << u"bonus"_s << QString() << u"316"_s
+                            << QStringList{u"Adjustment (bonus) 316.00"_s,
+                                           u"Total Earnings 28,366.00"_s,
+                                           u"Total Deductions 3,366.00"_s, u"Net Pay 25,000.00"_s};
+    QTest::newRow("typed as worked out") << u"1"_s << u"24,684"_s << QString() << QString() << QString()
+                                         << QStringList{u"Net Pay 24,684.00"_s};
+    QTest::newRow("no reason")
+        << u"1"_s << u"24000"_s << u"  "_s
+        << u"The final salary typed, 24000, is not the 24684 worked out. Type the reason for the "
+           "difference of -684 in \"Adjustment reason\", then print the payslip again."_s
+        << QString() << QStringList();
+    QTest::newRow("below nothing") << u"1"_s << u"-0.01"_s << u"overpaid"_s
+                                   << u"Asha Rao cannot be paid: deductions exceed earnings."_s
+                                   << QString() << QStringList();
+}
+
+// The final salary typed over stands, the difference a line of its own with
+// the operator's reason: the payment still adds up, on the payslip and in
+// the history.
+void TestSalaryCalculator::aTypedOverSalaryIsStoredWithItsAdjustment()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    QFETCH(QString, refusal);
+    QFETCH(QString, adjustment);
+    QFETCH(QStringList, printed);
+    addEmployee(u"3"_s, u"99999999"_s, u"2500"_s);
+    run({u"lookup "_s + id, u"btncalculateda"_s, u"btncalculatehra"_s, u"btncalculateta"_s,
+         u"opt2"_s, u"btncalculatepf"_s, u"btncalculatesalary"_s});
+    typeInto(mScreen, u"txtfinalsalary"_s, typed);
+    typeInto(mScreen, u"txtadjustmentreason"_s, reason);
+    click(mScreen, u"btnprintpayslip"_s);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(mApp->messages.shown.size(), 1);
+        QCOMPARE(mApp->messages.last().text, refusal);
+        QVERIFY(payments().isEmpty());
+        QVERIFY(!mApp->screens->isLoaded(u"Printslip"_s));
+        return;
+    }
+    QVERIFY2(mApp->messages.shown.isEmpty(), qPrintable(mApp->messages.last().text));
+    const QStringList stored = payments().first().split(u'|');
+    const TableSchema &table = Schema::payments();
+    QCOMPARE(stored.at(table.fieldIndex(u"final salary"_s)), Money::read(typed).text());
+    QCOMPARE(stored.at(table.fieldIndex(u"adjustment"_s)), adjustment);
+    QCOMPARE(stored.at(table.fieldIndex(u"adjustment reason"_s)),
+             adjustment.isEmpty() ? QString() : reason);
+
+    // The history names it, among the fields of the payment added.
+    QStringList historyFields;
+    for (const QString &change : storedRows(*mApp->database, Schema::changeHistory()))
+        if (change.section(u'|', 3, 3) == table.name)
+            for (const FieldChange &field :
+                 ChangeHistory::fieldsOfAddedRecord(table.name, change.section(u'|', 8, 8)))
+                historyFields << field.field + u'=' + field.newValue;
+    QVERIFY2(historyFields.contains(u"adjustment="_s + adjustment), qPrintable(historyFields.join(u", "_s)));
+    QVERIFY(historyFields.contains(u"adjustment reason="_s + (adjustment.isEmpty() ? QString() : reason)));
+
+    click(mApp->loaded(u"Printslip"_s), u"btnprint"_s);
+    const QString page = pdfPages(mApp->printer.path).value(0).simplified();
+    for (const QString &line : printed)
+        QVERIFY2(page.contains(line), qPrintable(line + u" in:\n"_s + page));
+    QCOMPARE(page.contains(u"Adjustment"_s), !adjustment.isEmpty());
+}
+
+void TestSalaryCalculator::eachLookupStartsClean_data()
+{
+    QTest::addColumn<QString>("move");
+    QTest::newRow("another lookup") << u"lookup"_s;
+    QTest::newRow("Refresh") << u"refresh"_s;
+    QTest::newRow("Back and return") << u"back"_s;
+    QTest::newRow("a refused lookup") << u"refused"_s;
+}
+
+// One employee's unpaid leave, amounts and reason are not carried into the
+// next one's pay, however the operator moves on.
+void TestSalaryCalculator::eachLookupStartsClean()
+{
+    QFETCH(QString, move);
+    run({u"lookup 2"_s, u"btncalculateda"_s, u"btncalculatehra"_s, u"btncalculateta"_s, u"opt1"_s,
+         u"txtleave=29"_s, u"btncalculateld"_s, u"btncalculatepf"_s, u"btncalculatesalary"_s,
+         u"txtadjustmentreason=bonus"_s});
+    QCOMPARE(text(u"txtleavededuction"_s), u"24033.75"_s);
+    if (move == u"refresh") {
+        choose(mScreen, u"refresh"_s);
+    } else if (move == u"back") {
+        choose(mScreen, u"back"_s);
+        choose(mApp->loaded(u"mainscreen"_s), u"calculatesalary"_s);
+        QCOMPARE(text(u"txtleave"_s), u"29"_s);
+    } else if (move == u"refused") {
+        lookUp(u"9"_s);
+        mApp->messages.clear();
+    }
+    lookUp(u"1"_s);
+    QCOMPARE(text(u"txtfullname1"_s), u"Asha Rao"_s);
+    QVERIFY(!control<QRadioButton>(mScreen, u"opt1"_s)->isChecked());
+    QVERIFY(!control<QRadioButton>(mScreen, u"opt2"_s)->isChecked());
+    auto *leaveDays = control<QLineEdit>(mScreen, u"txtleave"_s);
+    QVERIFY(leaveDays->isHidden() && leaveDays->isReadOnly());
+    QVERIFY(control<QWidget>(mScreen, u"btncalculateld"_s)->isHidden());
+    for (const char *box : {"txtleave", "txthra", "txtda", "txttotalamount", "txtleavededuction",
+                            "txtpf", "txtfinalsalary", "txtadjustmentreason"})
+        QVERIFY2(text(QString::fromLatin1(box)).isEmpty(), box);
+
+    // Worked out afresh, nothing of the earlier employee's pay is stored.
+    calculate({"btncalculateda", "btncalculatehra", "btncalculateta", "btncalculatepf",
+               "btncalculatesalary", "btnprintpayslip"});
+    QVERIFY(mApp->messages.shown.isEmpty());
+    QCOMPARE(payments().size(), 1);
+    QCOMPARE(payments().first().section(u'|', 7, 10), u"||3366|24684"_s);
+}
+
+void TestSalaryCalculator::negativePayIsRefusedNamingItsField_data()
+{
+    QTest::addColumn<QString>("basicPay");
+    QTest::addColumn<QString>("gradePay");
+    QTest::addColumn<QString>("refusal"); // empty: worked out
+    QTest::newRow("negative basic pay") << u"-5000"_s << u"1000"_s
+                                        << u"Basic Pay \"-5000\" is less than 0"_s;
+    QTest::newRow("negative grade pay") << u"20000"_s << u"-1000"_s
+                                        << u"Grade Pay \"-1000\" is less than 0"_s;
+    QTest::newRow("too long a basic pay") << u"100000000000"_s << u"1000"_s
+                                          << u"Basic Pay \"100000000000\" is too large an amount"_s;
+    QTest::newRow("none at all") << u"0"_s << u"0"_s << QString();
+}
+
+// Basic pay and grade pay are 0 or more: each button that reads them says
+// which is wrong under its message, and nothing is worked out or stored.
+void TestSalaryCalculator::negativePayIsRefusedNamingItsField()
+{
+    QFETCH(QString, basicPay);
+    QFETCH(QString, gradePay);
+    QFETCH(QString, refusal);
+    addEmployee(u"3"_s, basicPay, gradePay);
+    lookUp(u"3"_s);
+    calculate({"btncalculateda", "btncalculatehra", "btncalculateta"});
+    if (refusal.isEmpty()) {
+        QVERIFY(mApp->messages.shown.isEmpty());
+        QCOMPARE(text(u"txttotalamount"_s), u"0"_s);
+        return;
+    }
+    QCOMPARE(mApp->messages.shown.size(), 3);
+    const QStringList expected{u"Error while calculating DA %, refresh and retry\n"_s + refusal,
+                               u"Error while calculating HRA %, refresh and retry\n"_s + refusal,
+                               u"Error while calculating total amount, refresh and retry\n"_s + refusal};
+    for (int index = 0; index < expected.size(); ++index)
+        QCOMPARE(mApp->messages.shown.at(index).text, expected.at(index));
+    for (const char *box : {"txtda", "txthra", "txttotalamount"})
+        QVERIFY2(text(QString::fromLatin1(box)).isEmpty(), box);
+    typeInto(mScreen, u"txtfinalsalary"_s, u"100"_s);
+    typeInto(mScreen, u"txtadjustmentreason"_s, u"advance"_s);
+    click(mScreen, u"btnprintpayslip"_s);
+    QVERIFY(payments().isEmpty());
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestSalaryCalculator)

@@ -42,6 +42,15 @@ inline const QList<PayExample> &payExamples()
          u"15300382.35"_s, u"112202803.88"_s},
         {u"a whole month unpaid"_s, u"20000"_s, u"2000"_s, 30,
          u"2750"_s, u"3300"_s, u"28050"_s, u"28050"_s, u"0"_s, u"0"_s, u"0"_s},
+        // 20400.64 / 30 is 680.02 a day, thirty of which left 0.04 to pay;
+        // 20400.75 / 30 rounds up to 680.03, thirty of which take 0.15 too much.
+        {u"a whole month unpaid, the day's pay rounded down"_s, u"15000.50"_s, u"1000"_s, 30,
+         u"2000.06"_s, u"2400.08"_s, u"20400.64"_s, u"20400.64"_s, u"0"_s, u"0"_s, u"0"_s},
+        {u"a whole month unpaid, the day's pay rounded up"_s, u"15000.59"_s, u"1000"_s, 30,
+         u"2000.07"_s, u"2400.09"_s, u"20400.75"_s, u"20400.75"_s, u"0"_s, u"0"_s, u"0"_s},
+        {u"29 of 30 days unpaid"_s, u"15000.50"_s, u"1000"_s, 29,
+         u"2000.06"_s, u"2400.08"_s, u"20400.64"_s, u"19720.58"_s, u"680.06"_s, u"81.61"_s,
+         u"598.45"_s},
     };
     return examples;
 }

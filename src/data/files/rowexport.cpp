@@ -39,6 +39,7 @@ const TypedField typedFields[] = {
     {Schema::payments, u"leaves deduction", CellKind::Amount},
     {Schema::payments, u"pf", CellKind::Amount},
     {Schema::payments, u"final salary", CellKind::Amount},
+    {Schema::payments, u"adjustment", CellKind::Amount},
     {Schema::payments, u"date of payment", CellKind::Date},
     {Schema::payments, u"da rate", CellKind::Number},
     {Schema::payments, u"hra rate", CellKind::Number},

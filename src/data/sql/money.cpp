@@ -316,7 +316,9 @@ Money Money::dividedBy(qint64 parts) const
 Rate Rate::read(const QString &text)
 {
     const std::optional<Decimal> decimal = readDecimal(text, QLocale::c());
-    const qint64 most = 1000 * millionthsPerPercent;
+    // A rate above the whole would take more than the amount: a PF of 150 %
+    // would make every salary negative.
+    const qint64 most = 100 * millionthsPerPercent;
     if (!decimal || decimal->hasExponent || decimal->negative || decimal->fractionDigits > 6)
         throw Failure(u"\"%1\" is not a rate in percent"_s.arg(text));
     qint64 millionths = 0;

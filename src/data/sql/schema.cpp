@@ -39,7 +39,11 @@ const TableSchema &payments()
          u"pay month"_s, u"da rate"_s, u"hra rate"_s, u"pf rate"_s, u"leave kind"_s,
          // An arrears payment (leave kind "arrears") pays the difference
          // that later rates made to the months it names here.
-         u"arrears of"_s},
+         u"arrears of"_s,
+         // A final salary typed over keeps the difference to the one worked
+         // out as a line of its own, with the reason the operator gave:
+         // positive an earning, negative a deduction. Empty: none.
+         u"adjustment"_s, u"adjustment reason"_s},
         {},
         {},
         {true, {}, {}, u"eid"_s}};
