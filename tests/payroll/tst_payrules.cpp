@@ -72,6 +72,7 @@ private slots:
     void designationsChangedInTheWindow();
     void ratesAndGradePaysOutsideTheirRangeAreRefused_data();
     void ratesAndGradePaysOutsideTheirRangeAreRefused();
+    void ratesAbove100FromAnEarlierVersionAreNamed();
 
 private:
     void addRates(const QString &month, const QString &da, const QString &hra, const QString &pf);
@@ -380,6 +381,30 @@ void TestPayRules::ratesAndGradePaysOutsideTheirRangeAreRefused()
     }
     QCOMPARE(after.size(), before.size() + 1);
     QVERIFY2(after.last().contains(u'|' + typed + u'|'), qPrintable(after.last()));
+}
+
+// A PF of 150 % an earlier version took would make every salary negative:
+// neither the pay run nor the calculator works with it, and both say which
+// rates to put right; a newer row corrects them.
+void TestPayRules::ratesAbove100FromAnEarlierVersionAreNamed()
+{
+    addRates(u"2027-04"_s, u"12.5"_s, u"15"_s, u"150"_s);
+    const QString named = u"The rates in force for May 2027 (DA 12.5 %, HRA 15 %, PF 150 %) are not "
+                          "all from 0 to 100 %: add rates in force from that month in Pay Rules."_s;
+    Screen *payRun = mApp->show(u"payrun"_s);
+    QCOMPARE(mApp->messages.last().text,
+             u"The pay run could not be worked out. Use Refresh to try again.\n"_s + named);
+    Screen *calculator = mApp->show(u"salarycalculation"_s);
+    QCOMPARE(control<QLabel>(calculator, u"lblratepf"_s)->text(), u": –"_s);
+    typeInto(calculator, u"txteid"_s, u"1"_s);
+    click(calculator, u"btnsearch1"_s);
+    click(calculator, u"btncalculateda"_s);
+    QCOMPARE(mApp->messages.last().text, u"Error while calculating DA %, refresh and retry\n"_s + named);
+
+    addRates(u"2027-05"_s, u"12.5"_s, u"15"_s, u"12"_s);
+    choose(payRun, u"refresh"_s);
+    QCOMPARE(payRun->findChild<QTableView *>()->model()->index(0, PayRunModel::FinalSalary).data(),
+             QVariant(u"23562"_s));
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestPayRules)
