@@ -232,7 +232,7 @@ void TestArrears::arrearsPayTheComponentsOnly_data()
     QTest::addColumn<QString>("typed");
     // basic, grade, HRA, DA, leaves, leave deduction, PF, final salary
     QTest::addColumn<QString>("arrears");
-    // The tester's employee 7, paid 50,000 of 11,22,02,803.88: DA 17 % and
+    // Eight digits of basic pay, paid 50,000 of 11,22,02,803.88: DA 17 % and
     // HRA 16 % of 10,00,02,499 owe 45,00,112.45 and 10,00,024.99, PF 10 %
     // 20,00,049.98 less; the 11,21,52,803.88 held back stays held back.
     QTest::newRow("lowered by hand") << u"2"_s << 0 << u"50000"_s

@@ -699,7 +699,7 @@ void TestSalaryCalculator::aTypedOverSalaryIsStoredWithItsAdjustment_data()
     QTest::addColumn<QString>("refusal"); // empty: stored
     QTest::addColumn<QString>("adjustment");
     QTest::addColumn<QStringList>("printed"); // on the payslip
-    // The tester's employee 7: 12,75,03,186.23 earned, 50,000 paid.
+    // Eight digits of basic pay: 12,75,03,186.23 earned, 50,000 paid.
     QTest::newRow("lowered far") << u"3"_s << u"50000"_s << u"advance recovered"_s << QString()
                                  << u"-112152803.88"_s
                                  << QStringList{u"Total Earnings 127,503,186.23"_s,
