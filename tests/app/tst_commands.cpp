@@ -230,7 +230,7 @@ void TestCommands::exportsCsvToAFileOrStandardOutput()
     QVERIFY(rows);
     QCOMPARE(rows->size(), 2);
     QCOMPARE(rows->at(0), Schema::payments().fields);
-    QCOMPARE(rows->at(1).at(Schema::payments().fieldIndex(u"final salary"_s)), u"'-120"_s);
+    QCOMPARE(rows->at(1).at(Schema::payments().fieldIndex(u"final salary"_s)), u"-120"_s);
 }
 
 // A wrong row is told on standard error with its line, and adds nothing;
