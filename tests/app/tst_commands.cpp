@@ -242,17 +242,18 @@ void TestCommands::importsCsvOnlyWhenEveryRowIsRight()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(csv) == csv.size());
     };
-    write("id;Full Name;Contact Number\r\n3;Ravi;0987654321\r\n2;Sita;\r\n");
+    write("id;Full Name;Contact Number;Salary (Basic Pay)\r\n3;Ravi;0987654321;-5000\r\n2;Sita;;\r\n");
     const QStringList before = names();
     Run run = corvane({u"--import-csv"_s, u"employees"_s, path});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QByteArray());
-    QCOMPARE(run.err, u"Line 3, id: 2 is the id of an employee already, or of an earlier row\n"
+    QCOMPARE(run.err, u"Line 2, Salary (Basic Pay): \"-5000\" is a negative amount; pay is 0 or more\n"
+                      "Line 3, id: 2 is the id of an employee already, or of an earlier row\n"
                       "corvane: nothing was imported: %1 has wrong rows (listed above); no "
                       "employee was added.\n"_s.arg(path));
     QCOMPARE(names(), before);
 
-    write("id;Full Name;Contact Number\r\n3;Ravi;0987654321\r\n4;Sita;\r\n");
+    write("id;Full Name;Contact Number;Salary (Basic Pay)\r\n3;Ravi;0987654321;5000.00\r\n4;Sita;;\r\n");
     run = corvane({u"--import-csv"_s, u"employees"_s, path});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, u"Added 2 employees from %1.\n"_s.arg(path).toUtf8());

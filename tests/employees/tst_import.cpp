@@ -306,8 +306,9 @@ void TestImport::everyWrongRowIsListedAndNothingStored()
     Screen *import = mApp->show(u"importcsv"_s);
     click(import, u"btnchoosefile"_s);
     QVERIFY(!control<QPushButton>(import, u"btnimport"_s)->isEnabled());
-    QVERIFY(control<QPlainTextEdit>(import, u"importproblems"_s)->toPlainText().contains(
-        u"Line 12: 8 fields where the header has 7"_s));
+    const QString shown = control<QPlainTextEdit>(import, u"importproblems"_s)->toPlainText();
+    QVERIFY(shown.contains(u"Line 12: 8 fields where the header has 7"_s));
+    QVERIFY(shown.contains(u"Line 9, Salary (Basic Pay): \"-5000\" is a negative amount"_s));
     QCOMPARE(storedRows(*mApp->database, Schema::employees()), before);
 }
 
