@@ -281,9 +281,11 @@ private:
         for (const auto &[column, follows] : derived) {
             const int index = mFieldIndex.value(QStringView(column));
             const QString given = values.text(index);
+            if (given == *follows)
+                continue;
             if (given.isEmpty() || sameAmount(given, *follows))
                 values.replace(index, *follows);
-            else if (given != *follows)
+            else
                 refuse(column, u"\"%1\" is not that of %2 (%3)"_s.arg(given, title, *follows));
         }
     }
