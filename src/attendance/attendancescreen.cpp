@@ -146,8 +146,11 @@ void AttendanceScreen::load()
 
 QString AttendanceScreen::raisedCount(const QString &count)
 {
+    // An employee imported without a count has none yet: no day marked.
+    if (count.trimmed().isEmpty())
+        return u"1"_s;
     bool ok = false;
-    const double value = std::nearbyint(QLocale().toDouble(count, &ok));
+    const double value = std::nearbyint(QLocale::c().toDouble(count.trimmed(), &ok));
     if (!ok || value < std::numeric_limits<qint16>::min()
         || value >= std::numeric_limits<qint16>::max())
         throw Failure(u"the count \"%1\" cannot be raised"_s.arg(count));

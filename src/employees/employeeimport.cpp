@@ -5,6 +5,7 @@
 #include "database.h"
 #include "dates.h"
 #include "designations.h"
+#include "employeechecks.h"
 #include "failure.h"
 #include "money.h"
 #include "rights.h"
@@ -92,8 +93,9 @@ QSet<qint64> storedIds(const Database &database)
     return ids;
 }
 
-// Dates as the export writes them (the format the main screen stores),
-// then as dd/mm/yyyy and yyyy-mm-dd; stored as the main screen stores them.
+// Dates as the export writes them (the fixed form they are stored in) and
+// as spreadsheets save them, whatever the desktop's locale; stored as the
+// main screen stores them.
 class DateReader
 {
 public:
@@ -108,8 +110,9 @@ public:
     QString stored(const QDate &date) const { return mFormats.first().write(date); }
 
 private:
-    const QList<DateFormat> mFormats{DateFormat(shortDateFormat()), DateFormat(u"dd/MM/yyyy"_s),
-                                     DateFormat(u"yyyy-MM-dd"_s)};
+    const QList<DateFormat> mFormats{
+        DateFormat(shortDateFormat(), QLocale::c()), DateFormat(u"dd-MM-yyyy"_s, QLocale::c()),
+        DateFormat(u"dd.MM.yyyy"_s, QLocale::c()), DateFormat(u"yyyy-MM-dd"_s, QLocale::c())};
 };
 
 // Only 0 to 9, at least one of them.
@@ -118,19 +121,6 @@ bool isDigits(View text)
 {
     return !text.isEmpty()
            && std::all_of(text.begin(), text.end(), [](auto c) { return c >= u'0' && c <= u'9'; });
-}
-
-bool readsAsMoney(const QString &text)
-{
-    static const QLocale c = QLocale::c();
-    for (const QLocale &locale : {QLocale(), c}) {
-        try {
-            Money::read(text, locale);
-            return true;
-        } catch (const Failure &) {
-        }
-    }
-    return false;
 }
 
 // An id as IdCheck judged it: its number, or why it is refused.
@@ -244,12 +234,23 @@ public:
             if (const std::optional<QDate> read = mDates.read(date.trimmed()))
                 values.replace(index(column), mDates.stored(*read));
             else
-                refuse(column, u"\"%1\" is no date (day/month/year)"_s.arg(date));
+                refuse(column, u"\"%1\" is no date (dd/mm/yyyy, dd-mm-yyyy, dd.mm.yyyy or "
+                               "yyyy-mm-dd)"_s.arg(date));
+        }
+        // As a new employee on the main screen: no day marked yet.
+        if (value(u"Attendance").trimmed().isEmpty())
+            values.replace(index(u"Attendance"), QString::fromUtf16(EmployeeChecks::newAttendance));
+        for (const char16_t *column : {u"Salary (Basic Pay)", u"Grade Pay", u"Age", u"Attendance"}) {
+            const QString given = value(column);
+            if (given.trimmed().isEmpty())
+                continue;
+            const EmployeeChecks::Verdict verdict = EmployeeChecks::check(field(column), given);
+            if (verdict.problem.isEmpty())
+                values.replace(index(column), verdict.stored);
+            else
+                refuse(column, verdict.problem);
         }
         checkDesignation(values, refuse);
-        const QString salary = value(u"Salary (Basic Pay)");
-        if (!salary.trimmed().isEmpty() && !readsAsMoney(salary.trimmed()))
-            refuse(u"Salary (Basic Pay)", u"\"%1\" is no amount"_s.arg(salary));
         static const QStringList genders = genderOptions();
         static const QStringList castes = casteOptions();
         checkOption(value(u"Gender"), genders, u"Gender", refuse);
@@ -262,7 +263,8 @@ public:
 
 private:
     // A pay band or grade pay left out follows from the designation, as on
-    // the main screen; one given must agree with it.
+    // the main screen; one given must agree with it, a grade pay as an
+    // amount (1000.00, as a spreadsheet saves it, is 1000).
     template<typename Refuse>
     void checkDesignation(RowValues &values, const Refuse &refuse) const
     {
@@ -279,11 +281,20 @@ private:
         for (const auto &[column, follows] : derived) {
             const int index = mFieldIndex.value(QStringView(column));
             const QString given = values.text(index);
-            if (given.isEmpty())
+            if (given == *follows)
+                continue;
+            if (given.isEmpty() || sameAmount(given, *follows))
                 values.replace(index, *follows);
-            else if (given != *follows)
+            else
                 refuse(column, u"\"%1\" is not that of %2 (%3)"_s.arg(given, title, *follows));
         }
+    }
+
+    static bool sameAmount(const QString &given, const QString &follows)
+    {
+        const std::optional<Money> a = Money::readStored(given);
+        const std::optional<Money> b = Money::readStored(follows);
+        return a && b && *a == *b;
     }
 
     template<typename Refuse>

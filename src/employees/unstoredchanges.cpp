@@ -2,6 +2,8 @@
 
 #include "appcontext.h"
 #include "datacontrol.h"
+#include "employeechecks.h"
+#include "failure.h"
 #include "maincontrols.h"
 #include "messages.h"
 #include "pickeddates.h"
@@ -34,7 +36,26 @@ bool UnstoredChanges::hasChanges() const
 void UnstoredChanges::store()
 {
     mDates.writeIntoRow();
+    checkChangedFields();
     mControls.employees->update();
+}
+
+// A value stored is in its stored form: an amount typed as 25,000.50 goes
+// into the row as 25000.5, which reads the same under every locale.
+void UnstoredChanges::checkChangedFields()
+{
+    DataControl &employees = *mControls.employees;
+    for (const QString &field : employees.changedFields()) {
+        const QString text = employees.value(field);
+        if (!EmployeeChecks::isChecked(field) || text.trimmed().isEmpty())
+            continue;
+        const EmployeeChecks::Verdict verdict = EmployeeChecks::check(field, text);
+        if (!verdict.problem.isEmpty())
+            throw Failure(verdict.problem, Failure::Kind::Other,
+                          u"%1: %2"_s.arg(field, verdict.problem));
+        if (verdict.stored != text)
+            employees.setValue(field, verdict.stored);
+    }
 }
 
 bool UnstoredChanges::settle(Dropped dropped)

@@ -22,11 +22,14 @@ public:
     // Whether the operation may go on.
     bool settle(Dropped dropped);
     bool hasChanges() const;
-    // Stores the row shown with the pickers' dates that belong to it.
+    // Stores the row shown with the pickers' dates that belong to it, once
+    // the values changed pass the checks the import makes too; throws
+    // Failure naming the field of one that does not.
     void store();
 
 private:
     bool hasNewRowWithTyping() const;
+    void checkChangedFields();
 
     MainControls &mControls;
     PickedDates &mDates;

@@ -124,13 +124,13 @@ Money sumOf(const QStringList &amounts, const QLocale &locale)
 
 QString writeSum(const QStringList &amounts, const QLocale &locale)
 {
-    return sumOf(amounts, locale).text(locale);
+    return sumOf(amounts, locale).text();
 }
 
 QString writeStored(const QString &amount, const QLocale &locale)
 {
     const std::optional<Money> read = Money::readStored(amount, locale);
-    return read ? read->text(locale) : amount;
+    return read ? read->text() : amount;
 }
 
 Amount firstAmountOutOfStep(const ShownPayment &shown, const Rates &rates, const QLocale &locale)
@@ -142,7 +142,7 @@ Amount firstAmountOutOfStep(const ShownPayment &shown, const Rates &rates, const
     // is written as; an amount that cannot be worked out is not.
     auto shows = [&locale](const QString &text, const auto &workedOut) {
         try {
-            return text == workedOut().text(locale);
+            return text == workedOut().text();
         } catch (const Failure &) {
             return false;
         }

@@ -124,8 +124,7 @@ void PaymentHistoryModel::setFilter(const PaymentFilter &filter)
 {
     const PaymentNarrowing narrowing = narrowingOf(filter);
     const QLocale locale;
-    const QString point = locale.decimalPoint();
-    const PaymentTotals totals = mTotals.of(narrowing, point.size() == 1 ? point.at(0) : QChar());
+    const PaymentTotals totals = mTotals.of(narrowing, u'.');  // as amounts are stored
     auto pages = std::make_unique<PaymentPages>(mDatabase, narrowing, totals.count);
     QList<QStringList> rows = pages->next(pageSize);
     const Money sum = Money::fromPaise(totals.plainPaise) + Pay::sumOf(totals.otherAmounts, locale);
@@ -135,7 +134,7 @@ void PaymentHistoryModel::setFilter(const PaymentFilter &filter)
     mNarrowing = narrowing;
     mRows = std::move(rows);
     mCount = totals.count;
-    mFinalSalaries = sum.text(locale);
+    mFinalSalaries = sum.text();
     endResetModel();
 }
 

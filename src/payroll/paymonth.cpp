@@ -26,7 +26,8 @@ QString title(const QString &month)
     const QDate first = firstDay(month);
     if (!first.isValid())
         return u"month unknown"_s;
-    return QLocale().standaloneMonthName(first.month()) + u' ' + QString::number(first.year());
+    // In the program's own language, as its documents are, whatever the locale.
+    return QLocale::c().standaloneMonthName(first.month()) + u' ' + QString::number(first.year());
 }
 
 } // namespace corvane::PayMonth

@@ -42,6 +42,7 @@ private slots:
     void backupReplacesOnlyABackupUnlessTold();
     void exportsCsvToAFileOrStandardOutput();
     void exportsAWorkbook();
+    void exportsTheSameWorkbookInEveryLocale();
     void writesTheReportAsPdf();
     void importsCsvOnlyWhenEveryRowIsRight();
     void exportsOnlyOverOrdinaryFiles();
@@ -52,7 +53,9 @@ private slots:
     void refusesWhatItCannotDo();
 
 private:
-    Run corvane(const QStringList &arguments, const QByteArray &input = {});
+    // `locale`: the program runs in it (LC_ALL) in place of the tests' own.
+    Run corvane(const QStringList &arguments, const QByteArray &input = {},
+                const QString &locale = {});
     QStringList names() const;
     // The kinds of the diagnostic log's lines in order, Qt's own left out.
     QStringList loggedKinds() const;
@@ -89,9 +92,12 @@ void TestCommands::cleanup()
 }
 
 // No display, no platform chosen, and the per-user folders in the test's own.
-Run TestCommands::corvane(const QStringList &arguments, const QByteArray &input)
+Run TestCommands::corvane(const QStringList &arguments, const QByteArray &input,
+                          const QString &locale)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!locale.isEmpty())
+        environment.insert(u"LC_ALL"_s, locale);
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(u"XDG_DATA_HOME"_s, mFiles->filePath(u"data"_s));
@@ -230,7 +236,7 @@ void TestCommands::exportsCsvToAFileOrStandardOutput()
     QVERIFY(rows);
     QCOMPARE(rows->size(), 2);
     QCOMPARE(rows->at(0), Schema::payments().fields);
-    QCOMPARE(rows->at(1).at(Schema::payments().fieldIndex(u"final salary"_s)), u"'-120"_s);
+    QCOMPARE(rows->at(1).at(Schema::payments().fieldIndex(u"final salary"_s)), u"-120"_s);
 }
 
 // A wrong row is told on standard error with its line, and adds nothing;
@@ -242,17 +248,18 @@ void TestCommands::importsCsvOnlyWhenEveryRowIsRight()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(csv) == csv.size());
     };
-    write("id;Full Name;Contact Number\r\n3;Ravi;0987654321\r\n2;Sita;\r\n");
+    write("id;Full Name;Contact Number;Salary (Basic Pay)\r\n3;Ravi;0987654321;-5000\r\n2;Sita;;\r\n");
     const QStringList before = names();
     Run run = corvane({u"--import-csv"_s, u"employees"_s, path});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QByteArray());
-    QCOMPARE(run.err, u"Line 3, id: 2 is the id of an employee already, or of an earlier row\n"
+    QCOMPARE(run.err, u"Line 2, Salary (Basic Pay): \"-5000\" is a negative amount; pay is 0 or more\n"
+                      "Line 3, id: 2 is the id of an employee already, or of an earlier row\n"
                       "corvane: nothing was imported: %1 has wrong rows (listed above); no "
                       "employee was added.\n"_s.arg(path));
     QCOMPARE(names(), before);
 
-    write("id;Full Name;Contact Number\r\n3;Ravi;0987654321\r\n4;Sita;\r\n");
+    write("id;Full Name;Contact Number;Salary (Basic Pay)\r\n3;Ravi;0987654321;5000.00\r\n4;Sita;;\r\n");
     run = corvane({u"--import-csv"_s, u"employees"_s, path});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, u"Added 2 employees from %1.\n"_s.arg(path).toUtf8());
@@ -279,6 +286,26 @@ void TestCommands::exportsAWorkbook()
     sheet = readXlsx(path);
     QVERIFY(sheet);
     QCOMPARE(sheet->rows.at(2).at(1), u"text =cmd|' /C calc'!A0"_s);
+}
+
+// Stored dates and amounts read alike on an Indian, American or German
+// desktop and under cron or ssh (C.UTF-8).
+void TestCommands::exportsTheSameWorkbookInEveryLocale()
+{
+    addRows(*mDatabase, Schema::employees(),
+            {{{u"id"_s, u"3"_s}, {u"Full Name"_s, u"Ravi"_s}, {u"Date of Birth"_s, u"05/03/1990"_s},
+              {u"Salary (Basic Pay)"_s, u"25000.5"_s}}});
+    const TableSchema &employees = Schema::employees();
+    for (const QString &locale : {u"en_IN.UTF-8"_s, u"en_US.UTF-8"_s, u"de_DE.UTF-8"_s, u"C.UTF-8"_s}) {
+        const QString path = mFiles->filePath(locale + u".xlsx"_s);
+        const Run run = corvane({u"--export-xlsx"_s, u"employees"_s, path}, {}, locale);
+        QCOMPARE(run.exitCode, 0);
+        const std::optional<XlsxSheet> sheet = readXlsx(path);
+        QVERIFY(sheet);
+        const QStringList ravi = sheet->rows.last();
+        QCOMPARE(ravi.at(employees.fieldIndex(u"Date of Birth"_s)), u"date 1990-03-05 as dd/mm/yyyy"_s);
+        QCOMPARE(ravi.at(employees.fieldIndex(u"Salary (Basic Pay)"_s)), u"number 25000.5 as 0.00"_s);
+    }
 }
 
 void TestCommands::writesTheReportAsPdf()

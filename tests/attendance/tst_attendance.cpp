@@ -56,6 +56,7 @@ private:
     QDate mToday{2026, 12, 11};
 };
 
+// Under a month-first locale the day still shows as stored: day first.
 void TestAttendance::initTestCase()
 {
     QLocale::setDefault(QLocale(u"en_US"_s));
@@ -145,7 +146,7 @@ void TestAttendance::fullSequenceRaisesTheCountByOne()
     QFETCH(QString, message);
     open();
     QCOMPARE(mScreen->windowTitle(), u"Corvane / Mark Attendance"_s);
-    QCOMPARE(control<QLabel>(mScreen, u"lbldate"_s)->text(), u"12/11/2026"_s);
+    QCOMPARE(control<QLabel>(mScreen, u"lbldate"_s)->text(), u"11/12/2026"_s);
     QCOMPARE(textOf(mScreen, u"txtname"_s), QString());
     QVERIFY(!control<QWidget>(mScreen, u"btnpresent"_s)->isVisible());
     enterToday();
@@ -185,7 +186,7 @@ void TestAttendance::aDayIsCountedOnce()
     QCOMPARE(marks().value(u"2"_s), QSet<int>{11});
 
     mark(u"2"_s);
-    QCOMPARE(mApp->messages.last().text, u"Ravi is already marked present on 12/11/2026"_s);
+    QCOMPARE(mApp->messages.last().text, u"Ravi is already marked present on 11/12/2026"_s);
     QCOMPARE(storedCount(u"2"_s), u"8"_s);
     QCOMPARE(marks().value(u"2"_s), QSet<int>{11});
 
@@ -360,7 +361,7 @@ void TestAttendance::raisedCount_data()
     QTest::newRow("half to even") << u"2.5"_s << u"3"_s;
     QTest::newRow("32766") << u"32766"_s << u"32767"_s;
     QTest::newRow("32767") << u"32767"_s << QString();
-    QTest::newRow("empty") << u""_s << QString();
+    QTest::newRow("none yet (imported without one)") << u""_s << u"1"_s;
     QTest::newRow("letters") << u"seven"_s << QString();
 }
 

@@ -127,7 +127,7 @@ void TestAttendanceSheet::printsWithPageFurniture()
         QVERIFY(pdftotext.waitForFinished(60000));
         const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
         QVERIFY2(text.contains(u"Attendance Sheet, December 2026"_s), qPrintable(text));
-        QVERIFY(text.contains(u"Printed 12/11/2026 09:30"_s));
+        QVERIFY(text.contains(u"Printed 11/12/2026 09:30"_s));
         QVERIFY(text.contains(u"Page 1 of 1"_s));
         QVERIFY(text.contains(u"3 employees, 3 days present in all"_s));
         QVERIFY(text.contains(u"Meera"_s));

@@ -638,10 +638,13 @@ void TestBackup::dailyCopiesKeepTheNewestOfEachDatabase()
 
 void TestBackup::csvIsWhatSpreadsheetsRead()
 {
-    const QStringList formulas{u"=1+2"_s, u"+44 20 7946"_s, u"-5"_s, u"@SUM(A1)"_s,
-                               u"\tindented"_s, u"\rreturn"_s};
+    const QStringList formulas{u"=1+2"_s, u"+44 20 7946"_s, u"-A1"_s, u"@SUM(A1)"_s,
+                               u"\tindented"_s, u"\rreturn"_s, u"-5-3"_s, u"-1e5"_s, u"-5."_s,
+                               u"-.5"_s, u"- 5"_s};
+    // Plain numbers stay numbers in a spreadsheet, negative ones too.
     const QStringList plain{u"Comma, inside"_s, u"Quote \" inside"_s, u"Line\nbreak"_s,
-                            u" spaced "_s, u"a=b"_s, u""_s};
+                            u" spaced "_s, u"a=b"_s, u""_s, u"-5610"_s, u"-120.5"_s,
+                            u"-0.05"_s, u"0042"_s, u"25000.50"_s};
     QList<Fields> rows;
     for (int index = 0; index < formulas.size(); ++index)
         rows.append({{u"id"_s, QString::number(index + 1)},
@@ -652,6 +655,7 @@ void TestBackup::csvIsWhatSpreadsheetsRead()
     const QByteArray bytes = csvOf(*mDatabase, Schema::employees());
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF" "id,Full Name,Gender,"));
     QVERIFY(bytes.contains(",Marksheet\r\n1,'=1+2,"));
+    QVERIFY(bytes.contains(",-5610,"));
     QVERIFY(bytes.endsWith("\r\n"));
     const std::optional<QList<QStringList>> read = readCsv(bytes);
     QVERIFY(read);

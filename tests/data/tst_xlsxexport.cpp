@@ -52,8 +52,8 @@ private slots:
 
     void everyCellIsTypedAsWhatItHolds_data();
     void everyCellIsTypedAsWhatItHolds();
-    void readsDatesAndAmountsInTheSystemsForm_data();
-    void readsDatesAndAmountsInTheSystemsForm();
+    void readsStoredDatesAndAmountsInEveryLocale_data();
+    void readsStoredDatesAndAmountsInEveryLocale();
     void theHeaderIsBoldFrozenAndFiltered();
     void textsPastACellsLimitAreCut();
     void stoppedWritingLeavesNoFile();
@@ -194,7 +194,7 @@ void TestXlsxExport::everyCellIsTypedAsWhatItHolds()
     }
 }
 
-void TestXlsxExport::readsDatesAndAmountsInTheSystemsForm_data()
+void TestXlsxExport::readsStoredDatesAndAmountsInEveryLocale_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("field");
@@ -208,17 +208,23 @@ void TestXlsxExport::readsDatesAndAmountsInTheSystemsForm_data()
                                           << u"date 1990-12-15 as dd/mm/yyyy"_s;
     QTest::newRow("no such day") << u"en_IN"_s << birth << u"31/02/2015"_s << u"text 31/02/2015"_s;
     QTest::newRow("before 1900") << u"en_IN"_s << birth << u"05/06/1850"_s << u"text 05/06/1850"_s;
+    // Stored dates are dd/mm/yyyy, amounts have a point, whatever the locale.
+    for (const QString &locale : {u"en_US"_s, u"de_DE"_s, u"C"_s}) {
+        QTest::addRow("%s, a stored date", qPrintable(locale))
+            << locale << birth << u"05/03/1990"_s << u"date 1990-03-05 as dd/mm/yyyy"_s;
+        QTest::addRow("%s, a stored amount", qPrintable(locale))
+            << locale << salary << u"25000.5"_s << u"number 25000.5 as 0.00"_s;
+    }
+    // Rows an earlier version stored in the locale's own form still read.
     QTest::newRow("US, month first") << u"en_US"_s << birth << u"6/5/2015"_s
                                      << u"date 2015-06-05 as dd/mm/yyyy"_s;
-    QTest::newRow("US, not its form") << u"en_US"_s << birth << u"15/12/1990"_s
-                                      << u"text 15/12/1990"_s;
     QTest::newRow("India, grouped") << u"en_IN"_s << salary << u"12,34,567.5"_s
                                     << u"number 1234567.5 as 0.00"_s;
     QTest::newRow("German, decimal comma") << u"de_DE"_s << salary << u"-1234,56"_s
                                            << u"number -1234.56 as 0.00"_s;
 }
 
-void TestXlsxExport::readsDatesAndAmountsInTheSystemsForm()
+void TestXlsxExport::readsStoredDatesAndAmountsInEveryLocale()
 {
     QFETCH(QString, locale);
     QFETCH(QString, field);

@@ -270,7 +270,7 @@ void TestAllRecords::reportPagesCarryTheirFurniture()
     QCOMPARE(pages.size(), report->pageCount());
     for (int page = 0; page < pages.size(); ++page) {
         QVERIFY(pages.at(page).contains(u"Employee Report"_s));
-        QVERIFY(pages.at(page).contains(u"Printed 5/1/2026 14:03"_s));
+        QVERIFY(pages.at(page).contains(u"Printed 01/05/2026 14:03"_s));
         QVERIFY2(pages.at(page).contains(u"Page %1 of %2"_s.arg(page + 1).arg(pages.size())),
                  qPrintable(pages.at(page)));
         QCOMPARE(pages.at(page).contains(u"120 employees"_s), page == pages.size() - 1);

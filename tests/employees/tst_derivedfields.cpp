@@ -19,8 +19,8 @@ private slots:
     void designationTable();
     void age_data();
     void age();
-    void shortDateHasAFourDigitYear_data();
-    void shortDateHasAFourDigitYear();
+    void storedDatesAreOneFormInEveryLocale_data();
+    void storedDatesAreOneFormInEveryLocale();
 };
 
 void TestDerivedFields::designationTable_data()
@@ -81,24 +81,31 @@ void TestDerivedFields::age()
     QCOMPARE(int(ageInYears(birth, joining)), age);
 }
 
-void TestDerivedFields::shortDateHasAFourDigitYear_data()
+// Dates are stored day first with a four-digit year whatever the locale;
+// what an earlier version stored in the locale's own short form still reads.
+void TestDerivedFields::storedDatesAreOneFormInEveryLocale_data()
 {
     QTest::addColumn<QString>("locale");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("earlier"); // 24 December 2017 as an earlier version stored it
+    QTest::newRow("en_IN") << u"en_IN"_s << u"24/12/2017"_s;
     QTest::newRow("en_US") << u"en_US"_s << u"12/24/2017"_s;
-    QTest::newRow("en_GB") << u"en_GB"_s << u"24/12/2017"_s;
     QTest::newRow("de_DE") << u"de_DE"_s << u"24.12.2017"_s;
+    QTest::newRow("C") << u"C"_s << u"24/12/2017"_s;
 }
 
-void TestDerivedFields::shortDateHasAFourDigitYear()
+void TestDerivedFields::storedDatesAreOneFormInEveryLocale()
 {
     QFETCH(QString, locale);
-    QFETCH(QString, text);
+    QFETCH(QString, earlier);
     QLocale::setDefault(QLocale(locale));
-    QCOMPARE(shortDate(QDate(2017, 12, 24)), text);
-    QCOMPARE(parseShortDate(text), QDate(2017, 12, 24));
+    QCOMPARE(shortDate(QDate(2017, 12, 24)), u"24/12/2017"_s);
+    QCOMPARE(shortDate(QDate(2017, 3, 5)), u"05/03/2017"_s);
+    QCOMPARE(parseShortDate(u"05/03/2017"_s), QDate(2017, 3, 5));
+    QCOMPARE(parseShortDate(earlier), QDate(2017, 12, 24));
     QCOMPARE(parseShortDate(shortDate(QDate(1946, 11, 17))), QDate(1946, 11, 17));
     QVERIFY(!parseShortDate(u"not a date"_s).isValid());
+    QVERIFY(!parseShortDate(u"31/02/2017"_s).isValid());
+    QLocale::setDefault(QLocale::system());
 }
 
 QTEST_MAIN(TestDerivedFields)

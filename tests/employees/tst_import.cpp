@@ -6,11 +6,14 @@
 #include "changehistory.h"
 #include "rowexport.h"
 #include "csvinput.h"
+#include "datacontrol.h"
 #include "dates.h"
 #include "employeeimport.h"
 #include "failure.h"
 #include "longwork.h"
+#include "payrun.h"
 #include "rights.h"
+#include "xlsxreader.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -40,6 +43,36 @@ QByteArray utf16(const QString &text, QStringConverter::Encoding encoding)
     return encoder.encode(text);
 }
 
+// The CSV a spreadsheet saves from a workbook's cells (as openpyxl reads
+// them) as it shows them: texts as they are, amounts with their two
+// decimals, dates in the style of its locale; as Excel's "Unicode Text"
+// (UTF-16, tabs) where asked.
+QByteArray savedAsCsv(const XlsxSheet &sheet, const QString &dateStyle, bool unicodeText)
+{
+    const QChar separator = unicodeText ? u'\t' : u',';
+    QString csv;
+    for (const QStringList &row : sheet.rows) {
+        QStringList fields;
+        for (const QString &cell : row) {
+            QString shown = cell;
+            if (cell.startsWith(u"text "_s)) {
+                shown = cell.sliced(5);
+            } else if (cell.startsWith(u"number "_s)) {
+                shown = cell.sliced(7).section(u' ', 0, 0);
+                if (cell.endsWith(u" as 0.00"_s))
+                    shown = QString::number(shown.toDouble(), 'f', 2);
+            } else if (cell.startsWith(u"date "_s)) {
+                shown = QDate::fromString(cell.sliced(5, 10), Qt::ISODate).toString(dateStyle);
+            }
+            if (shown.contains(separator) || shown.contains(u'"') || shown.contains(u'\n'))
+                shown = u'"' + QString(shown).replace(u"\""_s, u"\"\""_s) + u'"';
+            fields << shown;
+        }
+        csv += fields.join(separator) + u"\r\n"_s;
+    }
+    return unicodeText ? utf16(csv, QStringConverter::Utf16LE) : csv.toUtf8();
+}
+
 const QString header = u"id,Full Name,Gender,Designation,Salary (Basic Pay),Contact Number,"
                        "Date of Birth"_s;
 
@@ -62,17 +95,24 @@ private slots:
     void init();
     void cleanup();
     void everyWrongRowIsListedAndNothingStored();
+    void valuesAreCheckedAndStoredAsTheMainScreenStoresThem_data();
+    void valuesAreCheckedAndStoredAsTheMainScreenStoresThem();
     void aHundredWrongRowsAreListedThenCounted();
     void largeFilesAreCheckedInLineOrder();
     void passingFileIsStoredWithHistory();
     void aRoleWithoutTheRightImportsNothing();
     void exportImportsBackIdentically();
+    void workbookSavedAsCsvBySpreadsheetsImportsBack_data();
+    void workbookSavedAsCsvBySpreadsheetsImportsBack();
+    void sameDatabaseGivesSameFilesAndPayInEveryLocale();
     void importWindowPreviewsThenImports();
     void cancelledImportStoresNothing();
 
 private:
     QString fileWith(const QString &text);
     EmployeeImport::Plan checked(const QString &text);
+    void addEveryKindOfValue();
+    void importsAsStored(const CsvTable &file, const QStringList &stored);
 
     std::unique_ptr<AppFixture> mApp;
     QTemporaryDir mFiles;
@@ -88,6 +128,9 @@ void TestImport::readsWhatSpreadsheetsSave_data()
     QTest::newRow("UTF-8, LF") << QString(plain).replace(u"\r\n"_s, u"\n"_s).toUtf8() << expected;
     QTest::newRow("UTF-16LE") << utf16(plain, QStringConverter::Utf16LE) << expected;
     QTest::newRow("UTF-16BE") << utf16(plain, QStringConverter::Utf16BE) << expected;
+    QTest::newRow("Unicode Text: UTF-16LE, tabs")
+        << utf16(u"id\tFull Name\r\n7\tRao, Asha\r\n8\t\"Ravi\tKumar\"\r\n"_s, QStringConverter::Utf16LE)
+        << u"id|Full Name\n2:7|Rao, Asha\n3:8|Ravi\tKumar"_s;
     QTest::newRow("semicolons, a comma inside")
         << u"id;Full Name\n7;Rao, Asha\n"_s.toUtf8() << u"id|Full Name\n2:7|Rao, Asha"_s;
     QTest::newRow("quotes, line breaks, empty lines")
@@ -196,7 +239,7 @@ void TestImport::init()
     QLocale::setDefault(QLocale(u"en_GB"_s));
     mApp = std::make_unique<AppFixture>();
     addRows(*mApp->database, Schema::employees(),
-            {{{u"id"_s, u"1"_s}, {u"Full Name"_s, u"Asha Rao"_s}}});
+            {{{u"id"_s, u"1"_s}, {u"Full Name"_s, u"Asha Rao"_s}, {u"Attendance"_s, u"0"_s}}});
 }
 
 void TestImport::cleanup()
@@ -230,7 +273,7 @@ void TestImport::everyWrongRowIsListedAndNothingStored()
         u"4,,,,,,\n"
         u"5,Anil,male,,,,\n"
         u"6,Raj,,Astronaut,,,\n"
-        u"7,Uma,,,20 000,,\n"
+        u"7,Uma,,,-5000,,\n"
         u"8,Om,,,,98-76,\n"
         u"9,Veer,,,,,31/02/1990\n"
         u"10,Too,many,fields,,,,\n"_s;
@@ -243,9 +286,10 @@ void TestImport::everyWrongRowIsListedAndNothingStored()
                  u"Line 6, Full Name: no name is given"_s,
                  u"Line 7, Gender: \"male\" is not one of Male, Female, Other"_s,
                  u"Line 8, Designation: \"Astronaut\" is no designation of the register"_s,
-                 u"Line 9, Salary (Basic Pay): \"20 000\" is no amount"_s,
+                 u"Line 9, Salary (Basic Pay): \"-5000\" is a negative amount; pay is 0 or more"_s,
                  u"Line 10, Contact Number: \"98-76\" is not only digits"_s,
-                 u"Line 11, Date of Birth: \"31/02/1990\" is no date (day/month/year)"_s,
+                 u"Line 11, Date of Birth: \"31/02/1990\" is no date (dd/mm/yyyy, dd-mm-yyyy, "
+                 "dd.mm.yyyy or yyyy-mm-dd)"_s,
                  u"Line 12: 8 fields where the header has 7"_s}));
 
     QCOMPARE(EmployeeImport::problemLines(checked(u"ID,full name,Shoe Size\n2,Ravi,9\n"_s).problems),
@@ -262,9 +306,66 @@ void TestImport::everyWrongRowIsListedAndNothingStored()
     Screen *import = mApp->show(u"importcsv"_s);
     click(import, u"btnchoosefile"_s);
     QVERIFY(!control<QPushButton>(import, u"btnimport"_s)->isEnabled());
-    QVERIFY(control<QPlainTextEdit>(import, u"importproblems"_s)->toPlainText().contains(
-        u"Line 12: 8 fields where the header has 7"_s));
+    const QString shown = control<QPlainTextEdit>(import, u"importproblems"_s)->toPlainText();
+    QVERIFY(shown.contains(u"Line 12: 8 fields where the header has 7"_s));
+    QVERIFY(shown.contains(u"Line 9, Salary (Basic Pay): \"-5000\" is a negative amount"_s));
     QCOMPARE(storedRows(*mApp->database, Schema::employees()), before);
+}
+
+// Each value as a spreadsheet may save it: stored in the one form the main
+// screen stores, or refused as the main screen refuses it.
+void TestImport::valuesAreCheckedAndStoredAsTheMainScreenStoresThem_data()
+{
+    QTest::addColumn<QString>("designation");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("stored");  // or the problem
+    const QString birth = u"Date of Birth"_s;
+    for (const QString &date : {u"05/03/1990"_s, u"05-03-1990"_s, u"05.03.1990"_s, u"1990-03-05"_s,
+                                u"5-3-1990"_s})
+        QTest::addRow("date %s", qPrintable(date)) << QString() << birth << date << u"05/03/1990"_s;
+    const QString noDate = u"is no date (dd/mm/yyyy, dd-mm-yyyy, dd.mm.yyyy or yyyy-mm-dd)"_s;
+    QTest::newRow("no such day") << QString() << birth << u"31.02.1990"_s << u"\"31.02.1990\" "_s + noDate;
+    QTest::newRow("month first, named") << QString() << birth << u"March 5, 1990"_s
+                                        << u"\"March 5, 1990\" "_s + noDate;
+    const QString salary = u"Salary (Basic Pay)"_s;
+    QTest::newRow("two decimals") << QString() << salary << u"25000.50"_s << u"25000.5"_s;
+    QTest::newRow("Indian grouping") << QString() << salary << u"25,000.50"_s << u"25000.5"_s;
+    QTest::newRow("zero") << QString() << salary << u"0"_s << u"0"_s;
+    QTest::newRow("negative pay") << QString() << salary << u"-5000"_s
+                                  << u"\"-5000\" is a negative amount; pay is 0 or more"_s;
+    QTest::newRow("no amount") << QString() << salary << u"20 000"_s << u"\"20 000\" is not an amount"_s;
+    QTest::newRow("grade pay as an amount") << u"Clerk"_s << u"Grade Pay"_s << u"1000.00"_s << u"1000"_s;
+    QTest::newRow("grade pay of another") << u"Clerk"_s << u"Grade Pay"_s << u"1800"_s
+                                          << u"\"1800\" is not that of Clerk (1000)"_s;
+    QTest::newRow("negative grade pay") << QString() << u"Grade Pay"_s << u"-1000"_s
+                                        << u"\"-1000\" is a negative amount; pay is 0 or more"_s;
+    QTest::newRow("age") << QString() << u"Age"_s << u"34"_s << u"34"_s;
+    QTest::newRow("age in letters") << QString() << u"Age"_s << u"abc"_s
+                                    << u"\"abc\" is not an age in whole years from 0 to 150"_s;
+    QTest::newRow("negative age") << QString() << u"Age"_s << u"-3"_s
+                                  << u"\"-3\" is not an age in whole years from 0 to 150"_s;
+    QTest::newRow("attendance") << QString() << u"Attendance"_s << u"12"_s << u"12"_s;
+    QTest::newRow("attendance left empty") << QString() << u"Attendance"_s << u""_s << u"0"_s;
+    QTest::newRow("attendance in letters") << QString() << u"Attendance"_s << u"abc"_s
+                                           << u"\"abc\" is not a count of days from 0 to 32767"_s;
+    QTest::newRow("attendance past the count") << QString() << u"Attendance"_s << u"32768"_s
+                                               << u"\"32768\" is not a count of days from 0 to 32767"_s;
+}
+
+void TestImport::valuesAreCheckedAndStoredAsTheMainScreenStoresThem()
+{
+    QFETCH(QString, designation);
+    QFETCH(QString, column);
+    QFETCH(QString, given);
+    QFETCH(QString, stored);
+    const EmployeeImport::Plan plan = checked(
+        u"id,Full Name,Designation,\"%1\"\n2,Ravi,%2,\"%3\"\n"_s.arg(column, designation, given));
+    const QStringList problems = EmployeeImport::problemLines(plan.problems);
+    if (stored.startsWith(u'"'))
+        QCOMPARE(problems, QStringList{u"Line 2, %1: %2"_s.arg(column, stored)});
+    else
+        QCOMPARE(plan.rows.at(0).text(Schema::employees().fieldIndex(column)), stored);
 }
 
 void TestImport::aHundredWrongRowsAreListedThenCounted()
@@ -305,6 +406,8 @@ void TestImport::passingFileIsStoredWithHistory()
     QCOMPARE(stored(*mApp->database, u"2"_s, u"Grade Pay"_s), u"1000"_s);
     QCOMPARE(stored(*mApp->database, u"2"_s, u"Date of Birth"_s), u"15/12/1990"_s);
     QCOMPARE(stored(*mApp->database, u"2"_s, u"Contact Number"_s), u"0987654321"_s);
+    // A file without the column: as a new employee, no day marked yet.
+    QCOMPARE(stored(*mApp->database, u"3"_s, u"Attendance"_s), u"0"_s);
     const QStringList history = storedRows(*mApp->database, Schema::changeHistory());
     QVERIFY2(history.at(history.size() - 2).contains(
                  u"|employeedetails|2|added||imported from staff.csv|{\"id\": \"2\""_s),
@@ -321,27 +424,118 @@ void TestImport::aRoleWithoutTheRightImportsNothing()
     QCOMPARE(storedRows(*mApp->database, Schema::employees()).size(), 1);
 }
 
-// Hostile values survive export and import into a new database unchanged.
-void TestImport::exportImportsBackIdentically()
+// Rows with a value of every kind a register holds, hostile ones among them.
+void TestImport::addEveryKindOfValue()
 {
     addRows(*mApp->database, Schema::employees(),
             {{{u"id"_s, u"123456789012345678"_s}, {u"Full Name"_s, u"=cmd|' /C calc'!A0"_s},
               {u"Gender"_s, u"Female"_s}, {u"Castmain"_s, u"Sc/St"_s},
-              {u"Castsub"_s, u"\"quoted\", with comma"_s}, {u"Salary (Basic Pay)"_s, u"-120"_s},
-              {u"Contact Number"_s, u"0987654321"_s}, {u"Address"_s, u"line one\r\nline two 🏠"_s},
-              {u"Adhar Number"_s, u"@007"_s}, {u"Date of Birth"_s, u"05/06/2015"_s},
+              {u"Castsub"_s, u"\"quoted\", with comma\ttab"_s}, {u"Salary (Basic Pay)"_s, u"25000.5"_s},
+              {u"Contact Number"_s, u"0987654321"_s}, {u"Address"_s, u"12, Sai Road\nPune 🏠"_s},
+              {u"Adhar Number"_s, u"@007"_s}, {u"Age"_s, u"34"_s},
+              {u"Date of Birth"_s, u"05/03/1990"_s}, {u"Date of Joining"_s, u"15/12/2019"_s},
               {u"Designation"_s, u"Clerk"_s}, {u"Pay Band"_s, u"9,560 - 18,545"_s},
-              {u"Grade Pay"_s, u"1000"_s}, {u"Photo"_s, u"+/srv/photos/क्षत्रिय.jpg"_s}},
-             {{u"id"_s, u"2"_s}, {u"Full Name"_s, u"राम कुमार"_s}, {u"Address"_s, u"-"_s}}});
+              {u"Grade Pay"_s, u"1000"_s}, {u"Attendance"_s, u"12"_s},
+              {u"Photo"_s, u"+/srv/photos/क्षत्रिय.jpg"_s}},
+             {{u"id"_s, u"2"_s}, {u"Full Name"_s, u"राम कुमार"_s}, {u"Salary (Basic Pay)"_s, u"0"_s},
+              {u"Address"_s, u"-"_s}, {u"Attendance"_s, u"0"_s}}});
+}
+
+// The file imported into a new database gives the rows given.
+void TestImport::importsAsStored(const CsvTable &file, const QStringList &stored)
+{
+    mApp = std::make_unique<AppFixture>();
+    const EmployeeImport::Plan plan = EmployeeImport::check(file, *mApp->database);
+    QCOMPARE(EmployeeImport::problemLines(plan.problems), QStringList());
+    EmployeeImport::store(*mApp->database, plan, u"staff.csv"_s);
+    QCOMPARE(storedRows(*mApp->database, Schema::employees()), stored);
+}
+
+// Hostile values survive export and import into a new database unchanged.
+void TestImport::exportImportsBackIdentically()
+{
+    addEveryKindOfValue();
+    addRows(*mApp->database, Schema::employees(),
+            {{{u"id"_s, u"3"_s}, {u"Full Name"_s, u"-"_s}, {u"Address"_s, u"line one\r\nline two"_s},
+              {u"Attendance"_s, u"0"_s}}});
     const QStringList before = storedRows(*mApp->database, Schema::employees());
     const QString path = mFiles.filePath(u"employees.csv"_s);
     writeExportFile(path, {}, [&](RowSink &rows) { writeTableRows(*mApp->database, Schema::employees(), rows); });
+    importsAsStored(readCsvTableFile(path), before);
+}
 
-    mApp = std::make_unique<AppFixture>();
-    const EmployeeImport::Plan plan = EmployeeImport::check(readCsvTableFile(path), *mApp->database);
-    QCOMPARE(EmployeeImport::problemLines(plan.problems), QStringList());
-    EmployeeImport::store(*mApp->database, plan, path);
-    QCOMPARE(storedRows(*mApp->database, Schema::employees()), before);
+// Our workbook, opened in a spreadsheet and saved as CSV there, brings the
+// same rows back into a new database.
+void TestImport::workbookSavedAsCsvBySpreadsheetsImportsBack_data()
+{
+    QTest::addColumn<QString>("dateStyle");
+    QTest::addColumn<bool>("unicodeText");
+    QTest::newRow("LibreOffice, CSV") << u"dd/MM/yyyy"_s << false;
+    QTest::newRow("Excel in India, CSV") << u"dd-MM-yyyy"_s << false;
+    QTest::newRow("Excel, Unicode Text") << u"dd-MM-yyyy"_s << true;
+    QTest::newRow("German spreadsheet, CSV") << u"dd.MM.yyyy"_s << false;
+}
+
+void TestImport::workbookSavedAsCsvBySpreadsheetsImportsBack()
+{
+    QFETCH(QString, dateStyle);
+    QFETCH(bool, unicodeText);
+    addEveryKindOfValue();
+    const QStringList before = storedRows(*mApp->database, Schema::employees());
+    const QString workbook = mFiles.filePath(u"employees.xlsx"_s);
+    writeExportFile(workbook, cellKindsOf(Schema::employees()),
+                    [&](RowSink &rows) { writeTableRows(*mApp->database, Schema::employees(), rows); });
+    const std::optional<XlsxSheet> sheet = readXlsx(workbook);
+    QVERIFY(sheet);
+    importsAsStored(readCsvTable(savedAsCsv(*sheet, dateStyle, unicodeText)), before);
+}
+
+// A database an office in India wrote gives the same workbook, dates and
+// pay whatever locale the desktop (or cron, or ssh) runs in, and a file is
+// imported into it alike.
+void TestImport::sameDatabaseGivesSameFilesAndPayInEveryLocale()
+{
+    addRows(*mApp->database, Schema::employees(),
+            {{{u"id"_s, u"2"_s}, {u"Full Name"_s, u"Ravi"_s}, {u"Designation"_s, u"Clerk"_s},
+              {u"Salary (Basic Pay)"_s, u"25000.5"_s}, {u"Grade Pay"_s, u"1000"_s},
+              {u"Date of Birth"_s, u"05/03/1990"_s}, {u"Date of Joining"_s, u"15/12/2019"_s}}});
+    QList<QStringList> firstCells;
+    QStringList firstPay, firstImported;
+    for (const QString &locale : {u"en_IN"_s, u"en_US"_s, u"de_DE"_s, u"C"_s}) {
+        QLocale::setDefault(QLocale(locale));
+        const QString workbook = mFiles.filePath(locale + u".xlsx"_s);
+        writeExportFile(workbook, cellKindsOf(Schema::employees()), [&](RowSink &rows) {
+            writeTableRows(*mApp->database, Schema::employees(), rows);
+        });
+        const std::optional<XlsxSheet> sheet = readXlsx(workbook);
+        QVERIFY(sheet);
+
+        const DataControl employees(*mApp->database, Schema::employees());
+        const QList<PayEmployee> staff = payRunEmployees(employees);
+        QCOMPARE(staff.size(), 2);
+        const QStringList pay = paymentOf(lineToPay(staff.at(1), 3),
+                                          {u"2027-03"_s, shortDate(QDate(2027, 3, 31)), u"10:00:00"_s});
+        QCOMPARE(parseShortDate(u"05/03/1990"_s), QDate(1990, 3, 5));
+
+        const EmployeeImport::Plan plan = checked(
+            u"id,Full Name,Salary (Basic Pay),Date of Joining\n9,Mohan,25000.5,05-03-1990\n"_s);
+        QCOMPARE(plan.problems.size(), 0);
+        const QStringList imported = plan.rows.at(0).texts();
+
+        if (firstCells.isEmpty()) {
+            firstCells = sheet->rows;
+            firstPay = pay;
+            firstImported = imported;
+            QCOMPARE(sheet->rows.at(2).at(Schema::employees().fieldIndex(u"Date of Birth"_s)),
+                     u"date 1990-03-05 as dd/mm/yyyy"_s);
+            QVERIFY2(pay.contains(u"31/03/2027"_s), qPrintable(pay.join(u'|')));
+            QCOMPARE(imported.at(Schema::employees().fieldIndex(u"Salary (Basic Pay)"_s)), u"25000.5"_s);
+            continue;
+        }
+        QCOMPARE(sheet->rows, firstCells);
+        QCOMPARE(pay, firstPay);
+        QCOMPARE(imported, firstImported);
+    }
 }
 
 void TestImport::importWindowPreviewsThenImports()

@@ -56,6 +56,8 @@ private slots:
     void startStateAndDesignationList();
     void registersAnEmployee();
     void secondStoreOfAnIdIsRefused();
+    void payAndCountsAreChecked_data();
+    void payAndCountsAreChecked();
     void updateKeepsTheStoredDates();
     void search_data();
     void search();
@@ -274,7 +276,7 @@ void TestMainScreen::registersAnEmployee()
     QCOMPARE(storedRow(*mApp->database, u"7"_s),
              (QStringList{u"7"_s, u"Asha Rao"_s, u"Female"_s, u"Sc/St"_s, u"Koli"_s, u"42000"_s,
                           u"98765 43210"_s, u"12 M.G. Road, Pune"_s, u"1234 5678 9012"_s, u"27"_s,
-                          u"12/15/1990"_s, u"1/2/2017"_s, u"Senior Manager"_s,
+                          u"15/12/1990"_s, u"02/01/2017"_s, u"Senior Manager"_s,
                           u"31,705 - 45,950"_s, u"1500"_s, u"0"_s, u""_s, u""_s, u""_s, u""_s,
                           u""_s}));
     QVERIFY(control<QRadioButton>(mScreen, u"genderopt2"_s)->isChecked());
@@ -303,6 +305,50 @@ void TestMainScreen::secondStoreOfAnIdIsRefused()
     click(mScreen, u"btnsave"_s);
     QCOMPARE(mApp->messages.last().text, u"Saved Sucessfully"_s);
     QCOMPARE(stored(*mApp->database, u"8"_s, u"Full Name"_s), u"Second"_s);
+}
+
+// As the import checks them: the field is named, nothing is stored, and an
+// amount typed in the locale's form is stored in the one form of the register.
+void TestMainScreen::payAndCountsAreChecked_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("result"); // stored, or the reason under the message
+    QTest::newRow("negative basic pay") << u"txtsalery"_s << u"-5000"_s << u"Salary (Basic Pay)"_s
+        << u"Salary (Basic Pay): \"-5000\" is a negative amount; pay is 0 or more"_s;
+    QTest::newRow("negative grade pay") << u"txtgp"_s << u"-1000"_s << u"Grade Pay"_s
+        << u"Grade Pay: \"-1000\" is a negative amount; pay is 0 or more"_s;
+    QTest::newRow("no amount") << u"txtsalery"_s << u"42k"_s << u"Salary (Basic Pay)"_s
+        << u"Salary (Basic Pay): \"42k\" is not an amount"_s;
+    QTest::newRow("age in letters") << u"txtage"_s << u"thirty"_s << u"Age"_s
+        << u"Age: \"thirty\" is not an age in whole years from 0 to 150"_s;
+    QTest::newRow("grouped, two decimals") << u"txtsalery"_s << u"42,000.50"_s
+                                           << u"Salary (Basic Pay)"_s << u"42000.5"_s;
+    QTest::newRow("no pay yet") << u"txtsalery"_s << u"0"_s << u"Salary (Basic Pay)"_s << u"0"_s;
+}
+
+void TestMainScreen::payAndCountsAreChecked()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(QString, result);
+    mScreen = mApp->show(u"mainscreen"_s);
+    choose(mScreen, u"newregistration"_s);
+    typeInto(mScreen, u"txtid"_s, u"7"_s);
+    typeInto(mScreen, u"txtname"_s, u"Asha Rao"_s);
+    typeInto(mScreen, box, typed);
+    mApp->messages.clear();
+    click(mScreen, u"btnsave"_s);
+    if (result.startsWith(field + u':')) {
+        QCOMPARE(mApp->messages.last().text, u"Failed to save try again\n"_s + result);
+        QCOMPARE(storedRow(*mApp->database, u"7"_s), QStringList());
+        QCOMPARE(this->box(box)->text(), typed);
+    } else {
+        QCOMPARE(mApp->messages.last().text, u"Saved Sucessfully"_s);
+        QCOMPARE(stored(*mApp->database, u"7"_s, field), result);
+    }
 }
 
 void TestMainScreen::updateKeepsTheStoredDates()

@@ -172,7 +172,7 @@ void TestRecordSafety::datesAreNeverCopiedFromAnotherEmployee()
     birth->setFocus();
     birth->setDate(QDate(1990, 12, 15));
     click(mScreen, u"btnupdate"_s);
-    QCOMPARE(stored(*mApp->database, u"2"_s, u"Date of Birth"_s), u"12/15/1990"_s);
+    QCOMPARE(stored(*mApp->database, u"2"_s, u"Date of Birth"_s), u"15/12/1990"_s);
     QCOMPARE(stored(*mApp->database, u"2"_s, u"Date of Joining"_s), u"not a date"_s);
 
     // A new registration starts from the start date, not from the last employee.

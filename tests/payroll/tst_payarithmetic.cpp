@@ -139,6 +139,11 @@ void TestPayArithmetic::reading_data()
     QTest::newRow("grouped") << u"1,23,456.78"_s << u"en_US"_s << 12'345'678LL;
     QTest::newRow("negative") << u"-1870"_s << u"en_US"_s << -187'000LL;
     QTest::newRow("decimal comma") << u"3029,4"_s << u"de_DE"_s << 302'940LL;
+    // The fixed form boxes show and files hold reads the same in every locale.
+    QTest::newRow("point under a decimal comma") << u"25000.5"_s << u"de_DE"_s << 2'500'050LL;
+    QTest::newRow("German grouping") << u"25.000,50"_s << u"de_DE"_s << 2'500'050LL;
+    QTest::newRow("German thousands") << u"25.000"_s << u"de_DE"_s << 2'500'000LL;
+    QTest::newRow("point in C") << u"1000.00"_s << u"C"_s << 100'000LL;
     QTest::newRow("largest") << u"99999999999.99"_s << u"en_US"_s << Money::mostPaise;
     QTest::newRow("too large") << u"100000000000"_s << u"en_US"_s << refused;
     QTest::newRow("three decimals") << u"7218.234"_s << u"en_US"_s << refused;
@@ -172,13 +177,16 @@ void TestPayArithmetic::storedAmountsOfEarlierVersions_data()
     QTest::newRow("small exponent") << u"5e-3"_s << 1LL;
     QTest::newRow("not a number") << u"abc"_s << -1LL;
     QTest::newRow("empty") << u""_s << -1LL;
+    // Read with the fallback locale's form (de_DE here) only when the
+    // stored form does not read: never as 302940.
+    QTest::newRow("decimal comma of a German desktop") << u"3029,4"_s << 302'940LL;
 }
 
 void TestPayArithmetic::storedAmountsOfEarlierVersions()
 {
     QFETCH(QString, text);
     QFETCH(qint64, paise);
-    const std::optional<Money> read = Money::readStored(text);
+    const std::optional<Money> read = Money::readStored(text, QLocale(u"de_DE"_s));
     QCOMPARE(read.has_value(), paise >= 0);
     if (read)
         QCOMPARE(read->paise(), paise);
@@ -199,7 +207,7 @@ void TestPayArithmetic::writing_data()
     QTest::newRow("Indian grouping") << 123'456'700LL << u"en_IN"_s << u"1234567"_s << u"12,34,567.00"_s;
     QTest::newRow("negative") << -187'000LL << u"en_US"_s << u"-1870"_s << u"-1,870.00"_s;
     QTest::newRow("zero") << 0LL << u"en_US"_s << u"0"_s << u"0.00"_s;
-    QTest::newRow("decimal comma") << 302'940LL << u"de_DE"_s << u"3029,4"_s << u"3.029,40"_s;
+    QTest::newRow("a point whatever the locale") << 302'940LL << u"de_DE"_s << u"3029.4"_s << u"3.029,40"_s;
 }
 
 void TestPayArithmetic::writing()
@@ -209,7 +217,7 @@ void TestPayArithmetic::writing()
     QFETCH(QString, text);
     QFETCH(QString, grouped);
     const Money amount = Money::fromPaise(paise);
-    QCOMPARE(amount.text(QLocale(locale)), text);
+    QCOMPARE(amount.text(), text);
     QCOMPARE(amount.grouped(QLocale(locale)), grouped);
     QCOMPARE(Money::read(text, QLocale(locale)), amount);
     QCOMPARE(Money::read(grouped, QLocale(locale)), amount);

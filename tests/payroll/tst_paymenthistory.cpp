@@ -526,7 +526,7 @@ void TestPaymentHistory::exportsWhatIsListed()
     QCOMPARE(rows->at(0), table.fields);
     QCOMPARE(at(rows->at(2), u"eid"_s), u"0042"_s);
     QCOMPARE(at(rows->at(2), u"ename"_s), u"'=HYPERLINK(\"x\")"_s);
-    QCOMPARE(at(rows->at(2), u"final salary"_s), u"'-120.5"_s);
+    QCOMPARE(at(rows->at(2), u"final salary"_s), u"-120.5"_s);
 
     const qsizetype messages = mApp->messages.shown.size();
     const QString cancelled = folder.filePath(u"cancelled.xlsx"_s);

@@ -288,7 +288,7 @@ void TestSalaryCalculator::storedPayment()
     const QStringList expected{u"1"_s, u"Asha Rao"_s, u"Clerk"_s, u"20000"_s, u"2000"_s,
                                u"3300"_s, u"2750"_s, leaves, deduction,
                                unpaid ? u"3029.4"_s : u"3366"_s,
-                               unpaid ? u"22215.6"_s : u"24684"_s, u"12/11/2026"_s, u"00:00:05"_s,
+                               unpaid ? u"22215.6"_s : u"24684"_s, u"11/12/2026"_s, u"00:00:05"_s,
                                u"2026-12"_s, u"12.5"_s, u"15"_s, u"12"_s, leaveKind, u""_s,
                                u""_s, u""_s};
     QCOMPARE(payments(), QStringList{expected.join(u'|')});
@@ -393,7 +393,7 @@ void TestSalaryCalculator::payslipShowsTheLastPaymentAndPrints()
     QCOMPARE(payslip->windowTitle(), u"Corvane / Print Preview"_s);
     QCOMPARE(control<QLabel>(payslip, u"lblname"_s)->text(), u"Asha Rao"_s);
     QCOMPARE(control<QLabel>(payslip, u"lblfp"_s)->text(), u"24684"_s);
-    QCOMPARE(control<QLabel>(payslip, u"lbldate"_s)->text(), u"12/11/2026"_s);
+    QCOMPARE(control<QLabel>(payslip, u"lbldate"_s)->text(), u"11/12/2026"_s);
     QCOMPARE(control<QLabel>(payslip, u"lblpaymonth"_s)->text(), u"2026-12"_s);
     QCOMPARE(control<QLabel>(payslip, u"lbleid"_s)->text(), u"1"_s);
     QCOMPARE(control<QLabel>(payslip, u"lbldesignation"_s)->text(), u"Clerk"_s);
@@ -408,7 +408,7 @@ void TestSalaryCalculator::payslipShowsTheLastPaymentAndPrints()
     QCOMPARE(mApp->printer.printed, 1);
     const QStringList printed = pdfPages(mApp->printer.path);
     QCOMPARE(printed.size(), 1);
-    for (const QString &line : {u"Payslip for December 2026"_s, u"12/11/2026"_s, u"Employee Id"_s,
+    for (const QString &line : {u"Payslip for December 2026"_s, u"11/12/2026"_s, u"Employee Id"_s,
                                 u"Asha Rao"_s, u"Clerk"_s, u"24,684.00"_s})
         QVERIFY2(printed.first().contains(line), qPrintable(line + u" in:\n"_s + printed.first()));
     QVERIFY(!payslip->isVisible());
@@ -465,7 +465,7 @@ void TestSalaryCalculator::backAndReopenKeepsEverything()
     QCOMPARE(mApp->loaded(u"salarycalculation"_s), mScreen);
     QCOMPARE(text(u"txtfullname1"_s), u"Asha Rao"_s);
     QCOMPARE(text(u"txtda"_s), u"2750"_s);
-    QCOMPARE(control<QLabel>(mScreen, u"lbldate"_s)->text(), u"12/11/2026"_s);
+    QCOMPARE(control<QLabel>(mScreen, u"lbldate"_s)->text(), u"11/12/2026"_s);
 }
 
 // A lookup begins a payment of its own: printing after the next lookup

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace corvane {
@@ -14,9 +16,24 @@ namespace {
 
 constexpr qsizetype flushAt = 1 << 20;
 
+// An optional minus, digits and optional decimals: a spreadsheet takes it as
+// the number it is (a negative amount must stay a number for SUM).
+bool isPlainNumber(QByteArrayView field)
+{
+    if (field.startsWith('-'))
+        field = field.sliced(1);
+    const qsizetype point = field.indexOf('.');
+    const QByteArrayView whole = point < 0 ? field : field.first(point);
+    const QByteArrayView decimals = point < 0 ? QByteArrayView() : field.sliced(point + 1);
+    auto digits = [](QByteArrayView part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return !whole.isEmpty() && digits(whole) && (point < 0 || (!decimals.isEmpty() && digits(decimals)));
+}
+
 bool looksLikeFormula(QByteArrayView field)
 {
-    if (field.isEmpty())
+    if (field.isEmpty() || isPlainNumber(field))
         return false;
     switch (field.front()) {
     case '=':

@@ -62,11 +62,11 @@ bool isFormulaStart(char c)
     return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
 }
 
-// Whichever of comma and semicolon the header line separates more often
-// with, outside quotes.
+// Whichever of comma, semicolon and tab (Excel's "Unicode Text") the header
+// line separates most often with, outside quotes.
 char separatorOf(QByteArrayView text)
 {
-    int commas = 0, semicolons = 0;
+    int commas = 0, semicolons = 0, tabs = 0;
     bool quoted = false;
     for (const char c : text) {
         if (c == '"')
@@ -77,7 +77,11 @@ char separatorOf(QByteArrayView text)
             ++commas;
         else if (!quoted && c == ';')
             ++semicolons;
+        else if (!quoted && c == '\t')
+            ++tabs;
     }
+    if (tabs > commas && tabs > semicolons)
+        return '\t';
     return semicolons > commas ? ';' : ',';
 }
 

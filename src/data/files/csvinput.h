@@ -10,8 +10,8 @@
 namespace corvane {
 
 // A CSV file as spreadsheet programs save it, read back: UTF-8 with or
-// without a byte-order mark, or UTF-16 with one; fields separated by commas
-// or by semicolons (whichever the header line uses), quoted as RFC 4180
+// without a byte-order mark, or UTF-16 with one; fields separated by commas,
+// semicolons or tabs (whichever the header line uses), quoted as RFC 4180
 // quotes them, lines ending in CRLF or LF. A leading apostrophe before a
 // formula-looking field (=, +, -, @, a tab or a carriage return), which our
 // export writes so that a spreadsheet shows the text, is taken off again.

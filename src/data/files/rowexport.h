@@ -30,7 +30,8 @@ public:
 enum class CellKind {
     // Ids, phone numbers, names, paths, months: text, leading zeros and all.
     Text,
-    // A date in the system's short form, as the program stores dates.
+    // A date as the program stores dates (shortDate: dd/MM/yyyy, or an
+    // earlier version's locale form).
     Date,
     // A moment as the change history stores it: ISO 8601, UTC.
     Moment,

@@ -151,9 +151,6 @@ XlsxWriter::XlsxWriter(const QString &path, QList<CellKind> kinds) : mKinds(std:
             lxw_workbook_free(std::exchange(mBook, nullptr));
         throw Failure(u"libxlsxwriter could not begin a workbook (no memory)"_s);
     }
-    const QString point = QLocale().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() < 0x80)
-        mPoint = char(point.at(0).unicode());
     mHeader = workbook_add_format(mBook);
     format_set_bold(mHeader);
     mDate = numberFormat(mBook, "dd/mm/yyyy");
@@ -247,8 +244,7 @@ void XlsxWriter::writeText(int column, QByteArrayView utf8)
 bool XlsxWriter::writeAmount(int column, QByteArrayView utf8)
 {
     std::optional<Money> amount;
-    if (mPoint)
-        amount = Money::readPlain(std::string_view(utf8.data(), size_t(utf8.size())), mPoint);
+    amount = Money::readPlain(std::string_view(utf8.data(), size_t(utf8.size())), '.');
     if (!amount)
         amount = Money::readStored(QString::fromUtf8(utf8));
     if (!amount || std::abs(amount->paise()) > mostCellPaise)

@@ -68,12 +68,9 @@ private:
     QList<int> mWidths;
     // The row being written; -1 before the header.
     qint64 mRow = -1;
-    // The system's decimal point, when one byte: amounts written plainly
-    // are read without a detour through QString.
-    char mPoint = 0;
     std::string mCell;
     // Stored dates, read without the locale's slow general parser.
-    DateFormat mStoredDates{shortDateFormat()};
+    StoredDates mStoredDates;
 };
 
 // Writes a workbook through the writer given to `rows`; the file appears

@@ -9,7 +9,10 @@ using namespace Qt::StringLiterals;
 
 namespace corvane {
 
-QString shortDateFormat()
+namespace {
+
+// The locale's short date form, with a four-digit year.
+QString localeShortDateFormat()
 {
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
     if (!format.contains(u"yyyy"_s)) {
@@ -19,14 +22,41 @@ QString shortDateFormat()
     return format;
 }
 
+// Exactly two digits of day and month, as the fixed form writes them: a
+// date another locale wrote as 3/5/1990 (month first) is left to it.
+bool hasFixedShape(QStringView text)
+{
+    return text.size() == 10 && text.at(2) == u'/' && text.at(5) == u'/';
+}
+
+} // namespace
+
+QString shortDateFormat()
+{
+    return u"dd/MM/yyyy"_s;
+}
+
 QString shortDate(const QDate &date)
 {
-    return QLocale().toString(date, shortDateFormat());
+    static const DateFormat fixed(shortDateFormat(), QLocale::c());
+    return fixed.write(date);
 }
 
 QDate parseShortDate(const QString &text)
 {
-    return QLocale().toDate(text, shortDateFormat());
+    return StoredDates().read(text).value_or(QDate());
+}
+
+StoredDates::StoredDates()
+    : mFixed(shortDateFormat(), QLocale::c()), mLocales(localeShortDateFormat())
+{}
+
+std::optional<QDate> StoredDates::read(QStringView text) const
+{
+    if (hasFixedShape(text))
+        if (const std::optional<QDate> date = mFixed.read(text))
+            return date;
+    return mLocales.read(text);
 }
 
 namespace {

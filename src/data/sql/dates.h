@@ -9,11 +9,16 @@
 
 namespace corvane {
 
-// Dates are stored as text in the system's short date form, always with a
-// four-digit year: a stored 46 could not tell 1946 from 2046.
+// Dates are stored as text in one fixed form, dd/MM/yyyy with ASCII digits,
+// whatever the desktop's locale: the form Indian offices' databases have
+// always held, so that one database gives the same dates under any locale
+// (cron and ssh run in C.UTF-8). Always a four-digit year: a stored 46
+// could not tell 1946 from 2046.
 QString shortDateFormat();
 QString shortDate(const QDate &date);
-// Reads a date written by shortDate(); an invalid date when it cannot.
+// Reads a stored date: the fixed form, or else the locale's own short date
+// form, in which an earlier version stored rows on a desktop in another
+// locale. An invalid date when it reads neither way.
 QDate parseShortDate(const QString &text);
 
 // Dates in one format, read and written a hundred times as fast as the
@@ -38,6 +43,19 @@ private:
     QStringList mMonths;
     bool mOwnParts = false;
     bool mWritesOwnParts = false;
+};
+
+// Stored dates read a hundred thousand at a time, as parseShortDate reads
+// them: the fixed form first, then the locale's short date form.
+class StoredDates
+{
+public:
+    StoredDates();
+    std::optional<QDate> read(QStringView text) const;
+
+private:
+    DateFormat mFixed;
+    DateFormat mLocales;
 };
 
 } // namespace corvane

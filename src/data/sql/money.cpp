@@ -70,11 +70,14 @@ QString takeDigits(const QString &text, qsizetype &at, const QString &groupSepar
     return digits;
 }
 
-std::optional<Decimal> readDecimal(const QString &typed, const QLocale &locale)
+// `grouped`: whether the locale's group separator may stand among the
+// digits, as it may in what an operator types, never in what is stored.
+std::optional<Decimal> readDecimal(const QString &typed, const QLocale &locale, bool grouped = true)
 {
     const QString text = typed.trimmed();
     const QString point = locale.decimalPoint();
-    const QString group = locale.groupSeparator() == point ? QString() : locale.groupSeparator();
+    const QString group = !grouped || locale.groupSeparator() == point ? QString()
+                                                                        : locale.groupSeparator();
     Decimal decimal;
     qsizetype at = 0;
     decimal.negative = takeSign(text, at, locale);
@@ -100,6 +103,26 @@ std::optional<Decimal> readDecimal(const QString &typed, const QLocale &locale)
     if (at != text.size())
         return std::nullopt;
     return decimal;
+}
+
+// The fixed form amounts are stored in whatever the locale: a point, no
+// grouping (25000.5).
+std::optional<Decimal> readFixed(const QString &text)
+{
+    static const QLocale c = QLocale::c();
+    return readDecimal(text, c, false);
+}
+
+// What an operator typed or a file holds: the fixed form, as the boxes show
+// amounts, when it reads as an amount; otherwise the locale's own form with
+// its grouping (25.000,50 in Germany, 25,000.50 in India).
+std::optional<Decimal> readTyped(const QString &text, const QLocale &locale)
+{
+    const std::optional<Decimal> fixed = readFixed(text);
+    if (fixed && !fixed->hasExponent && fixed->fractionDigits <= 2)
+        return fixed;
+    const std::optional<Decimal> local = readDecimal(text, locale);
+    return local ? local : fixed;
 }
 
 // The decimal in paise, rounded half away from zero where it has finer
@@ -203,7 +226,7 @@ QString indianWords(qint64 number)
 
 Money Money::read(const QString &text, const QLocale &locale)
 {
-    const std::optional<Decimal> decimal = readDecimal(text, locale);
+    const std::optional<Decimal> decimal = readTyped(text, locale);
     if (!decimal || decimal->hasExponent)
         throw Failure(u"\"%1\" is not an amount"_s.arg(text));
     if (decimal->fractionDigits > 2)
@@ -216,7 +239,9 @@ Money Money::read(const QString &text, const QLocale &locale)
 
 std::optional<Money> Money::readStored(const QString &text, const QLocale &locale)
 {
-    const std::optional<Decimal> decimal = readDecimal(text, locale);
+    std::optional<Decimal> decimal = readFixed(text);
+    if (!decimal)
+        decimal = readDecimal(text, locale);
     if (!decimal)
         return std::nullopt;
     const std::optional<qint64> paise = paiseOf(*decimal, mostStoredPaise);
@@ -252,7 +277,7 @@ std::optional<Money> Money::readPlain(std::string_view utf8, char point)
     return Money(negative ? -paise : paise);
 }
 
-QString Money::text(const QLocale &locale) const
+QString Money::text() const
 {
     const qint64 size = mPaise < 0 ? -mPaise : mPaise;
     QString text = QString::number(size / paisePerRupee);
@@ -260,7 +285,7 @@ QString Money::text(const QLocale &locale) const
         QString decimals = twoDigits(paise);
         if (decimals.endsWith(u'0'))
             decimals.chop(1);
-        text += locale.decimalPoint() + decimals;
+        text += u'.' + decimals;
     }
     return mPaise < 0 ? u'-' + text : text;
 }

@@ -27,13 +27,16 @@ public:
 
     constexpr qint64 paise() const { return mPaise; }
 
-    // An amount as typed or shown: the whole text is a decimal number in the
+    // An amount as typed or shown: the whole text is a decimal number, in the
+    // fixed form amounts are stored and shown in (25000.5) or else in the
     // locale's format (grouping allowed), with at most two decimals and no
     // exponent, within mostPaise. Anything else throws Failure.
     static Money read(const QString &text, const QLocale &locale = QLocale());
     // An amount as stored, by this version or an earlier one that wrote more
     // decimals or exponent form (7218.234, 1.084627E+08): rounded once to the
-    // paisa. Empty when the text is no number.
+    // paisa. Stored amounts have a point whatever the locale; a row an
+    // earlier version wrote with the locale's decimal comma (25000,5) is read
+    // in the locale's form. Empty when the text is no number.
     static std::optional<Money> readStored(const QString &text, const QLocale &locale = QLocale());
     // An amount written plainly, as nearly every stored amount is: an
     // optional minus, one to thirteen digits, and the point with one or two
@@ -43,9 +46,10 @@ public:
     // paise, and their sums too.
     static std::optional<Money> readPlain(std::string_view utf8, char point);
 
-    // As boxes and payments show it: at most two decimals, no trailing zeros,
-    // no grouping, never an exponent (4291.63, 3029.4, 108462713).
-    QString text(const QLocale &locale = QLocale()) const;
+    // As stored, and as boxes and payments show it, in one form whatever the
+    // locale: a point, at most two decimals, no trailing zeros, no grouping,
+    // never an exponent (4291.63, 3029.4, 108462713).
+    QString text() const;
     // As documents print it: the locale's digit grouping and two decimals
     // (12,34,567.00 in India).
     QString grouped(const QLocale &locale = QLocale()) const;

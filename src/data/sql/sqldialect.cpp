@@ -73,8 +73,9 @@ void plainPaiseFunction(sqlite3_context *context, int, sqlite3_value **values)
         sqlite3_result_null(context);
 }
 
-// Amounts are read with the locale's decimal point; one that SQL patterns
-// cannot name plainly leaves every amount to the caller.
+// Amounts are read with the decimal point the caller gives (the stored
+// form's point); one that SQL patterns cannot name plainly leaves every
+// amount to the caller.
 bool plainPoint(QChar decimalPoint)
 {
     return decimalPoint == u'.' || decimalPoint == u',';

@@ -1,0 +1,56 @@
+#include "employeechecks.h"
+
+#include "failure.h"
+#include "money.h"
+
+#include <algorithm>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane::EmployeeChecks {
+
+namespace {
+
+Verdict amount(const QString &text)
+{
+    try {
+        const Money read = Money::read(text);
+        if (read < Money())
+            return {{}, u"\"%1\" is a negative amount; pay is 0 or more"_s.arg(text)};
+        return {read.text(), {}};
+    } catch (const Failure &failure) {
+        return {{}, failure.reason()};
+    }
+}
+
+Verdict wholeNumber(const QString &text, int most, const QString &what)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = !trimmed.isEmpty() && std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    });
+    const qint64 number = ok ? trimmed.toLongLong(&ok) : 0;
+    if (!ok || number > most)
+        return {{}, u"\"%1\" is not %2 from 0 to %3"_s.arg(text, what).arg(most)};
+    return {QString::number(number), {}};
+}
+
+} // namespace
+
+bool isChecked(const QString &field)
+{
+    return field == u"Salary (Basic Pay)" || field == u"Grade Pay" || field == u"Age"
+           || field == u"Attendance";
+}
+
+Verdict check(const QString &field, const QString &text)
+{
+    if (field == u"Age")
+        return wholeNumber(text, 150, u"an age in whole years"_s);
+    if (field == u"Attendance")
+        return wholeNumber(text, std::numeric_limits<qint16>::max(), u"a count of days"_s);
+    return amount(text);
+}
+
+} // namespace corvane::EmployeeChecks

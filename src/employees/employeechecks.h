@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace corvane {
+
+// The checks a value of an employee's record passes before it is stored,
+// the same on the main screen and in the import, and the form it is stored
+// in: amounts in the fixed form whatever the locale (25,000.50 typed is
+// stored as 25000.5), counts as plain whole numbers.
+namespace EmployeeChecks {
+
+// What a new employee's attendance count is: no day marked yet.
+inline constexpr char16_t newAttendance[] = u"0";
+
+struct Verdict
+{
+    QString stored;  // the value as it is stored, when there is no problem
+    QString problem; // why it is refused, for the operator; empty when it is not
+};
+
+// The checked fields; empty values are left to the caller.
+bool isChecked(const QString &field);
+// A value of one of the checked fields: basic pay and grade pay are amounts
+// of 0 or more, Age a whole number of years from 0 to 150, Attendance a
+// count of days from 0 to 32767.
+Verdict check(const QString &field, const QString &text);
+
+} // namespace EmployeeChecks
+
+} // namespace corvane
