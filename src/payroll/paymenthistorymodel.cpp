@@ -6,6 +6,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <string_view>
+
 using namespace Qt::StringLiterals;
 
 namespace corvane {
@@ -84,6 +87,14 @@ QVariant PaymentHistoryModel::data(const QModelIndex &index, int role) const
     return columns[index.column()].field == u"final salary"_s ? Pay::writeStored(value) : value;
 }
 
+int PaymentHistoryModel::finalSalaryColumn()
+{
+    const auto found = std::find_if(std::begin(columns), std::end(columns), [](const Column &column) {
+        return column.field == std::u16string_view(u"final salary");
+    });
+    return int(found - std::begin(columns));
+}
+
 QVariant PaymentHistoryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole)
@@ -128,7 +139,7 @@ void PaymentHistoryModel::setFilter(const PaymentFilter &filter)
     mNarrowing = narrowing;
     mRows = std::move(rows);
     mCount = totals.count;
-    mFinalSalaries = sum.text(locale);
+    mFinalSalaries = sum.grouped();
     endResetModel();
 }
 

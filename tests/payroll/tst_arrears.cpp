@@ -14,12 +14,58 @@
 
 #include <QDateEdit>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
 using namespace corvane::testing;
+
+namespace {
+
+// The five amounts at the end of a statement's row, DA to Final Salary.
+QList<Money> amountsOf(const QString &row)
+{
+    const QStringList words = row.split(u' ', Qt::SkipEmptyParts);
+    QList<Money> amounts;
+    for (const QString &word : words.mid(words.size() - 5))
+        amounts << Money::read(word, QLocale(QLocale::English, QLocale::India));
+    return amounts;
+}
+
+void add(QList<Money> &sums, const QList<Money> &amounts)
+{
+    for (int column = 0; column < sums.size(); ++column)
+        sums[column] += amounts.at(column);
+}
+
+// Reads the statement as printed: each employee's total is the sum of the
+// months above it, the grand total the sum of the employees'. Its rows'
+// kinds go into `kinds`: "month", the employee's total's caption, "Grand total".
+void verifyStatement(const QString &printed, QStringList &kinds)
+{
+    const QRegularExpression monthRow(u"^\\d+\\s.*\\d{4}\\s+[\\d.]+ / "_s);
+    const QRegularExpression employeeTotal(u"^(Paid to|Recovery from) [^\\d-]+"_s);
+    QList<Money> employee(5), grand(5);
+    for (const QString &line : printed.split(u'\n')) {
+        const QString row = line.trimmed();
+        if (monthRow.match(row).hasMatch()) {
+            add(employee, amountsOf(row));
+            kinds << u"month"_s;
+        } else if (const QRegularExpressionMatch total = employeeTotal.match(row); total.hasMatch()) {
+            QCOMPARE(amountsOf(row), employee);
+            add(grand, employee);
+            employee = QList<Money>(5);
+            kinds << total.captured(0).trimmed();
+        } else if (row.startsWith(u"Grand total"_s)) {
+            QCOMPARE(amountsOf(row), grand);
+            kinds << u"Grand total"_s;
+        }
+    }
+}
+
+} // namespace
 
 class TestArrears : public QObject
 {
@@ -32,6 +78,7 @@ private slots:
     void arrearsOfTwoPaidMonths();
     void laterRatesPayOnlyWhatIsStillOwed();
     void arrearsChangedMeanwhileStoreNothing();
+    void ratesLoweredAreARecovery();
 
 private:
     // March paid in full and April with three unpaid days, at the built-in
@@ -114,16 +161,38 @@ void TestArrears::arrearsOfTwoPaidMonths()
     QCOMPARE(arrears->windowTitle(), u"Corvane / Arrears"_s);
     QCOMPARE(gridColumn(arrears, u"arrearstable"_s, 3),
              (QStringList{u"March 2027"_s, u"April 2027"_s}));
-    QCOMPARE(gridColumn(arrears, u"arrearstable"_s, 8), (QStringList{u"1,575.00"_s, u"1,417.50"_s}));
+    QCOMPARE(gridColumn(arrears, u"arrearstable"_s, 4),
+             (QStringList{u"12.5 / 15 / 12"_s, u"12.5 / 15 / 12"_s}));
+    QCOMPARE(gridColumn(arrears, u"arrearstable"_s, 5),
+             (QStringList{u"17 / 16 / 10"_s, u"17 / 16 / 10"_s}));
+    QCOMPARE(gridColumn(arrears, u"arrearstable"_s, 10),
+             (QStringList{u"1,575.00"_s, u"1,417.50"_s}));
+    // Every month and figure whole, each column as wide as its widest text.
+    auto *table = control<QTableView>(arrears, u"arrearstable"_s);
+    const QFontMetrics metrics = table->fontMetrics();
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const QString text = table->model()->index(row, column).data().toString();
+            QVERIFY2(metrics.horizontalAdvance(text) < table->columnWidth(column), qPrintable(text));
+        }
     QCOMPARE(control<QLabel>(arrears, u"lblarrearstotals"_s)->text(),
              u"1 employee, 2 months' differences.  Totals: DA 1,890.00, HRA 420.00, Leave "
              "Deduction 115.50, PF -798.00, Final Salary 2,992.50 Rs."_s);
 
     const QString statement = mApp->savedPdf(arrears, u"btnsavearrears"_s, mFiles.path());
     const QString printed = pdfPages(statement).join(u'\n');
-    QVERIFY2(printed.contains(u"Arrears of March 2027 to May 2027, paid in May 2027"_s)
-                 && printed.contains(u"Final Salary 2,992.50"_s),
+    for (const QString &text :
+         {u"Arrears of March 2027 to May 2027, paid in May 2027"_s, u"Corvane"_s,
+          u"Corvane Staff Register and Payroll"_s, u"Old Rates"_s, u"New Rates"_s})
+        QVERIFY2(printed.contains(text), qPrintable(text + u" in:\n"_s + printed));
+    QStringList kinds;
+    verifyStatement(printed, kinds);
+    QCOMPARE(kinds, (QStringList{u"month"_s, u"month"_s, u"Paid to Asha Rao"_s, u"Grand total"_s}));
+    QVERIFY2(printed.contains(QRegularExpression(u"Paid to Asha Rao\\s+1,890.00\\s+420.00\\s+"
+                                                 "115.50\\s+-798.00\\s+2,992.50"_s)),
              qPrintable(printed));
+    QCOMPARE(pdfTitle(statement),
+             u"Arrears statement, Corvane: Arrears of March 2027 to May 2027, paid in May 2027"_s);
 
     mApp->messages.answers.enqueue(Answer::Yes);
     click(arrears, u"btnstorearrears"_s);
@@ -138,7 +207,7 @@ void TestArrears::arrearsOfTwoPaidMonths()
     QVERIFY(payslipText(payslipOf(row)).contains(u"Arrears of: March 2027, April 2027"_s));
     const PayRegister payRegister({}, u"May 2027"_s, {row});
     QCOMPARE(payRegister.text(0, 1), u"Asha Rao, arrears of March 2027, April 2027"_s);
-    QCOMPARE(payRegister.text(0, 7), u"Arrears"_s);
+    QCOMPARE(payRegister.text(0, 8), u"Arrears"_s);
 
     click(arrears, u"btnworkoutarrears"_s);
     QCOMPARE(control<QTableView>(arrears, u"arrearstable"_s)->model()->rowCount(), 0);
@@ -191,6 +260,32 @@ void TestArrears::arrearsChangedMeanwhileStoreNothing()
                  u"The arrears could not be stored, and none of them was."_s),
              qPrintable(mApp->messages.last().text));
     QVERIFY(arrearsPayments().isEmpty());
+}
+
+// DA down to 10 % from March takes back what March and April paid over it:
+// a recovery, named so in the window's totals, on the statement, the
+// payslip and the register, and never "Minus".
+void TestArrears::ratesLoweredAreARecovery()
+{
+    payMarchAndApril();
+    Screen *arrears = addRatesAndWorkOutArrears(QDate(2027, 3, 1), u"10"_s, u"15"_s, u"12"_s);
+    const QString statement = mApp->savedPdf(arrears, u"btnsavearrears"_s, mFiles.path());
+    const QString printed = pdfPages(statement).join(u'\n');
+    QStringList kinds;
+    verifyStatement(printed, kinds);
+    QCOMPARE(kinds, (QStringList{u"month"_s, u"month"_s, u"Recovery from Asha Rao"_s,
+                                 u"Grand total"_s}));
+
+    mApp->messages.answers.enqueue(Answer::Yes);
+    click(arrears, u"btnstorearrears"_s);
+    const QStringList row = PaymentStore::paymentsOf(*mApp->database, u"2027-05"_s).first();
+    const QString payslip = payslipText(payslipOf(row));
+    QVERIFY2(payslip.contains(u"\nRecovery: "_s) && payslip.contains(u"Recovery in words: Rupees "_s)
+                 && !payslip.contains(u"Minus"_s) && !payslip.contains(u"Net Pay"_s),
+             qPrintable(payslip));
+    const PayRegister payRegister({}, u"May 2027"_s, {row});
+    QCOMPARE(payRegister.text(0, 1), u"Asha Rao, recovery for March 2027, April 2027"_s);
+    QCOMPARE(payRegister.text(0, 8), u"Recovery"_s);
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestArrears)
