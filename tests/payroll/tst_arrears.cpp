@@ -10,9 +10,12 @@
 #include "payregister.h"
 #include "payrunmodel.h"
 #include "payslippage.h"
+#include "pagedtable.h"
 #include "pdftext.h"
 
 #include <QDateEdit>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTableView>
@@ -79,6 +82,7 @@ private slots:
     void laterRatesPayOnlyWhatIsStillOwed();
     void arrearsChangedMeanwhileStoreNothing();
     void ratesLoweredAreARecovery();
+    void statementTitleIsNeverCut();
 
 private:
     // March paid in full and April with three unpaid days, at the built-in
@@ -286,6 +290,40 @@ void TestArrears::ratesLoweredAreARecovery()
     const PayRegister payRegister({}, u"May 2027"_s, {row});
     QCOMPARE(payRegister.text(0, 1), u"Asha Rao, recovery for March 2027, April 2027"_s);
     QCOMPARE(payRegister.text(0, 8), u"Recovery"_s);
+}
+
+// However long, the title stands whole on every page, made smaller to fit
+// beside the time of printing; the firm's lines stand under it.
+void TestArrears::statementTitleIsNeverCut()
+{
+    Arrears::Line line;
+    line.employeeId = u"1"_s;
+    line.name = u"Asha Rao"_s;
+    line.month = u"2027-03"_s;
+    line.finalSalary = Money::read(u"1575"_s);
+    const QString title = u"Arrears of March 2027, May 2027, July 2027, September 2027, November "
+                          "2027 and January 2028, paid in February 2028"_s;
+    const PayslipHeader firm{u"Sahyadri Agro Traders"_s,
+                             u"Sahyadri Agro Traders Pvt. Ltd., Nashik"_s, {}};
+    const PagedTable statement = Arrears::statement({line}, firm, title, mApp->clock.now());
+    const QPageLayout layout = statement.pageLayout();
+    QImage page(layout.fullRectPixels(150).size(), QImage::Format_RGB32);
+    page.setDotsPerMeterX(5906);
+    page.setDotsPerMeterY(5906);
+    const QRectF area(QPointF(0, 0), layout.paintRectPixels(150).size());
+    const QList<PlacedText> placed = statement.layoutPage(page, area, 0);
+    const auto heading = std::find_if(placed.begin(), placed.end(),
+                                      [](const PlacedText &text) { return text.heading; });
+    QVERIFY(heading != placed.end());
+    QCOMPARE(heading->text, title);
+    QFont font = statement.font(page, area, true);
+    font.setPointSizeF(font.pointSizeF() * heading->fontScale);
+    QVERIFY(QFontMetricsF(font, &page).horizontalAdvance(title) <= heading->box.width() + 0.5);
+    QStringList texts;
+    for (const PlacedText &text : placed)
+        texts << text.text;
+    QVERIFY(texts.contains(firm.companyName));
+    QVERIFY(texts.contains(firm.companyFullName));
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestArrears)
