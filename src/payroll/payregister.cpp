@@ -386,8 +386,9 @@ void PayRegister::paintSignatures(QPainter &painter, double tableWidth, double t
     }
 }
 
-// Names cut short to their column; figures always whole, their columns
-// being made wide enough.
+// Names cut short to their column, in the font of their script; figures
+// always whole, their columns being made wide enough, in the line's font
+// (a long register draws a great many: nothing is measured for them).
 void PayRegister::paintLine(QPainter &painter, const QList<double> &widths, double top,
                             const QStringList &texts) const
 {
@@ -396,18 +397,22 @@ void PayRegister::paintLine(QPainter &painter, const QList<double> &widths, doub
     for (int column = 0; column < texts.size(); ++column) {
         const Kind kind = columns()[column].kind;
         const QRectF cell(left + padding, top, widths.at(column) - 2 * padding, lineHeight);
-        const bool atRight = kind == Kind::Amount || kind == Kind::Days;
-        const Qt::Alignment alignment =
-            (atRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        left += widths.at(column);
         const QString &text = texts.at(column);
+        if (text.isEmpty())
+            continue;
+        const int flags = Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine;
+        if (kind != Kind::Text) {
+            const bool atRight = kind == Kind::Amount || kind == Kind::Days;
+            painter.drawText(cell, flags | (atRight ? Qt::AlignRight : Qt::AlignLeft), text);
+            continue;
+        }
         painter.setFont(fontForText(font, text));
         const QFontMetricsF metrics(painter.font(), painter.device());
-        painter.drawText(cell, int(alignment) | Qt::TextDontClip | Qt::TextSingleLine,
-                         kind == Kind::Text ? metrics.elidedText(text, Qt::ElideRight, cell.width())
-                                            : text);
-        left += widths.at(column);
+        painter.drawText(cell, flags | Qt::AlignLeft,
+                         metrics.elidedText(text, Qt::ElideRight, cell.width()));
+        painter.setFont(font);
     }
-    painter.setFont(font);
 }
 
 } // namespace corvane
