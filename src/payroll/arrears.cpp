@@ -12,6 +12,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -437,13 +438,20 @@ PagedTable statement(const QList<Line> &lines, const PayslipHeader &header, cons
                            "negative."_s};
     content.documentTitle = u"Arrears statement, %1: %2"_s.arg(header.companyName, title);
     content.printedAt = printedAt;
+    const QList<StatementRow> rows = statementRows(lines);
+    // An amount column widens for figures of many crore, which are never cut.
+    constexpr int twipsPerDigit = 95;
     int left = 0;
-    for (const auto &[column, width] : statementColumns) {
+    for (int index = 0; index < int(std::size(statementColumns)); ++index) {
+        const auto &[column, least] = statementColumns[index];
+        qsizetype longest = 0;
+        for (const StatementRow &row : rows)
+            longest = std::max(longest, row.cells.at(index).size());
+        const int width = column >= Da ? std::max(least, int(longest + 2) * twipsPerDigit) : least;
         content.columns.append({caption(column), left, width, left, width,
                                 column >= Da ? Qt::AlignRight : Qt::AlignLeft});
         left += width;
     }
-    const QList<StatementRow> rows = statementRows(lines);
     content.rowCount = int(rows.size());
     content.cellText = [rows](int row, int column) { return rows.at(row).cells.at(column); };
     content.isTotal = [rows](int row) { return rows.at(row).total; };

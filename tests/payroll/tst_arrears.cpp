@@ -82,7 +82,7 @@ private slots:
     void laterRatesPayOnlyWhatIsStillOwed();
     void arrearsChangedMeanwhileStoreNothing();
     void ratesLoweredAreARecovery();
-    void statementTitleIsNeverCut();
+    void statementTitleAndFiguresAreNeverCut();
 
 private:
     // March paid in full and April with three unpaid days, at the built-in
@@ -293,14 +293,16 @@ void TestArrears::ratesLoweredAreARecovery()
 }
 
 // However long, the title stands whole on every page, made smaller to fit
-// beside the time of printing; the firm's lines stand under it.
-void TestArrears::statementTitleIsNeverCut()
+// beside the time of printing, the firm's lines under it; figures of many
+// crore stand whole in their columns.
+void TestArrears::statementTitleAndFiguresAreNeverCut()
 {
     Arrears::Line line;
     line.employeeId = u"1"_s;
     line.name = u"Asha Rao"_s;
     line.month = u"2027-03"_s;
-    line.finalSalary = Money::read(u"1575"_s);
+    line.finalSalary = Money::read(u"99999999999.99"_s);
+    line.da = Money::read(u"-99999999999.99"_s);
     const QString title = u"Arrears of March 2027, May 2027, July 2027, September 2027, November "
                           "2027 and January 2028, paid in February 2028"_s;
     const PayslipHeader firm{u"Sahyadri Agro Traders"_s,
@@ -324,6 +326,13 @@ void TestArrears::statementTitleIsNeverCut()
         texts << text.text;
     QVERIFY(texts.contains(firm.companyName));
     QVERIFY(texts.contains(firm.companyFullName));
+    const QFontMetricsF figures(statement.font(page, area, false), &page);
+    for (const QString &figure : {u"99,99,99,99,999.99"_s, u"-99,99,99,99,999.99"_s}) {
+        const auto placedFigure = std::find_if(placed.begin(), placed.end(),
+                                               [&](const PlacedText &text) { return text.text == figure; });
+        QVERIFY2(placedFigure != placed.end(), qPrintable(figure));
+        QVERIFY2(figures.horizontalAdvance(figure) <= placedFigure->box.width(), qPrintable(figure));
+    }
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestArrears)
