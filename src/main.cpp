@@ -7,12 +7,14 @@
 #include "failure.h"
 #include "filedialog.h"
 #include "messages.h"
+#include "money.h"
 #include "printing.h"
 #include "rights.h"
 #include "screen.h"
 #include "screennames.h"
 #include "screenregistry.h"
 #include "securityanswers.h"
+#include "settings.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -41,12 +43,18 @@ void startLog()
     DiagnosticLog::takeToolkitMessages();
 }
 
+void startWithSettings()
+{
+    startLog();
+    Money::setDocumentLocale(documentLocale());
+}
+
 // Scripts and the terminal run these without a display: a report is drawn
 // with fonts, on no screen.
 int runWithoutDisplay(int argc, char *argv[], bool drawsPages)
 {
     nameApplication();
-    startLog();
+    startWithSettings();
     std::unique_ptr<QCoreApplication> app;
     if (drawsPages) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -126,7 +134,7 @@ int main(int argc, char *argv[])
         return runWithoutDisplay(argc, argv, drawsPages);
 
     nameApplication();
-    startLog();
+    startWithSettings();
     QApplication app(argc, argv);
     // Hidden screens count as loaded: the registry decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -90,7 +90,8 @@ PagedTable::Geometry PagedTable::geometry(const QPaintDevice &device, const QRec
     const double fullSize = device.logicalDpiY() / twipsPerInch;
     const double pixelsPerTwip = area.width() / naturalWidth();
     const double lineHeight = lineTwips * std::min(fullSize, pixelsPerTwip);
-    const double top = titleLines * lineHeight + lineHeight; // title band, captions
+    // title band, the lines under the title, captions
+    const double top = (titleLines + mContent.headerLines.size()) * lineHeight + lineHeight;
     const int rowsPerPage = std::max(1, int((area.height() - top - footerLines * lineHeight) / lineHeight));
     return {pixelsPerTwip, lineHeight, top, rowsPerPage};
 }
@@ -130,32 +131,46 @@ QList<PlacedText> PagedTable::layoutPage(const QPaintDevice &device, const QRect
         const QRectF box(area.left() + left, area.top() + top, width, textHeight);
         texts.append({box, metrics.elidedText(text, Qt::ElideRight, width), alignment});
     };
-    auto placeCell = [&](double left, double top, double width, const QString &text) {
+    auto placeCell = [&](double left, double top, double width, const QString &text,
+                         Qt::Alignment alignment, bool bold) {
+        if (alignment & Qt::AlignRight) {
+            texts.append({QRectF(area.left() + left, area.top() + top, width, textHeight), text,
+                          alignment, false, bold});
+            return;
+        }
         const QString lines = cellLines(metrics, text, width, rowsTakeTwoLines);
         const double height = lines.contains(u'\n') ? 2 * metrics.lineSpacing() : textHeight;
-        texts.append({QRectF(area.left() + left, area.top() + top, width, height), lines});
+        texts.append({QRectF(area.left() + left, area.top() + top, width, height), lines,
+                      Qt::AlignLeft, false, bold});
     };
 
-    const double half = area.width() / 2;
-    texts.append({QRectF(area.left(), area.top(), half, layout.lineHeight * 1.4),
-                  headingMetrics.elidedText(mContent.title, Qt::ElideRight, half), Qt::AlignLeft, true});
-    place(half, 0, half,
-          u"Printed "_s + shortDate(mContent.printedAt.date()) + u" "_s
-              + mContent.printedAt.time().toString(u"HH:mm"_s),
-          Qt::AlignRight);
+    const QString printed = u"Printed "_s + shortDate(mContent.printedAt.date()) + u" "_s
+                            + mContent.printedAt.time().toString(u"HH:mm"_s);
+    const double printedWidth = metrics.horizontalAdvance(printed) + layout.lineHeight;
+    const double titleRoom = area.width() - printedWidth;
+    const double titleWidth = headingMetrics.horizontalAdvance(mContent.title);
+    texts.append({QRectF(area.left(), area.top(), titleRoom, layout.lineHeight * 1.4),
+                  mContent.title, Qt::AlignLeft, true, false,
+                  titleWidth > titleRoom ? titleRoom / titleWidth : 1.0});
+    place(titleRoom, 0, printedWidth, printed, Qt::AlignRight);
+    for (int line = 0; line < mContent.headerLines.size(); ++line)
+        place(0, (1.4 + line) * layout.lineHeight, area.width(), mContent.headerLines.at(line));
 
     const double unit = layout.pixelsPerTwip;
-    const double captionTop = titleLines * layout.lineHeight;
+    const double captionTop = (titleLines + mContent.headerLines.size()) * layout.lineHeight;
     for (const TableColumn &column : mContent.columns)
-        place(column.captionLeft * unit, captionTop, column.captionWidth * unit, column.caption);
+        place(column.captionLeft * unit, captionTop, column.captionWidth * unit, column.caption,
+              column.alignment);
 
     const int first = page * layout.rowsPerPage;
     const int last = std::min(mContent.rowCount, first + layout.rowsPerPage);
     for (int row = first; row < last; ++row) {
         const double top = layout.top + (row - first) * layout.lineHeight + offset;
+        const bool bold = mContent.isTotal && mContent.isTotal(row);
         for (int index = 0; index < mContent.columns.size(); ++index) {
             const TableColumn &column = mContent.columns.at(index);
-            placeCell(column.left * unit, top, column.width * unit, mContent.cellText(row, index));
+            placeCell(column.left * unit, top, column.width * unit, mContent.cellText(row, index),
+                      column.alignment, bold);
         }
     }
     const int pages = pageCount(device, area);
@@ -181,7 +196,11 @@ void PagedTable::paintPage(QPainter &painter, const QRectF &area, int page) cons
     const QFont plain = font(device, area, false);
     const QFont heading = font(device, area, true);
     for (const PlacedText &text : layoutPage(device, area, page)) {
-        painter.setFont(fontForText(text.heading ? heading : plain, text.text));
+        QFont font = text.heading ? heading : plain;
+        font.setBold(font.bold() || text.bold);
+        if (text.fontScale < 1)
+            font.setPointSizeF(font.pointSizeF() * text.fontScale);
+        painter.setFont(fontForText(font, text.text));
         // A script taller than the Latin line (Tamil, Telugu) reaches below
         // its box into the room left above the next rule; clipped, it would
         // lose its lower half.
@@ -193,7 +212,8 @@ PagedDocument PagedTable::document() const
 {
     return {pageLayout(),
             [this](const QPaintDevice &device, const QRectF &area) { return pageCount(device, area); },
-            [this](QPainter &painter, const QRectF &area, int page) { paintPage(painter, area, page); }};
+            [this](QPainter &painter, const QRectF &area, int page) { paintPage(painter, area, page); },
+            mContent.documentTitle.isEmpty() ? mContent.title : mContent.documentTitle};
 }
 
 namespace {

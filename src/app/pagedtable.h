@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -27,6 +28,8 @@ struct TableColumn
     int captionWidth;
     int left;
     int width;
+    // Figures stand at the right of their column, whole, on one line.
+    Qt::Alignment alignment = Qt::AlignLeft;
 };
 
 // A piece of text placed on a page, inside its box.
@@ -36,11 +39,16 @@ struct PlacedText
     QString text;
     Qt::Alignment alignment = Qt::AlignLeft;
     bool heading = false;
+    // A total's row: the table's font in bold.
+    bool bold = false;
+    // Smaller than the font of its kind, so that a title is never cut.
+    double fontScale = 1;
 };
 
-// A table laid out in printed pages, as an office files it: a title and the
-// time of printing ("Printed" with the short date and hh:mm) at the top of
-// every page, then the column captions, one
+// A table laid out in printed pages, as an office files it: a title (made
+// smaller where it is long, never cut) and the time of printing ("Printed"
+// with the short date and hh:mm) at the top of every page, lines under it
+// (the firm's name and address), then the column captions, one
 // line per row under a rule, "Page x of y" at the foot of every page, and a
 // closing line (a count, totals) after the last row. A cell's text wider than
 // its column goes on to a second line within its row; what still does not
@@ -56,11 +64,16 @@ public:
     struct Content
     {
         QString title;
+        QStringList headerLines;
         QDateTime printedAt;
         QList<TableColumn> columns;
         int rowCount = 0;
         CellText cellText;
         QString closingLine;
+        // Rows of totals, printed in bold; none when not given.
+        std::function<bool(int row)> isTotal;
+        // The PDF file's title, the table's own when empty.
+        QString documentTitle;
     };
 
     explicit PagedTable(Content content);

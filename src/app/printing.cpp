@@ -33,6 +33,8 @@ bool DefaultPrinter::choose(QPrinter &printer, QWidget *parent)
 void printPages(QPrinter &printer, const PagedDocument &document,
                 const std::function<void(int done, int total)> &advance)
 {
+    if (!document.title.isEmpty())
+        printer.setDocName(document.title);
     QPainter painter;
     if (!painter.begin(&printer))
         throw Failure(u"the printer %1 cannot be used"_s.arg(printer.printerName()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPageLayout>
+#include <QString>
 
 #include <functional>
 
@@ -8,7 +9,6 @@ class QPaintDevice;
 class QPainter;
 class QPrinter;
 class QRectF;
-class QString;
 class QWidget;
 
 namespace corvane {
@@ -41,6 +41,9 @@ struct PagedDocument
     // How many pages fit the paint area (in the device's pixels).
     std::function<int(const QPaintDevice &device, const QRectF &area)> pageCount;
     std::function<void(QPainter &painter, const QRectF &area, int page)> paintPage;
+    // What the document is, whose and of when ("Pay register, Firm, March
+    // 2027"): the PDF file's title and the print job's name.
+    QString title = {};
 };
 
 // Paints every page; `advance(done, total)` runs after each page and may

@@ -107,6 +107,12 @@ QTableView *pickingTable(QWidget *parent, QAbstractItemModel *model, const QStri
     table->verticalHeader()->hide();
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(true);
+    // The header sizes its sections to their contents when the model is
+    // reset, not when lines are added or changed: a line added to a list
+    // would be cut to the widths of those before it.
+    auto fit = [table] { table->resizeColumnsToContents(); };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, table, fit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, table, fit);
     return table;
 }
 

@@ -74,4 +74,13 @@ void removeSetting(const QString &key)
     userSettings().remove(key);
 }
 
+QLocale documentLocale()
+{
+    const QLocale india(QLocale::English, QLocale::India);
+    const QString name = settingText(u"documents/numberFormat"_s, {}).trimmed();
+    const QLocale chosen(name);
+    // Qt gives the C locale for a name it does not know.
+    return name.isEmpty() || chosen == QLocale::c() ? india : chosen;
+}
+
 } // namespace corvane

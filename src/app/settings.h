@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 namespace corvane {
@@ -12,5 +13,10 @@ namespace corvane {
 // QSettings itself writes one, is the text inside them.
 QString settingText(const QString &key, const QString &fallback);
 void removeSetting(const QString &key);
+
+// The locale whose grouping and decimal point documents and on-screen totals
+// print amounts in ([documents] numberFormat, a locale's name such as
+// en_US): English of India unless the office names another that Qt knows.
+QLocale documentLocale();
 
 } // namespace corvane

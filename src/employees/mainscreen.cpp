@@ -36,6 +36,8 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -390,19 +392,20 @@ void MainScreen::buildMenu()
 
     // The office's additions stand in one menu after the twelve entries of
     // the design, which would not fit the bar beside them; a gap between groups.
+    auto keys = [](Qt::Key key) { return QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | key)}; };
     const Entry additions[] = {
-        {u"payrun", u"&Pay Run", {}, showScreen(ScreenName::payRun)},
-        {u"payments", u"Pa&yments", {}, showScreen(ScreenName::payments)},
-        {u"payrules", u"Pay R&ules…", {}, showScreen(ScreenName::payRules)},
+        {u"payrun", u"&Pay Run", keys(Qt::Key_Y), showScreen(ScreenName::payRun)},
+        {u"payments", u"Pa&yments", keys(Qt::Key_T), showScreen(ScreenName::payments)},
+        {u"payrules", u"Pay R&ules…", keys(Qt::Key_E), showScreen(ScreenName::payRules)},
         {nullptr, nullptr, {}, {}},
-        {u"history", u"&History", {}, [this] { mAllRecords->showHistory(); }},
+        {u"history", u"&History", keys(Qt::Key_I), [this] { mAllRecords->showHistory(); }},
         {u"employeehistory", u"History of this &employee", {}, [this] { mAllRecords->showEmployeeHistory(); }},
         {nullptr, nullptr, {}, {}},
-        {u"backupdatabase", u"&Back Up Database…", {}, runCommand(u"backupdatabase"_s)},
-        {u"restorebackup", u"Re&store From Backup…", {}, runCommand(u"restorebackup"_s)},
-        {u"importcsv", u"&Import…", {}, showScreen(ScreenName::importCsv)},
+        {u"backupdatabase", u"&Back Up Database…", keys(Qt::Key_W), runCommand(u"backupdatabase"_s)},
+        {u"restorebackup", u"Re&store From Backup…", keys(Qt::Key_K), runCommand(u"restorebackup"_s)},
+        {u"importcsv", u"&Import…", keys(Qt::Key_F), showScreen(ScreenName::importCsv)},
         {nullptr, nullptr, {}, {}},
-        {u"users", u"Use&rs…", {}, showScreen(ScreenName::users)},
+        {u"users", u"Use&rs…", keys(Qt::Key_G), showScreen(ScreenName::users)},
     };
     QMenu *office = menuBar()->addMenu(u"&Office"_s);
     office->setObjectName(u"officemenu"_s);
@@ -419,7 +422,39 @@ void MainScreen::buildMenu()
         entry->setShortcuts(keys);
         connect(entry, &QAction::triggered, this, handler);
     }
+    buildOfficeBar();
     requireRights();
+}
+
+// On a 1024-pixel screen the menu bar keeps the Office menu behind its "»":
+// the office's windows stand in a bar of their own under it as well, each a
+// button with an Alt letter the menu bar leaves free, and the shortcut of
+// its Office entry, which it triggers.
+void MainScreen::buildOfficeBar()
+{
+    const std::pair<const char16_t *, const char16_t *> buttons[] = {
+        {u"payrun", u"Pa&y Run"},       {u"payments", u"Paymen&ts"},
+        {u"payrules", u"Pay Rul&es"},   {u"history", u"H&istory"},
+        {u"users", u"User Lo&gins"},    {u"importcsv", u"Import Sta&ff"},
+        {u"backupdatabase", u"Back Up No&w"}, {u"restorebackup", u"Restore Bac&kup"},
+    };
+    QToolBar *bar = addToolBar(u"Office"_s);
+    bar->setObjectName(u"officebar"_s);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->toggleViewAction()->setEnabled(false);
+    for (const auto &[name, caption] : buttons) {
+        QAction *entry = findChild<QAction *>(QString::fromUtf16(name));
+        auto *button = new QToolButton(bar);
+        button->setObjectName(u"bar"_s + QString::fromUtf16(name));
+        button->setText(QString::fromUtf16(caption));
+        button->setAccessibleName(entry->text().remove(u'&').remove(u'…'));
+        button->setToolTip(u"%1 (%2)"_s.arg(button->accessibleName(),
+                                            entry->shortcut().toString(QKeySequence::NativeText)));
+        button->setAutoRaise(true);
+        bar->addWidget(button);
+        connect(button, &QToolButton::clicked, entry, &QAction::trigger);
+    }
 }
 
 // What the logged-in role lacks is disabled, saying why; the stores refuse
@@ -433,8 +468,11 @@ void MainScreen::requireRights()
         {u"payrules", Right::ChangePayRules},        {u"restorebackup", Right::RestoreBackup},
         {u"users", Right::ManageUsers},              {u"importcsv", Right::StoreEmployees},
     };
-    for (const auto &[name, right] : entries)
+    for (const auto &[name, right] : entries) {
         requireRight(findChild<QAction *>(QString::fromUtf16(name)), right);
+        if (auto *button = findChild<QToolButton *>(u"bar"_s + QString::fromUtf16(name)))
+            requireRight(button, right);
+    }
     for (const char16_t *name : {u"btnsave", u"btnupdate", u"btndelete", u"btnphotoupload",
                                  u"btnmarksheetupload", u"btnrcupload", u"btnccupload",
                                  u"btnacupload"})

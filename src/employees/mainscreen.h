@@ -44,6 +44,7 @@ private:
     QWidget *buildTopRow(QWidget *parent);
     QWidget *buildBottomRow(QWidget *parent);
     void buildMenu();
+    void buildOfficeBar();
     void requireRights();
     void buildStatusLine();
     void offerActiveDesignations();

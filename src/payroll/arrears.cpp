@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "failure.h"
+#include "messages.h"
 #include "pagedtable.h"
 #include "paymentstore.h"
 #include "paymonth.h"
@@ -11,6 +12,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -93,6 +95,16 @@ std::optional<Paid> paidOf(const Payment &payment)
 Pay::Rates ratesOfPayment(const Payment &payment)
 {
     return {Rate::read(payment.daRate), Rate::read(payment.hraRate), Rate::read(payment.pfRate)};
+}
+
+// A payment stored before rates were kept was paid at the built-in ones.
+Pay::Rates ratesPaidBy(const Payment &payment)
+{
+    try {
+        return ratesOfPayment(payment);
+    } catch (const Failure &) {
+        return {};
+    }
 }
 
 QString key(const QString &employeeId, const QString &month)
@@ -244,6 +256,7 @@ QList<Line> workOut(const QList<QStringList> &rows, const QString &firstMonth,
         line.designation = payment.designation;
         line.month = payment.payMonth;
         line.rates = rates;
+        line.paidRates = coveredAt != covered.cend() ? *coveredAt : ratesPaidBy(payment);
         add(line, difference(workedOut(rates), paidSoFar));
     }
     if (step)
@@ -327,10 +340,20 @@ QString amountsText(const Totals &totals)
 
 QString caption(Column column)
 {
-    static const char16_t *const captions[] = {u"Id",  u"Name",            u"Designation", u"Month", u"DA",
-                                               u"HRA", u"Leave Deduction", u"PF",          u"Final Salary"};
+    static const char16_t *const captions[] = {
+        u"Id", u"Name", u"Designation", u"Month", u"Old Rates", u"New Rates", u"DA", u"HRA",
+        u"Leave Deduction", u"PF", u"Final Salary"};
     return QString::fromUtf16(captions[column]);
 }
+
+namespace {
+
+QString ratesText(const Pay::Rates &rates)
+{
+    return u"%1 / %2 / %3"_s.arg(rates.da.text(), rates.hra.text(), rates.pf.text());
+}
+
+} // namespace
 
 QString cellText(const Line &line, Column column)
 {
@@ -339,6 +362,8 @@ QString cellText(const Line &line, Column column)
     case Name: return line.name;
     case Designation: return line.designation;
     case Month: return PayMonth::title(line.month);
+    case OldRates: return ratesText(line.paidRates);
+    case NewRates: return ratesText(line.rates);
     case Da: return line.da.grouped();
     case Hra: return line.hra.grouped();
     case LeaveDeduction: return line.leaveDeduction.grouped();
@@ -349,26 +374,94 @@ QString cellText(const Line &line, Column column)
     return line.finalSalary.grouped();
 }
 
-PagedTable statement(const QList<Line> &lines, const QString &title, const QDateTime &printedAt)
+namespace {
+
+// The statement's rows: each month's line, and after an employee's months
+// their total; the grand total last.
+struct StatementRow
 {
-    // The designation is left out: the page has room for the amounts.
-    static const std::pair<Column, int> columns[] = {
-        {Id, 900},  {Name, 2600},           {Month, 1500},         {Da, 1100},
-        {Hra, 1100}, {LeaveDeduction, 1300}, {ProvidentFund, 1100}, {FinalSalary, 1300}};
+    QStringList cells;
+    bool total = false;
+};
+
+// The rates take room on the statement, the designation does not.
+constexpr std::pair<Column, int> statementColumns[] = {
+    {Id, 700},       {Name, 2300}, {Month, 1350}, {OldRates, 1500},       {NewRates, 1500},
+    {Da, 1150},      {Hra, 1150},  {LeaveDeduction, 1300}, {ProvidentFund, 1150}, {FinalSalary, 1350}};
+
+StatementRow lineRow(const Line &line)
+{
+    StatementRow row;
+    for (const auto &[column, width] : statementColumns)
+        row.cells << cellText(line, column);
+    return row;
+}
+
+// A sum of lines in the amount columns, its caption in the name's.
+StatementRow totalRow(const QList<Line> &lines, const QString &caption)
+{
+    Line sum;
+    for (const Line &line : lines)
+        add(sum, {line.da, line.hra, line.leaveDeduction, line.providentFund, line.finalSalary});
+    StatementRow row{{}, true};
+    for (const auto &[column, width] : statementColumns)
+        row.cells << (column >= Da ? cellText(sum, column) : QString());
+    row.cells[1] = caption;
+    return row;
+}
+
+QList<StatementRow> statementRows(const QList<Line> &lines)
+{
+    QList<StatementRow> rows;
+    for (qsizetype first = 0; first < lines.size();) {
+        qsizetype next = first;
+        while (next < lines.size() && lines.at(next).employeeId == lines.at(first).employeeId)
+            ++next;
+        const QList<Line> own = lines.mid(first, next - first);
+        for (const Line &line : own)
+            rows << lineRow(line);
+        const bool recovered = totalsOf(own).finalSalary < Money();
+        rows << totalRow(own, recovered ? u"Recovery from %1"_s.arg(own.first().name)
+                                        : u"Paid to %1"_s.arg(own.first().name));
+        first = next;
+    }
+    rows << totalRow(lines, u"Grand total"_s);
+    return rows;
+}
+
+} // namespace
+
+PagedTable statement(const QList<Line> &lines, const PayslipHeader &header, const QString &title,
+                     const QDateTime &printedAt)
+{
     PagedTable::Content content;
     content.title = title;
+    content.headerLines = {header.companyName, header.companyFullName,
+                           u"Rates are DA / HRA / PF in percent; amounts in rupees, a recovery "
+                           "negative."_s};
+    content.documentTitle = u"Arrears statement, %1: %2"_s.arg(header.companyName, title);
     content.printedAt = printedAt;
+    const QList<StatementRow> rows = statementRows(lines);
+    // An amount column widens for figures of many crore, which are never cut.
+    constexpr int twipsPerDigit = 95;
     int left = 0;
-    for (const auto &[column, width] : columns) {
-        content.columns.append({caption(column), left, width, left, width});
+    for (int index = 0; index < int(std::size(statementColumns)); ++index) {
+        const auto &[column, least] = statementColumns[index];
+        qsizetype longest = 0;
+        for (const StatementRow &row : rows)
+            longest = std::max(longest, row.cells.at(index).size());
+        const int width = column >= Da ? std::max(least, int(longest + 2) * twipsPerDigit) : least;
+        content.columns.append({caption(column), left, width, left, width,
+                                column >= Da ? Qt::AlignRight : Qt::AlignLeft});
         left += width;
     }
-    content.rowCount = int(lines.size());
-    content.cellText = [lines](int row, int column) {
-        return cellText(lines.at(row), columns[column].first);
-    };
+    content.rowCount = int(rows.size());
+    content.cellText = [rows](int row, int column) { return rows.at(row).cells.at(column); };
+    content.isTotal = [rows](int row) { return rows.at(row).total; };
     const Totals totals = totalsOf(lines);
-    content.closingLine = u"%1 employees: "_s.arg(totals.employees) + amountsText(totals);
+    content.closingLine = u"%1, %2."_s.arg(
+        plural(totals.employees, u"employee"_s, u"employees"_s),
+        plural(lines.size(), u"month's difference"_s, u"months' differences"_s));
     return PagedTable(std::move(content));
 }
 

@@ -3,6 +3,7 @@
 #include "money.h"
 #include "payarithmetic.h"
 #include "payment.h"
+#include "payslippage.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -34,8 +35,9 @@ struct Line
     QString name;
     QString designation;
     QString month; // YYYY-MM
-    // The rates the month is brought to.
+    // The rates the month is brought to, and those it stood at before.
     Pay::Rates rates;
+    Pay::Rates paidRates;
     Money da;
     Money hra;
     Money leaveDeduction;
@@ -68,10 +70,11 @@ Totals totalsOf(const QList<Line> &lines);
 QString amountsText(const Totals &totals);
 
 // The columns the window and the statement list a line in.
-enum Column { Id, Name, Designation, Month, Da, Hra, LeaveDeduction, ProvidentFund, FinalSalary,
-              ColumnCount };
+enum Column { Id, Name, Designation, Month, OldRates, NewRates, Da, Hra, LeaveDeduction,
+              ProvidentFund, FinalSalary, ColumnCount };
 QString caption(Column column);
-// A line's cell: the month by its name, amounts grouped with two decimals.
+// A line's cell: the month by its name, rates as "DA / HRA / PF" in percent
+// ("12.5 / 15 / 12"), amounts grouped with two decimals.
 QString cellText(const Line &line, Column column);
 
 // The payments that pay the lines in the moment's month: one per employee,
@@ -86,9 +89,12 @@ QStringList monthsOf(const QString &arrearsOf);
 // months do not follow on.
 QString monthsTitle(const QString &arrearsOf);
 
-// The arrears statement as printed: a line per employee and month, totals
-// at the end.
-PagedTable statement(const QList<Line> &lines, const QString &title, const QDateTime &printedAt);
+// The arrears statement as printed, under the firm's name and address: a
+// line per employee and month with the rates before and after and the
+// differences, a total per employee (what is paid, or recovered when the
+// rates went down), and the grand total, in columns.
+PagedTable statement(const QList<Line> &lines, const PayslipHeader &header, const QString &title,
+                     const QDateTime &printedAt);
 
 // As stored now in the database, at the rates in force for each month, with
 // the database's change mark before they were read.

@@ -63,7 +63,7 @@ public:
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role == Qt::TextAlignmentRole && index.column() >= Arrears::Da)
+        if (role == Qt::TextAlignmentRole && index.column() >= Arrears::OldRates)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
             return {};
@@ -114,10 +114,9 @@ ArrearsScreen::ArrearsScreen(AppContext &context)
     mTable->setTabKeyNavigation(false);
     mTable->setWordWrap(false);
     mTable->verticalHeader()->hide();
-    QHeaderView *header = mTable->horizontalHeader();
-    header->setStretchLastSection(true);
-    for (int column = 0; column < mModel->columnCount(); ++column)
-        mTable->setColumnWidth(column, std::max(header->sectionSizeHint(column), column == Arrears::Name ? 200 : 90));
+    mTable->horizontalHeader()->setStretchLastSection(true);
+    mTable->horizontalHeader()->setResizeContentsPrecision(-1);
+    fitColumns();
     page->addWidget(mTable, 1);
 
     mTotals = new QLabel(central);
@@ -157,6 +156,19 @@ QWidget *ArrearsScreen::buildButtons(QWidget *parent)
     requireRight(buttons->findChild<QPushButton *>(u"btnstorearrears"_s), Right::StorePayments);
     layout->addStretch();
     return buttons;
+}
+
+// Each column as wide as its widest figure, month or caption, so that none
+// is cut; the table scrolls across when they need more than the window.
+void ArrearsScreen::fitColumns()
+{
+    QHeaderView *header = mTable->horizontalHeader();
+    for (int column = 0; column < mModel->columnCount(); ++column) {
+        mTable->resizeColumnToContents(column);
+        mTable->setColumnWidth(column, std::max({mTable->columnWidth(column),
+                                                 header->sectionSizeHint(column),
+                                                 column == Arrears::Name ? 200 : 60}));
+    }
 }
 
 void ArrearsScreen::load()
@@ -219,6 +231,7 @@ void ArrearsScreen::workOutArrears()
                                              [&](int done, int total) { work.advance(done, total); });
             mMark = owed.mark;
             mModel->setLines(std::move(owed.lines));
+            fitColumns();
             showTotals();
         } catch (const LongWork::Cancelled &) {
             mTotals->setText(u"Not worked out: use Work Out to try again."_s);
@@ -301,8 +314,8 @@ void ArrearsScreen::printStatement()
     trap({u"The arrears statement could not be printed."_s, title}, [this] {
         if (!haveLines())
             return;
-        const PagedTable statement = Arrears::statement(mModel->lines(), statementTitle(),
-                                                        mContext.clock->now());
+        const PagedTable statement = Arrears::statement(mModel->lines(), PayslipHeader::fromSettings(),
+                                                        statementTitle(), mContext.clock->now());
         printOnChosenPrinter(*this, *mContext.printer, u"Printing the arrears statement…"_s,
                              statement.document());
     });
@@ -313,8 +326,8 @@ void ArrearsScreen::saveStatement()
     trap({u"The arrears statement could not be saved as a PDF file."_s, title}, [this] {
         if (!haveLines())
             return;
-        const PagedTable statement = Arrears::statement(mModel->lines(), statementTitle(),
-                                                        mContext.clock->now());
+        const PagedTable statement = Arrears::statement(mModel->lines(), PayslipHeader::fromSettings(),
+                                                        statementTitle(), mContext.clock->now());
         saveAsPdf(*this, *mContext.files, u"Save the arrears statement"_s,
                   u"arrears-%1-to-%2.pdf"_s.arg(mWorkedOutFrom, mWorkedOutTo),
                   u"Saving the arrears statement…"_s, statement.document());

@@ -30,6 +30,7 @@ public:
 
 private:
     QWidget *buildButtons(QWidget *parent);
+    void fitColumns();
     QString firstMonth() const;
     QString paidInMonth() const;
     QString statementTitle() const;

@@ -22,7 +22,8 @@ PagedDocument payslipsDocument(const PayslipHeader &header, const QList<QStringL
     return {a4, [count = int(payments.size())](const QPaintDevice &, const QRectF &) { return count; },
             [header, payments](QPainter &painter, const QRectF &area, int page) {
                 paintPayslip(painter, area, header, payslipOf(payments.at(page)));
-            }};
+            },
+            payslipsTitle(header, payments)};
 }
 
 PagedDocument registerDocument(const PayRegister &payRegister)
@@ -33,7 +34,8 @@ PagedDocument registerDocument(const PayRegister &payRegister)
             },
             [&payRegister](QPainter &painter, const QRectF &area, int page) {
                 payRegister.paintPage(painter, area, page);
-            }};
+            },
+            payRegister.title()};
 }
 
 } // namespace corvane

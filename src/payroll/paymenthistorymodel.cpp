@@ -6,6 +6,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <string_view>
+
 using namespace Qt::StringLiterals;
 
 namespace corvane {
@@ -91,6 +94,14 @@ QVariant PaymentHistoryModel::data(const QModelIndex &index, int role) const
     return field == u"final salary"_s ? Pay::writeStored(value) : value;
 }
 
+int PaymentHistoryModel::finalSalaryColumn()
+{
+    const auto found = std::find_if(std::begin(columns), std::end(columns), [](const Column &column) {
+        return column.field == std::u16string_view(u"final salary");
+    });
+    return int(found - std::begin(columns));
+}
+
 QVariant PaymentHistoryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole)
@@ -134,7 +145,7 @@ void PaymentHistoryModel::setFilter(const PaymentFilter &filter)
     mNarrowing = narrowing;
     mRows = std::move(rows);
     mCount = totals.count;
-    mFinalSalaries = sum.text();
+    mFinalSalaries = sum.grouped();
     endResetModel();
 }
 

@@ -46,6 +46,8 @@ public:
 
     // Enough for a window's height, with room to scroll.
     static constexpr int pageSize = 200;
+    // The column of the final salaries.
+    static int finalSalaryColumn();
 
     PaymentHistoryModel(const Database &database, Guard guard, QObject *parent = nullptr);
     ~PaymentHistoryModel() override;

@@ -37,6 +37,8 @@ QLineEdit *filterBox(QWidget *parent, const QString &name, const QString &access
 
 // What a column needs for its whole caption (the header's own measure,
 // which allows for the bold of a picked row's columns) and a sort indicator.
+constexpr int finalSalaryWidth = 90;
+
 int captionWidth(const QTableView *table, int column)
 {
     const QHeaderView *header = table->horizontalHeader();
@@ -70,7 +72,7 @@ PaymentsScreen::PaymentsScreen(AppContext &context)
     mTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     mTable->verticalHeader()->setDefaultSectionSize(mTable->fontMetrics().height() + 8);
     mTable->verticalHeader()->hide();
-    const int widths[] = {110, 90, 170, 130, 90, 110, 80, 200};
+    const int widths[] = {110, 90, 170, 130, finalSalaryWidth, 110, 80, 200};
     for (int column = 0; column < mModel->columnCount(); ++column)
         mTable->setColumnWidth(column, std::max(widths[column], captionWidth(mTable, column)));
     mTable->horizontalHeader()->setStretchLastSection(true);
@@ -91,6 +93,8 @@ PaymentsScreen::PaymentsScreen(AppContext &context)
     });
     connect(mTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &PaymentsScreen::showPicked);
+    // The next page, fetched as the list scrolls, may hold larger amounts.
+    connect(mModel, &QAbstractItemModel::rowsInserted, this, &PaymentsScreen::showFinalSalariesWhole);
     connect(mPrint, &QPushButton::clicked, this, &PaymentsScreen::printPicked);
     connect(mSave, &QPushButton::clicked, this, &PaymentsScreen::savePicked);
     resize(1320, 720);
@@ -153,6 +157,16 @@ QWidget *PaymentsScreen::buildPayslipSide(QWidget *parent)
     return side;
 }
 
+// The final salaries listed, each in full, however large; never narrower
+// than the window opened with.
+void PaymentsScreen::showFinalSalariesWhole()
+{
+    const int column = PaymentHistoryModel::finalSalaryColumn();
+    const int opened = std::max(finalSalaryWidth, captionWidth(mTable, column));
+    mTable->resizeColumnToContents(column);
+    mTable->setColumnWidth(column, std::max(opened, mTable->columnWidth(column)));
+}
+
 // Each read asks the database afresh: the first page of what passes, and
 // the totals of all of it.
 void PaymentsScreen::applyFilter()
@@ -162,6 +176,7 @@ void PaymentsScreen::applyFilter()
         const qint64 shown = mModel->paymentCount();
         mTotals->setText(u"%1 %2 shown, final salaries %3 Rs."_s.arg(shown).arg(
             shown == 1 ? u"payment"_s : u"payments"_s, mModel->finalSalaries()));
+        showFinalSalariesWhole();
         showPicked();
     });
 }

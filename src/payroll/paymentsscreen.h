@@ -31,6 +31,7 @@ private:
     QWidget *buildPayslipSide(QWidget *parent);
     QLayout *buildTotalsLine(QWidget *parent);
     void applyFilter();
+    void showFinalSalariesWhole();
     void showPicked();
     QStringList pickedPayment() const;
     void printPicked();

@@ -30,14 +30,29 @@ constexpr double footerHeight = 26;
 // The table's own units, the same as the page's unless it is shrunk to fit.
 constexpr double fontSize = 10;
 constexpr double lineHeight = 17;
-constexpr double padding = 5;
+constexpr double padding = 3;
 constexpr double firstLineTop = lineHeight + 4;
-// A name column gets at least this much before the font is made smaller.
-constexpr double leastNameWidth = 110;
+// The name column gets at least this much before the font is made smaller.
+constexpr double leastNameWidth = 90;
 
 double scaleFor(const QRectF &area)
 {
     return area.width() / width;
+}
+
+const QString grossField = u"gross earnings"_s;
+
+// What a line's column holds as stored; the gross earnings are the sum of
+// the earnings, each as printed.
+QString storedText(const RegisterColumn &column, const QStringList &payment)
+{
+    const auto field = [&payment](const QString &name) {
+        return payment.value(Schema::payments().fieldIndex(name));
+    };
+    if (column.field != grossField)
+        return field(column.field);
+    return Pay::writeSum({field(u"basic pay"_s), field(u"grade pay"_s), field(u"da"_s),
+                          field(u"hra"_s)});
 }
 
 QString printed(const RegisterColumn &column, const QString &stored)
@@ -50,13 +65,13 @@ QString printed(const RegisterColumn &column, const QString &stored)
 
 // Each stored amount counts as printed, rounded once to the paisa, so that
 // the total is the sum of the column as it reads.
-QString totalOf(const RegisterColumn &column, const QStringList &stored)
+QString totalText(const RegisterColumn &column, Money sum)
 {
     switch (column.kind) {
     case Kind::Amount:
-        return Pay::sumOf(stored).grouped();
+        return sum.grouped();
     case Kind::Days:
-        return Pay::sumOf(stored).text();
+        return sum.text();
     case Kind::Id:
     case Kind::Text:
         break;
@@ -86,13 +101,16 @@ qsizetype columnOf(const QList<RegisterColumn> &columns, const QString &field)
 }
 
 // An arrears payment says so where a month's pay shows its leave, and names
-// the months it pays for after the name.
+// the months it pays for after the name; one that takes back more than it
+// pays (rates lowered) is a recovery.
 void markArrears(const QList<RegisterColumn> &columns, const Payment &stored, QStringList &line)
 {
     if (stored.leaveKind != QString::fromUtf16(PaymentStore::arrearsLeaveKind))
         return;
-    line[columnOf(columns, u"ename"_s)] += u", arrears of "_s + Arrears::monthsTitle(stored.arrearsOf);
-    line[columnOf(columns, u"leaves"_s)] = u"Arrears"_s;
+    const bool recovery = Money::readStored(stored.finalSalary).value_or(Money()) < Money();
+    line[columnOf(columns, u"ename"_s)] += (recovery ? u", recovery for "_s : u", arrears of "_s)
+                                           + Arrears::monthsTitle(stored.arrearsOf);
+    line[columnOf(columns, u"leaves"_s)] = recovery ? u"Recovery"_s : u"Arrears"_s;
 }
 
 // A final salary typed over: its adjustment has a column, and its reason
@@ -121,23 +139,38 @@ PayRegister::PayRegister(PayslipHeader header, QString monthTitle, QList<QString
         if (adjusted || column.field != u"adjustment"_s)
             mColumns << column;
     const QList<RegisterColumn> &all = mColumns;
-    QList<QStringList> stored(all.size());
+    QList<Money> sums(all.size());
     for (const QStringList &payment : std::as_const(payments)) {
         QStringList line;
         for (qsizetype column = 0; column < all.size(); ++column) {
-            const QString text = payment.value(Schema::payments().fieldIndex(all[column].field));
-            stored[column] << text;
+            const QString text = storedText(all[column], payment);
+            sums[column] += Money::readStored(text).value_or(Money());
             line << printed(all[column], text);
         }
         const Payment fields = Payment::fromRow(payment);
         markArrears(all, fields, line);
         noteAdjustment(all, fields, line);
         mLines << line;
+        mRunningSums << sums;
     }
     for (qsizetype column = 0; column < all.size(); ++column)
-        mTotals << totalOf(all[column], stored.at(column));
+        mTotals << totalText(all[column], sums.at(column));
     mTotals[1] = u"Total: %1 %2"_s.arg(lineCount()).arg(lineCount() == 1 ? u"payment"_s
                                                                           : u"payments"_s);
+}
+
+QStringList PayRegister::totalsBefore(int line) const
+{
+    QStringList texts;
+    for (qsizetype column = 0; column < mColumns.size(); ++column)
+        texts << totalText(mColumns[column],
+                           line > 0 ? mRunningSums.at(line - 1).at(column) : Money());
+    return texts;
+}
+
+QString PayRegister::title() const
+{
+    return u"Pay register, %1, %2"_s.arg(mHeader.companyName, mMonthTitle);
 }
 
 std::span<const RegisterColumn> PayRegister::everyColumn()
@@ -150,6 +183,7 @@ std::span<const RegisterColumn> PayRegister::everyColumn()
         {u"Grade Pay"_s, u"grade pay"_s, Kind::Amount},
         {u"DA"_s, u"da"_s, Kind::Amount},
         {u"HRA"_s, u"hra"_s, Kind::Amount},
+        {u"Gross Earnings"_s, grossField, Kind::Amount},
         {u"Leaves"_s, u"leaves"_s, Kind::Days},
         {u"Leave Deduction"_s, u"leaves deduction"_s, Kind::Amount},
         {u"PF"_s, u"pf"_s, Kind::Amount},
@@ -165,16 +199,49 @@ QPageLayout PayRegister::pageLayout()
                        QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
 }
 
+namespace {
+
+// The pages one after another: a page after the first opens with the totals
+// brought forward; one that cannot hold the rest and the closing lines
+// carries its totals forward in its last line.
+template<typename Visit>
+void walkPages(int lineCount, int linesPerPage, Visit visit)
+{
+    linesPerPage = std::max(linesPerPage, PayRegister::closingLines + 2);
+    int first = 0;
+    for (int index = 0;; ++index) {
+        const bool broughtForward = index > 0;
+        const int room = linesPerPage - (broughtForward ? 1 : 0);
+        const int rest = lineCount - first;
+        if (rest + PayRegister::closingLines <= room) {
+            visit(PayRegister::Page{first, rest, true, broughtForward, false});
+            return;
+        }
+        const int count = std::min(rest, room - 1);
+        if (!visit(PayRegister::Page{first, count, false, broughtForward, true}))
+            return;
+        first += count;
+    }
+}
+
+} // namespace
+
 int PayRegister::pageCount(int lineCount, int linesPerPage)
 {
-    return (lineCount + 1 + linesPerPage - 1) / linesPerPage;
+    int pages = 0;
+    walkPages(lineCount, linesPerPage, [&pages](const Page &) { return ++pages > 0; });
+    return pages;
 }
 
 PayRegister::Page PayRegister::page(int lineCount, int linesPerPage, int index)
 {
-    const int first = index * linesPerPage;
-    return {first, std::clamp(lineCount - first, 0, linesPerPage),
-            index == pageCount(lineCount, linesPerPage) - 1};
+    Page found{0, 0, true};
+    int at = 0;
+    walkPages(lineCount, linesPerPage, [&](const Page &page) {
+        found = page;
+        return at++ < index;
+    });
+    return found;
 }
 
 QString PayRegister::text(int line, int column) const
@@ -201,10 +268,15 @@ PayRegister::Fit PayRegister::fitColumns(const QPaintDevice &device) const
         QStringList cells;
         for (const QStringList &line : mLines)
             cells << line.at(column);
-        const double heading = widest(bold, {columns()[column].caption, mTotals.at(column)});
+        // The totals take the lines' weight: bold figures would need room
+        // the page does not have for a register's eleven amounts.
+        const double heading = std::max(widest(bold, {columns()[column].caption}),
+                                        widest(plain, {mTotals.at(column)}));
         needed << std::max(heading, widest(plain, cells)) + 2 * padding;
+        // The name keeps room to be known by; the designation gives way first.
+        const double leastCut = columns()[column].field == u"ename"_s ? leastNameWidth : 0;
         least << (columns()[column].kind == Kind::Text
-                      ? std::max(heading + 2 * padding, std::min(needed.last(), leastNameWidth))
+                      ? std::max(heading + 2 * padding, std::min(needed.last(), leastCut))
                       : needed.last());
     }
     return fitAcross(needed, least);
@@ -293,20 +365,54 @@ void PayRegister::paintTable(QPainter &painter, const Fit &fit, const Page &show
     rule(lineHeight + 2);
 
     double top = firstLineTop;
+    auto forward = [&](const QString &caption, int beforeLine) {
+        QStringList texts = totalsBefore(beforeLine);
+        texts[1] = caption;
+        painter.setFont(pageFont(fontSize));
+        paintLine(painter, fit.widths, top, texts);
+        top += lineHeight;
+    };
+    if (shown.broughtForward) {
+        forward(u"Brought forward"_s, shown.first);
+        rule(top);
+    }
     painter.setFont(pageFont(fontSize));
     for (int line = shown.first; line < shown.first + shown.count; ++line) {
         paintLine(painter, fit.widths, top, mLines.at(line));
         top += lineHeight;
     }
+    if (shown.carriedForward) {
+        rule(top);
+        forward(u"Carried forward"_s, shown.first + shown.count);
+    }
     if (shown.totals) {
         rule(top);
-        painter.setFont(pageFont(fontSize, true));
+        painter.setFont(pageFont(fontSize));
         paintLine(painter, fit.widths, top, mTotals);
+        rule(top + lineHeight);
+        rule(top + lineHeight + 2);
+        paintSignatures(painter, tableWidth, top + 4 * lineHeight);
     }
 }
 
-// Names cut short to their column; figures always whole, their columns
-// being made wide enough.
+// Three lines to sign on, side by side, at the foot of the closing lines.
+void PayRegister::paintSignatures(QPainter &painter, double tableWidth, double top) const
+{
+    painter.setFont(pageFont(fontSize));
+    const double third = tableWidth / 3;
+    const QStringList captions{u"Prepared by"_s, u"Checked by"_s, u"Approved by"_s};
+    for (int at = 0; at < captions.size(); ++at) {
+        const double left = at * third + padding;
+        const double right = (at + 1) * third - 4 * padding;
+        painter.drawLine(QPointF(left, top), QPointF(right, top));
+        painter.drawText(QRectF(left, top, right - left, lineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, captions.at(at));
+    }
+}
+
+// Names cut short to their column, in the font of their script; figures
+// always whole, their columns being made wide enough, in the line's font
+// (a long register draws a great many: nothing is measured for them).
 void PayRegister::paintLine(QPainter &painter, const QList<double> &widths, double top,
                             const QStringList &texts) const
 {
@@ -315,18 +421,22 @@ void PayRegister::paintLine(QPainter &painter, const QList<double> &widths, doub
     for (int column = 0; column < texts.size(); ++column) {
         const Kind kind = columns()[column].kind;
         const QRectF cell(left + padding, top, widths.at(column) - 2 * padding, lineHeight);
-        const bool atRight = kind == Kind::Amount || kind == Kind::Days;
-        const Qt::Alignment alignment =
-            (atRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        left += widths.at(column);
         const QString &text = texts.at(column);
+        if (text.isEmpty())
+            continue;
+        const int flags = Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine;
+        if (kind != Kind::Text) {
+            const bool atRight = kind == Kind::Amount || kind == Kind::Days;
+            painter.drawText(cell, flags | (atRight ? Qt::AlignRight : Qt::AlignLeft), text);
+            continue;
+        }
         painter.setFont(fontForText(font, text));
         const QFontMetricsF metrics(painter.font(), painter.device());
-        painter.drawText(cell, int(alignment) | Qt::TextDontClip | Qt::TextSingleLine,
-                         kind == Kind::Text ? metrics.elidedText(text, Qt::ElideRight, cell.width())
-                                            : text);
-        left += widths.at(column);
+        painter.drawText(cell, flags | Qt::AlignLeft,
+                         metrics.elidedText(text, Qt::ElideRight, cell.width()));
+        painter.setFont(font);
     }
-    painter.setFont(font);
 }
 
 } // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "money.h"
 #include "payslippage.h"
 
 #include <QList>
@@ -26,14 +27,17 @@ struct RegisterColumn
     };
 
     QString caption;
-    // The payments table's field shown in the column.
+    // The payments table's field shown in the column; the gross earnings
+    // column adds up the earnings instead.
     QString field;
     Kind kind;
 };
 
 // The pay register of a month: one line per payment, the company and the
 // month at the top of every page with the column captions, the page number
-// at the foot of every page, and the totals after the last line. Every
+// at the foot of every page, the totals so far carried forward at the foot
+// of a page and brought forward at the head of the next, and the totals and
+// the lines to sign (prepared, checked, approved) after the last line. Every
 // figure is printed whole, in columns as wide as their widest figure; the
 // table's font is made smaller only when they do not fit across the page.
 class PayRegister
@@ -47,13 +51,18 @@ public:
     // A4 across, 10 mm margins.
     static QPageLayout pageLayout();
 
-    // A page holds linesPerPage lines, and the totals line takes a line's place.
+    // A page holds linesPerPage lines; the totals brought and carried
+    // forward each take a line's place, the closing totals with the lines
+    // to sign closingLines.
     struct Page
     {
         int first;
         int count;
         bool totals;
+        bool broughtForward = false;
+        bool carriedForward = false;
     };
+    static constexpr int closingLines = 5;
     static int pageCount(int lineCount, int linesPerPage);
     static Page page(int lineCount, int linesPerPage, int index);
 
@@ -64,6 +73,10 @@ public:
     // One text per column: the number of payments under the name, under the
     // amounts the exact sums of the amounts as printed, the days added up.
     const QStringList &totals() const { return mTotals; }
+    // The totals of the lines before `line`, as brought forward to its page.
+    QStringList totalsBefore(int line) const;
+    // "Pay register, Firm, March 2027": the PDF file's title.
+    QString title() const;
 
     // Measured on the device printed on.
     int linesPerPage(const QPaintDevice &device, const QRectF &area) const;
@@ -83,6 +96,7 @@ private:
     static Fit fitAcross(QList<double> needed, QList<double> least);
     int linesPerPage(const Fit &fit, const QRectF &area) const;
     void paintTable(QPainter &painter, const Fit &fit, const Page &shown) const;
+    void paintSignatures(QPainter &painter, double tableWidth, double top) const;
     void paintLine(QPainter &painter, const QList<double> &widths, double top,
                    const QStringList &texts) const;
 
@@ -93,6 +107,8 @@ private:
     QList<RegisterColumn> mColumns;
     QList<QStringList> mLines;
     QStringList mTotals;
+    // Per line, the sums of each column up to and including it.
+    QList<QList<Money>> mRunningSums;
     // Measuring every figure of a long register takes a while, and the
     // measure depends only on the device's resolution: kept for the last one.
     struct Fitted

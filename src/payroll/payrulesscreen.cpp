@@ -18,6 +18,8 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +34,52 @@ namespace corvane {
 namespace {
 
 const QString title = u"Pay Rules"_s;
+
+// The pay rules as the office reads them: captions for the stored names,
+// a month by its name ("March 2027"; the starting rates "From the start"),
+// a designation "Active" or "Inactive".
+class RulesCaptions : public QIdentityProxyModel
+{
+public:
+    RulesCaptions(const TableSchema &table, QAbstractItemModel *rows, QObject *parent)
+        : QIdentityProxyModel(parent), mTable(table)
+    {
+        setSourceModel(rows);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const QHash<QString, QString> captions{
+            {u"effective month"_s, u"From"_s}, {u"da rate"_s, u"DA %"_s},
+            {u"hra rate"_s, u"HRA %"_s},       {u"pf rate"_s, u"PF %"_s},
+            {u"who"_s, u"Added By"_s},         {u"when"_s, u"Added On"_s},
+            {u"designation"_s, u"Designation"_s}, {u"pay band"_s, u"Pay Band"_s},
+            {u"grade pay"_s, u"Grade Pay"_s},  {u"active"_s, u"Status"_s}};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return captions.value(field(section), field(section));
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const QVariant stored = QIdentityProxyModel::data(index, role);
+        if (role != Qt::DisplayRole)
+            return stored;
+        const QString text = stored.toString();
+        const QString name = field(index.column());
+        if (name == u"effective month"_s)
+            return text == mTable.startingRows.value(0).value(0) ? u"From the start"_s
+                                                                 : PayMonth::title(text);
+        if (name == u"active"_s)
+            return text == u"0"_s ? u"Inactive"_s : u"Active"_s;
+        return stored;
+    }
+
+private:
+    QString field(int column) const { return mTable.fields.value(column); }
+
+    const TableSchema &mTable;
+};
 
 } // namespace
 
@@ -68,7 +116,8 @@ QWidget *PayRulesScreen::buildRatesTab(QWidget *parent)
 {
     auto *tab = new QWidget(parent);
     auto *page = new QVBoxLayout(tab);
-    mRatesTable = pickingTable(tab, mRatesModel, u"ratestable"_s, u"Rates in force from each month"_s);
+    mRatesTable = pickingTable(tab, new RulesCaptions(Schema::payRates(), mRatesModel, this),
+                               u"ratestable"_s, u"Rates in force from each month"_s);
     page->addWidget(mRatesTable, 1);
 
     auto *form = new QFormLayout;
@@ -102,8 +151,9 @@ QWidget *PayRulesScreen::buildDesignationsTab(QWidget *parent)
 {
     auto *tab = new QWidget(parent);
     auto *page = new QVBoxLayout(tab);
-    mDesignationsTable = pickingTable(tab, mDesignationsModel, u"designationstable"_s,
-                                      u"Designations"_s);
+    mDesignationsTable = pickingTable(tab,
+                                      new RulesCaptions(Schema::designations(), mDesignationsModel, this),
+                                      u"designationstable"_s, u"Designations"_s);
     connect(mDesignationsTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &PayRulesScreen::showPickedDesignation);
     page->addWidget(mDesignationsTable, 1);

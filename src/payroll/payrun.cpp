@@ -140,8 +140,8 @@ PayRunTotals payRunTotals(const QList<PayRunLine> &lines, const QList<QStringLis
         paid << paymentField(payment, u"final salary"_s);
     totals.toPay = int(toPay.size());
     totals.payments = int(paid.size());
-    totals.toPayFinal = Pay::writeSum(toPay, locale);
-    totals.paidFinal = Pay::writeSum(paid, locale);
+    totals.toPayFinal = Pay::sumOf(toPay, locale).grouped();
+    totals.paidFinal = Pay::sumOf(paid, locale).grouped();
     return totals;
 }
 

@@ -86,6 +86,9 @@ PayRunScreen::PayRunScreen(AppContext &context)
     page->addWidget(mRefusal);
     mTotals = new QLabel(central);
     mTotals->setObjectName(u"lbltotals"_s);
+    // Unwrapped, a long totals line would widen the window past the screen.
+    mTotals->setWordWrap(true);
+    mRefusal->setWordWrap(true);
     page->addWidget(mTotals);
     page->addWidget(buildButtons(central));
     setCentralWidget(central);

@@ -67,6 +67,27 @@ QString shownTotal(const QStringList &stored)
     return anyAmount ? Pay::sumOf(stored).grouped() : QString();
 }
 
+// The days of the month paid and not, where the payment counts them; an
+// arrears payment or one whose days do not read has none.
+void appendDays(QList<PayslipLine> &lines, const QString &storedDays)
+{
+    bool isNumber = false;
+    const int unpaid = storedDays.trimmed().toInt(&isNumber);
+    if (!isNumber || unpaid < 0 || unpaid > Pay::daysInMonth)
+        return;
+    lines.append({u"Days Paid"_s, QString::number(Pay::daysInMonth - unpaid), Kind::Detail});
+    lines.append({u"Unpaid Days"_s, QString::number(unpaid), Kind::Detail});
+}
+
+// The rates the payment was worked out with; payments stored before rates
+// were kept have none.
+void appendRates(QList<PayslipLine> &lines, const QString &daRate, const QString &hraRate)
+{
+    if (daRate.isEmpty() && hraRate.isEmpty())
+        return;
+    lines.append({u"Rates Applied"_s, u"DA %1 %, HRA %2 %"_s.arg(daRate, hraRate), Kind::Detail});
+}
+
 QString leaveDeductionCaption(const QString &storedDays)
 {
     const QString days = storedDays.trimmed();
@@ -194,6 +215,11 @@ private:
         case Kind::InWords:
             drawWords(line.value);
             return;
+        case Kind::Closing:
+            rule();
+            mTop += 6;
+            centred(line.value, pageFont(12), rowHeight);
+            return;
         }
     }
 
@@ -298,8 +324,12 @@ Payslip payslipOf(const std::function<QString(const QString &field)> &field)
     QList<PayslipLine> &lines = payslip.lines;
     for (const Field &detail : details)
         lines.append({QString::fromUtf16(detail.caption), stored(detail.field), Kind::Detail});
-    if (stored(u"leave kind") == QString::fromUtf16(PaymentStore::arrearsLeaveKind))
+    const bool arrears = stored(u"leave kind") == QString::fromUtf16(PaymentStore::arrearsLeaveKind);
+    if (arrears)
         lines.append({u"Arrears of"_s, Arrears::monthsTitle(stored(u"arrears of")), Kind::Detail});
+    else
+        appendDays(lines, stored(u"leaves"));
+    appendRates(lines, stored(u"da rate"), stored(u"hra rate"));
     QList<PayslipLine> earned;
     for (const Field &earning : earnings)
         earned.append({QString::fromUtf16(earning.caption), stored(earning.field)});
@@ -310,8 +340,15 @@ Payslip payslipOf(const std::function<QString(const QString &field)> &field)
     appendGroup(lines, u"Deductions"_s, deducted, u"Total Deductions"_s);
     const QString finalSalary = stored(u"final salary");
     const std::optional<Money> netPay = Money::readStored(finalSalary);
-    lines.append({u"Net Pay"_s, shownAmount(finalSalary), Kind::NetPay});
-    lines.append({u"Net Pay in words"_s, netPay ? netPay->inWords() : QString(), Kind::InWords});
+    if (netPay && *netPay < Money()) {
+        const Money recovered = Money() - *netPay;
+        lines.append({u"Recovery"_s, recovered.grouped(), Kind::NetPay});
+        lines.append({u"Recovery in words"_s, recovered.inWords(), Kind::InWords});
+    } else {
+        lines.append({u"Net Pay"_s, shownAmount(finalSalary), Kind::NetPay});
+        lines.append({u"Net Pay in words"_s, netPay ? netPay->inWords() : QString(), Kind::InWords});
+    }
+    lines.append({{}, u"This is a computer-generated payslip and needs no signature."_s, Kind::Closing});
     return payslip;
 }
 
@@ -322,11 +359,27 @@ Payslip payslipOf(const QStringList &payment)
     });
 }
 
+QString payslipsTitle(const PayslipHeader &header, const QList<QStringList> &payments)
+{
+    const QStringList first = payments.value(0);
+    const QString month = PayMonth::title(first.value(Schema::payments().fieldIndex(u"pay month"_s)));
+    if (payments.size() == 1)
+        return u"Payslip of %1, %2, %3"_s.arg(
+            first.value(Schema::payments().fieldIndex(u"ename"_s)), header.companyName, month);
+    return u"Payslips, %1, %2"_s.arg(header.companyName, month);
+}
+
 QString payslipText(const Payslip &payslip)
 {
     QStringList text{u"Payslip for "_s + payslip.payMonth, payslip.date + u' ' + payslip.time};
-    for (const PayslipLine &line : payslip.lines)
-        text << (line.kind == Kind::Heading ? line.caption : line.caption + u": "_s + line.value);
+    for (const PayslipLine &line : payslip.lines) {
+        if (line.kind == Kind::Heading)
+            text << line.caption;
+        else if (line.kind == Kind::Closing)
+            text << line.value;
+        else
+            text << line.caption + u": "_s + line.value;
+    }
     return text.join(u'\n');
 }
 

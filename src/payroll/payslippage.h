@@ -35,6 +35,7 @@ struct PayslipLine
         Total,   // of the group above it
         NetPay,
         InWords, // the net pay, only the words printed
+        Closing, // the note at the foot, only its text printed
     };
 
     QString caption;
@@ -44,10 +45,13 @@ struct PayslipLine
 
 // What one payslip says, taken only from the stored payment: a payslip
 // printed again later says what was paid, whatever changed since. Its lines
-// top to bottom: the employee, the earnings and the deductions each with
-// their total, the net pay in figures and in words. Amounts are shown with
-// two decimals and the locale's grouping; a field that is no amount shows
-// as stored and counts as nothing in a total.
+// top to bottom: the employee, the days paid and the rates applied, the
+// earnings and the deductions each with their total, the net pay in figures
+// and in words, and the closing note. Amounts are shown with two decimals
+// and the documents' grouping; a field that is no amount shows as stored and
+// counts as nothing in a total. An arrears payment that takes back more than
+// it pays (rates lowered) is a recovery: named so, its size in figures and
+// in words.
 struct Payslip
 {
     QString payMonth;
@@ -60,6 +64,8 @@ struct Payslip
 Payslip payslipOf(const std::function<QString(const QString &field)> &field);
 // The payslip of a row of the payments table (its fields in schema order).
 Payslip payslipOf(const QStringList &payment);
+// "Payslip, Firm, March 2027": what a payslip's PDF file is called inside.
+QString payslipsTitle(const PayslipHeader &header, const QList<QStringList> &payments);
 // The payslip as plain lines, for a screen reader.
 QString payslipText(const Payslip &payslip);
 

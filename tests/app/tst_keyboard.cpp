@@ -4,13 +4,16 @@
 
 #include "appfixture.h"
 #include "pdftext.h"
+#include "rightscontrols.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -73,6 +76,8 @@ private slots:
     void init();
     void menuEntriesHaveTheirOwnAltKeys_data();
     void menuEntriesHaveTheirOwnAltKeys();
+    void officeBarReachesTheOfficeWindows_data();
+    void officeBarReachesTheOfficeWindows();
     void escapeLeavesAWindowForTheMainScreen_data();
     void escapeLeavesAWindowForTheMainScreen();
     void registrationSearchPaymentAndPayslipByKeysAlone();
@@ -122,6 +127,60 @@ void TestKeyboard::menuEntriesHaveTheirOwnAltKeys()
             QVERIFY2(found, qPrintable(words + u" among "_s + spokenNames.join(u", "_s)));
         }
     }
+}
+
+void TestKeyboard::officeBarReachesTheOfficeWindows_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("letter");
+    // Whether a Records clerk may use it.
+    QTest::addColumn<bool>("records");
+    QTest::newRow("Pay Run") << u"payrun"_s << int(Qt::Key_Y) << false;
+    QTest::newRow("Payments") << u"payments"_s << int(Qt::Key_T) << false;
+    QTest::newRow("Pay Rules") << u"payrules"_s << int(Qt::Key_E) << false;
+    QTest::newRow("History") << u"history"_s << int(Qt::Key_I) << true;
+    QTest::newRow("Users") << u"users"_s << int(Qt::Key_G) << false;
+    QTest::newRow("Import") << u"importcsv"_s << int(Qt::Key_F) << true;
+    QTest::newRow("Back Up") << u"backupdatabase"_s << int(Qt::Key_W) << true;
+    QTest::newRow("Restore") << u"restorebackup"_s << int(Qt::Key_K) << false;
+}
+
+// On a 1024-pixel-wide main screen each office window is one button away,
+// by its own Alt letter and by its Office entry's shortcut, and a role that
+// lacks the right finds the button disabled, as the entry is.
+void TestKeyboard::officeBarReachesTheOfficeWindows()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, letter);
+    QFETCH(bool, records);
+    AppFixture app;
+    Screen *main = app.show(u"mainscreen"_s);
+    main->resize(1024, 700);
+    QVERIFY(activeIs(main));
+    auto *button = main->findChild<QToolButton *>(u"bar"_s + entry);
+    QVERIFY(button && button->isVisible());
+    QVERIFY(main->rect().contains(QRect(button->mapTo(main, QPoint(0, 0)), button->size())));
+    auto *action = main->findChild<QAction *>(entry);
+    QSignalSpy triggered(action, &QAction::triggered);
+    auto backToMain = [&] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window != main && window->isVisible())
+                window->hide();
+        main->activateWindow();
+        return activeIs(main);
+    };
+    // A button's Alt letter clicks it a moment later, as it shows the press.
+    QTest::keyClick(main, Qt::Key(letter), Qt::AltModifier);
+    QTRY_COMPARE(triggered.count(), 1);
+    QVERIFY(backToMain());
+    QTest::keyClick(main, Qt::Key(letter), Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(triggered.count(), 2);
+    QVERIFY(backToMain());
+
+    Session::begin(u"clerk"_s, Role::Records);
+    QCOMPARE(button->isEnabled(), records);
+    QCOMPARE(action->isEnabled(), records);
+    QCOMPARE(button->toolTip().contains(u"Records"_s), !records);
 }
 
 void TestKeyboard::escapeLeavesAWindowForTheMainScreen_data()

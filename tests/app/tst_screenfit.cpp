@@ -6,14 +6,18 @@
 #include "appfixture.h"
 #include "messages.h"
 #include "screennames.h"
+#include "useraccounts.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -48,6 +52,11 @@ QStringList outside(QWidget *window, const QRect &area)
         found << u"%1 at %2,%3 %4x%5"_s.arg(window->objectName())
                      .arg(window->frameGeometry().x()).arg(window->frameGeometry().y())
                      .arg(window->frameGeometry().width()).arg(window->frameGeometry().height());
+    // A window system keeps a window at least as large as its content's
+    // least size, past the screen's edge if need be (a label's text unwrapped).
+    const QSize least = window->minimumSizeHint();
+    if (least.width() > area.width() || least.height() > area.height())
+        found << u"%1 needs at least %2x%3"_s.arg(window->objectName()).arg(least.width()).arg(least.height());
     for (QWidget *control : window->findChildren<QWidget *>()) {
         if (control->objectName().isEmpty() || !control->isVisibleTo(window) || scrollsInto(control, window))
             continue;
@@ -55,6 +64,17 @@ QStringList outside(QWidget *window, const QRect &area)
         if (!window->rect().contains(placed))
             found << window->objectName() + u'/' + control->objectName();
     }
+    return found;
+}
+
+// The office's buttons that the main screen's bar keeps behind its "»".
+QStringList hiddenOfficeButtons(QWidget *window)
+{
+    QStringList found;
+    if (const auto *bar = window->findChild<QToolBar *>(u"officebar"_s))
+        for (const QToolButton *button : bar->findChildren<QToolButton *>())
+            if (button->objectName().startsWith(u"bar"_s) && !button->isVisibleTo(window))
+                found << window->objectName() + u'/' + button->objectName();
     return found;
 }
 
@@ -73,6 +93,31 @@ QStringList cutCaptions(QWidget *window)
             if (header->sectionSize(section) < header->sectionSizeHint(section))
                 found << u"%1 column \"%2\""_s.arg(window->objectName(),
                                                    header->model()->headerData(section, Qt::Horizontal).toString());
+        }
+    }
+    return found;
+}
+
+// Cells whose text is wider than their column, where each is shown whole
+// (the final salaries of the payments, the users' roles).
+QStringList cutCells(QWidget *window)
+{
+    static const QHash<QString, QString> wholeColumns{
+        {u"paymentstable"_s, u"Final Salary"_s}, {u"userstable"_s, u"Role"_s}};
+    QStringList found;
+    for (const QTableView *table : window->findChildren<QTableView *>()) {
+        const QString caption = wholeColumns.value(table->objectName());
+        if (caption.isEmpty() || !table->model())
+            continue;
+        const QAbstractItemModel *model = table->model();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->headerData(column, Qt::Horizontal).toString() != caption)
+                continue;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QString text = model->index(row, column).data().toString();
+                if (table->fontMetrics().horizontalAdvance(text) + 6 > table->columnWidth(column))
+                    found << u"%1 cell \"%2\""_s.arg(table->objectName(), text);
+            }
         }
     }
     return found;
@@ -109,11 +154,23 @@ QStringList messageOutside(const QRect &area)
 int openEveryWindow()
 {
     AppFixture app(u"sqlite"_s);
+    // The pay run's totals line at its longest: a fortune to pay, another paid
+    // already, and someone who cannot be paid.
     addRows(*app.database, Schema::employees(),
-            {{{u"id"_s, u"1"_s}, {u"Full Name"_s, u"Asha Rao"_s}, {u"Designation"_s, u"Clerk"_s}}});
+            {{{u"id"_s, u"1"_s}, {u"Full Name"_s, u"Asha Rao"_s}, {u"Designation"_s, u"Clerk"_s}},
+             {{u"id"_s, u"2"_s}, {u"Full Name"_s, u"Gopal Varma"_s}, {u"Designation"_s, u"Clerk"_s},
+              {u"Salary (Basic Pay)"_s, u"99999999999.99"_s}, {u"Grade Pay"_s, u"99999999999.99"_s}},
+             {{u"id"_s, u"3"_s}, {u"Full Name"_s, u"Kiran Das"_s}, {u"Designation"_s, u"Clerk"_s},
+              {u"Salary (Basic Pay)"_s, u"unknown"_s}}});
     addRows(*app.database, Schema::payments(),
             {{{u"eid"_s, u"1"_s}, {u"ename"_s, u"Asha Rao"_s}, {u"pay month"_s, u"2027-03"_s},
-              {u"final salary"_s, u"24000.00"_s}}});
+              {u"final salary"_s, u"24000.00"_s}},
+             {{u"eid"_s, u"1"_s}, {u"ename"_s, u"Asha Rao"_s},
+              {u"pay month"_s, app.clock.now().toString(u"yyyy-MM"_s)},
+              {u"final salary"_s, u"99999999999.99"_s}}});
+    for (const auto &[userId, role] : {std::pair{u"asha.rao"_s, Role::Administrator},
+                                       std::pair{u"kiran"_s, Role::Records}})
+        UserAccounts::add(*app.database, userId, u"Temporary-1"_s, role, app.clock.now());
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QStringList problems;
     for (const char16_t *name : windows) {
@@ -125,7 +182,8 @@ int openEveryWindow()
             continue;
         }
         QCoreApplication::processEvents();
-        problems << outside(window, area) << cutCaptions(window);
+        problems << outside(window, area) << cutCaptions(window) << hiddenOfficeButtons(window)
+                 << cutCells(window);
         for (const QString &problem : messageOutside(area))
             problems << QString::fromUtf16(name) + u": "_s + problem;
         window->hide();

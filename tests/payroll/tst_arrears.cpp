@@ -10,16 +10,65 @@
 #include "payregister.h"
 #include "payrunmodel.h"
 #include "payslippage.h"
+#include "pagedtable.h"
 #include "pdftext.h"
 
 #include <QDateEdit>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
 using namespace corvane::testing;
+
+namespace {
+
+// The five amounts at the end of a statement's row, DA to Final Salary.
+QList<Money> amountsOf(const QString &row)
+{
+    const QStringList words = row.split(u' ', Qt::SkipEmptyParts);
+    QList<Money> amounts;
+    for (const QString &word : words.mid(words.size() - 5))
+        amounts << Money::read(word, QLocale(QLocale::English, QLocale::India));
+    return amounts;
+}
+
+void add(QList<Money> &sums, const QList<Money> &amounts)
+{
+    for (int column = 0; column < sums.size(); ++column)
+        sums[column] += amounts.at(column);
+}
+
+// Reads the statement as printed: each employee's total is the sum of the
+// months above it, the grand total the sum of the employees'. Its rows'
+// kinds go into `kinds`: "month", the employee's total's caption, "Grand total".
+void verifyStatement(const QString &printed, QStringList &kinds)
+{
+    const QRegularExpression monthRow(u"^\\d+\\s.*\\d{4}\\s+[\\d.]+ / "_s);
+    const QRegularExpression employeeTotal(u"^(Paid to|Recovery from) [^\\d-]+"_s);
+    QList<Money> employee(5), grand(5);
+    for (const QString &line : printed.split(u'\n')) {
+        const QString row = line.trimmed();
+        if (monthRow.match(row).hasMatch()) {
+            add(employee, amountsOf(row));
+            kinds << u"month"_s;
+        } else if (const QRegularExpressionMatch total = employeeTotal.match(row); total.hasMatch()) {
+            QCOMPARE(amountsOf(row), employee);
+            add(grand, employee);
+            employee = QList<Money>(5);
+            kinds << total.captured(0).trimmed();
+        } else if (row.startsWith(u"Grand total"_s)) {
+            QCOMPARE(amountsOf(row), grand);
+            kinds << u"Grand total"_s;
+        }
+    }
+}
+
+} // namespace
 
 class TestArrears : public QObject
 {
@@ -34,6 +83,8 @@ private slots:
     void arrearsChangedMeanwhileStoreNothing();
     void arrearsPayTheComponentsOnly_data();
     void arrearsPayTheComponentsOnly();
+    void ratesLoweredAreARecovery();
+    void statementTitleAndFiguresAreNeverCut();
 
 private:
     // March paid in full and April with three unpaid days, at the built-in
@@ -120,16 +171,38 @@ void TestArrears::arrearsOfTwoPaidMonths()
     QCOMPARE(arrears->windowTitle(), u"Corvane / Arrears"_s);
     QCOMPARE(gridColumn(arrears, u"arrearstable"_s, 3),
              (QStringList{u"March 2027"_s, u"April 2027"_s}));
-    QCOMPARE(gridColumn(arrears, u"arrearstable"_s, 8), (QStringList{u"1,575.00"_s, u"1,417.50"_s}));
+    QCOMPARE(gridColumn(arrears, u"arrearstable"_s, 4),
+             (QStringList{u"12.5 / 15 / 12"_s, u"12.5 / 15 / 12"_s}));
+    QCOMPARE(gridColumn(arrears, u"arrearstable"_s, 5),
+             (QStringList{u"17 / 16 / 10"_s, u"17 / 16 / 10"_s}));
+    QCOMPARE(gridColumn(arrears, u"arrearstable"_s, 10),
+             (QStringList{u"1,575.00"_s, u"1,417.50"_s}));
+    // Every month and figure whole, each column as wide as its widest text.
+    auto *table = control<QTableView>(arrears, u"arrearstable"_s);
+    const QFontMetrics metrics = table->fontMetrics();
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const QString text = table->model()->index(row, column).data().toString();
+            QVERIFY2(metrics.horizontalAdvance(text) < table->columnWidth(column), qPrintable(text));
+        }
     QCOMPARE(control<QLabel>(arrears, u"lblarrearstotals"_s)->text(),
              u"1 employee, 2 months' differences.  Totals: DA 1,890.00, HRA 420.00, Leave "
              "Deduction 115.50, PF -798.00, Final Salary 2,992.50 Rs."_s);
 
     const QString statement = mApp->savedPdf(arrears, u"btnsavearrears"_s, mFiles.path());
     const QString printed = pdfPages(statement).join(u'\n');
-    QVERIFY2(printed.contains(u"Arrears of March 2027 to May 2027, paid in May 2027"_s)
-                 && printed.contains(u"Final Salary 2,992.50"_s),
+    for (const QString &text :
+         {u"Arrears of March 2027 to May 2027, paid in May 2027"_s, u"Corvane"_s,
+          u"Corvane Staff Register and Payroll"_s, u"Old Rates"_s, u"New Rates"_s})
+        QVERIFY2(printed.contains(text), qPrintable(text + u" in:\n"_s + printed));
+    QStringList kinds;
+    verifyStatement(printed, kinds);
+    QCOMPARE(kinds, (QStringList{u"month"_s, u"month"_s, u"Paid to Asha Rao"_s, u"Grand total"_s}));
+    QVERIFY2(printed.contains(QRegularExpression(u"Paid to Asha Rao\\s+1,890.00\\s+420.00\\s+"
+                                                 "115.50\\s+-798.00\\s+2,992.50"_s)),
              qPrintable(printed));
+    QCOMPARE(pdfTitle(statement),
+             u"Arrears statement, Corvane: Arrears of March 2027 to May 2027, paid in May 2027"_s);
 
     mApp->messages.answers.enqueue(Answer::Yes);
     click(arrears, u"btnstorearrears"_s);
@@ -144,7 +217,7 @@ void TestArrears::arrearsOfTwoPaidMonths()
     QVERIFY(payslipText(payslipOf(row)).contains(u"Arrears of: March 2027, April 2027"_s));
     const PayRegister payRegister({}, u"May 2027"_s, {row});
     QCOMPARE(payRegister.text(0, 1), u"Asha Rao, arrears of March 2027, April 2027"_s);
-    QCOMPARE(payRegister.text(0, 7), u"Arrears"_s);
+    QCOMPARE(payRegister.text(0, 8), u"Arrears"_s);
 
     click(arrears, u"btnworkoutarrears"_s);
     QCOMPARE(control<QTableView>(arrears, u"arrearstable"_s)->model()->rowCount(), 0);
@@ -272,6 +345,75 @@ void TestArrears::arrearsPayTheComponentsOnly()
     const Money sum = Money::read(payment.hra) + Money::read(payment.da)
                       - Money::read(payment.leaveDeduction) - Money::read(payment.providentFund);
     QCOMPARE(sum.text(), payment.finalSalary);
+}
+
+// DA down to 10 % from March takes back what March and April paid over it:
+// a recovery, named so in the window's totals, on the statement, the
+// payslip and the register, and never "Minus".
+void TestArrears::ratesLoweredAreARecovery()
+{
+    payMarchAndApril();
+    Screen *arrears = addRatesAndWorkOutArrears(QDate(2027, 3, 1), u"10"_s, u"15"_s, u"12"_s);
+    const QString statement = mApp->savedPdf(arrears, u"btnsavearrears"_s, mFiles.path());
+    const QString printed = pdfPages(statement).join(u'\n');
+    QStringList kinds;
+    verifyStatement(printed, kinds);
+    QCOMPARE(kinds, (QStringList{u"month"_s, u"month"_s, u"Recovery from Asha Rao"_s,
+                                 u"Grand total"_s}));
+
+    mApp->messages.answers.enqueue(Answer::Yes);
+    click(arrears, u"btnstorearrears"_s);
+    const QStringList row = PaymentStore::paymentsOf(*mApp->database, u"2027-05"_s).first();
+    const QString payslip = payslipText(payslipOf(row));
+    QVERIFY2(payslip.contains(u"\nRecovery: "_s) && payslip.contains(u"Recovery in words: Rupees "_s)
+                 && !payslip.contains(u"Minus"_s) && !payslip.contains(u"Net Pay"_s),
+             qPrintable(payslip));
+    const PayRegister payRegister({}, u"May 2027"_s, {row});
+    QCOMPARE(payRegister.text(0, 1), u"Asha Rao, recovery for March 2027, April 2027"_s);
+    QCOMPARE(payRegister.text(0, 8), u"Recovery"_s);
+}
+
+// However long, the title stands whole on every page, made smaller to fit
+// beside the time of printing, the firm's lines under it; figures of many
+// crore stand whole in their columns.
+void TestArrears::statementTitleAndFiguresAreNeverCut()
+{
+    Arrears::Line line;
+    line.employeeId = u"1"_s;
+    line.name = u"Asha Rao"_s;
+    line.month = u"2027-03"_s;
+    line.finalSalary = Money::read(u"99999999999.99"_s);
+    line.da = Money::read(u"-99999999999.99"_s);
+    const QString title = u"Arrears of March 2027, May 2027, July 2027, September 2027, November "
+                          "2027 and January 2028, paid in February 2028"_s;
+    const PayslipHeader firm{u"Sahyadri Agro Traders"_s,
+                             u"Sahyadri Agro Traders Pvt. Ltd., Nashik"_s, {}};
+    const PagedTable statement = Arrears::statement({line}, firm, title, mApp->clock.now());
+    const QPageLayout layout = statement.pageLayout();
+    QImage page(layout.fullRectPixels(150).size(), QImage::Format_RGB32);
+    page.setDotsPerMeterX(5906);
+    page.setDotsPerMeterY(5906);
+    const QRectF area(QPointF(0, 0), layout.paintRectPixels(150).size());
+    const QList<PlacedText> placed = statement.layoutPage(page, area, 0);
+    const auto heading = std::find_if(placed.begin(), placed.end(),
+                                      [](const PlacedText &text) { return text.heading; });
+    QVERIFY(heading != placed.end());
+    QCOMPARE(heading->text, title);
+    QFont font = statement.font(page, area, true);
+    font.setPointSizeF(font.pointSizeF() * heading->fontScale);
+    QVERIFY(QFontMetricsF(font, &page).horizontalAdvance(title) <= heading->box.width() + 0.5);
+    QStringList texts;
+    for (const PlacedText &text : placed)
+        texts << text.text;
+    QVERIFY(texts.contains(firm.companyName));
+    QVERIFY(texts.contains(firm.companyFullName));
+    const QFontMetricsF figures(statement.font(page, area, false), &page);
+    for (const QString &figure : {u"99,99,99,99,999.99"_s, u"-99,99,99,99,999.99"_s}) {
+        const auto placedFigure = std::find_if(placed.begin(), placed.end(),
+                                               [&](const PlacedText &text) { return text.text == figure; });
+        QVERIFY2(placedFigure != placed.end(), qPrintable(figure));
+        QVERIFY2(figures.horizontalAdvance(figure) <= placedFigure->box.width(), qPrintable(figure));
+    }
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestArrears)

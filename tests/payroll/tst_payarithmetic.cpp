@@ -4,6 +4,9 @@
 #include "failure.h"
 #include "payarithmetic.h"
 #include "payexamples.h"
+#include "settings.h"
+
+#include <QSettings>
 
 #include <QTest>
 
@@ -31,6 +34,8 @@ private slots:
     void storedAmountsOfEarlierVersions();
     void writing_data();
     void writing();
+    void documentsGroupTheIndianWay_data();
+    void documentsGroupTheIndianWay();
     void roundingHalfAwayFromZero_data();
     void roundingHalfAwayFromZero();
     void leaveDays_data();
@@ -223,6 +228,40 @@ void TestPayArithmetic::writing()
     QCOMPARE(Money::read(grouped, QLocale(locale)), amount);
 }
 
+// Whatever the desktop's locale, documents group in lakh and crore as their
+// words count, unless the office names another locale in its settings.
+void TestPayArithmetic::documentsGroupTheIndianWay_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("grouped");
+    QTest::newRow("American desktop") << u"en_US"_s << u""_s << u"12,34,567.89"_s;
+    QTest::newRow("British desktop") << u"en_GB"_s << u""_s << u"12,34,567.89"_s;
+    QTest::newRow("German desktop") << u"de_DE"_s << u""_s << u"12,34,567.89"_s;
+    QTest::newRow("C desktop") << u"C"_s << u""_s << u"12,34,567.89"_s;
+    QTest::newRow("set to American") << u"en_IN"_s << u"en_US"_s << u"1,234,567.89"_s;
+    QTest::newRow("set to German") << u"en_US"_s << u" de_DE "_s << u"1.234.567,89"_s;
+    QTest::newRow("set to nonsense") << u"en_US"_s << u"Indian please"_s << u"12,34,567.89"_s;
+}
+
+void TestPayArithmetic::documentsGroupTheIndianWay()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, setting);
+    QFETCH(QString, grouped);
+    QLocale::setDefault(QLocale(desktop));
+    {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, u"Corvane"_s, u"Corvane"_s);
+        settings.setValue(u"documents/numberFormat"_s, setting);
+    }
+    Money::setDocumentLocale(documentLocale());
+    const QString printed = Money::fromPaise(123'456'789).grouped();
+    removeSetting(u"documents/numberFormat"_s);
+    Money::setDocumentLocale(documentLocale());
+    QLocale::setDefault(QLocale(u"en_US"_s));
+    QCOMPARE(printed, grouped);
+}
+
 void TestPayArithmetic::roundingHalfAwayFromZero_data()
 {
     QTest::addColumn<qint64>("paise");
@@ -287,6 +326,8 @@ void TestPayArithmetic::inWords_data()
         << u"Rupees One Thousand Two Hundred Thirty-Four Crore Fifty Lakh Only"_s;
     QTest::newRow("paise alone") << 5LL << u"Rupees Zero and Five Paise Only"_s;
     QTest::newRow("nothing") << 0LL << u"Rupees Zero Only"_s;
+    // The document names a negative amount (a recovery); the words give its size.
+    QTest::newRow("negative") << -561'000LL << u"Rupees Five Thousand Six Hundred Ten Only"_s;
 }
 
 void TestPayArithmetic::inWords()

@@ -48,12 +48,15 @@ void addOldPayment(const Database &database, const QString &id, const QString &n
     addRows(database, Schema::payments(), {row});
 }
 
-// The figures of a register's line: the last eight words, from Basic Pay to
+// The figures of a register's line: the last nine words, from Basic Pay to
 // Final Salary.
+constexpr int figureCount = 9;
+constexpr int leavesFigure = 5;
+
 QStringList figuresOf(const QString &line)
 {
     const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
-    return words.mid(words.size() - 8);
+    return words.mid(words.size() - figureCount);
 }
 
 // Where each word of a page stands, in points, as pdftotext boxes it.
@@ -105,6 +108,7 @@ private slots:
 
     void registerPrintsEveryAmountWholeAndAddsUp();
     void registerKeepsHugeAmountsWhole();
+    void longRegisterCarriesItsTotalsForward();
     void payslipsGroupEarningsAndDeductions();
     void payslipsOfTheWorkedExamples();
     void paymentsWindowSavesThePickedPayslip();
@@ -168,7 +172,7 @@ void TestPayDocuments::verifyRegister(const QStringList &pages, int payments)
 {
     const QRegularExpression amount(u"^(\\d{1,2},(\\d{2},)*\\d{3}|\\d{1,3})\\.\\d{2}$"_s);
     const QRegularExpression paymentLine(u"^\\s*\\d+\\s"_s);
-    const int leaves = 4;
+    const int leaves = leavesFigure;
     QList<QStringList> lines;
     QStringList totals;
     for (const QString &page : pages) {
@@ -181,8 +185,8 @@ void TestPayDocuments::verifyRegister(const QStringList &pages, int payments)
         }
     }
     QCOMPARE(lines.size(), payments);
-    QCOMPARE(totals.size(), 8);
-    for (int column = 0; column < 8; ++column) {
+    QCOMPARE(totals.size(), figureCount);
+    for (int column = 0; column < figureCount; ++column) {
         qint64 sum = 0;
         for (const QStringList &line : std::as_const(lines)) {
             const QString figure = line.at(column);
@@ -210,6 +214,50 @@ void TestPayDocuments::registerPrintsEveryAmountWholeAndAddsUp()
                                   u" 57,041.77"_s, u" 10,84,62,700.00"_s, u" 2,805.00 "_s})
         QVERIFY2(text.contains(figure), qPrintable(figure + u" in:\n"_s + text));
     QVERIFY(text.contains(u"Venkataraghavan"_s));
+    // Asha's gross earnings; the lines to sign after the totals.
+    QVERIFY2(text.contains(u" 28,050.00 "_s), qPrintable(text));
+    QVERIFY(text.simplified().contains(u"Prepared by Checked by Approved by"_s));
+    QCOMPARE(pdfTitle(path), u"Pay register, Corvane, March 2027"_s);
+}
+
+// A register of many pages carries each page's totals so far to the foot
+// of the page and brings them to the head of the next; the closing totals
+// add up every line.
+void TestPayDocuments::longRegisterCarriesItsTotalsForward()
+{
+    for (int id = 10; id < 100; ++id)
+        addEmployee(*mApp->database, QString::number(id), u"Employee %1"_s.arg(id), u"Clerk"_s,
+                    u"%1.25"_s.arg(15000 + 137 * id), u"1000"_s);
+    control<QDateEdit>(mPayRun, u"dtpaymonth"_s)->setDate(QDate(2027, 4, 1));
+    storePayments();
+    const QStringList pages = pdfPages(mApp->savedPdf(mPayRun, u"btnsaveregister"_s, mFiles.path()));
+    QVERIFY(pages.size() >= 3);
+    verifyRegister(pages, 94);
+    const QRegularExpression paymentLine(u"^\\s*\\d+\\s"_s);
+    QStringList carried;
+    for (int page = 0; page < pages.size(); ++page) {
+        QList<qint64> sums(figureCount);
+        QStringList brought, carriedHere;
+        for (const QString &line : pages.at(page).split(u'\n')) {
+            if (line.contains(u"Brought forward"_s))
+                brought = figuresOf(line);
+            else if (line.contains(u"Carried forward"_s))
+                carriedHere = figuresOf(line);
+            else if (paymentLine.match(line).hasMatch())
+                for (int column = 0; column < figureCount; ++column)
+                    sums[column] += hundredthsOf(figuresOf(line).at(column));
+        }
+        QCOMPARE(brought, carried);
+        const bool last = page == pages.size() - 1;
+        QCOMPARE(carriedHere.isEmpty(), last);
+        if (last)
+            break;
+        for (int column = 0; column < figureCount; ++column)
+            QCOMPARE(hundredthsOf(carriedHere.at(column)),
+                     (brought.isEmpty() ? 0 : hundredthsOf(brought.at(column))) + sums.at(column));
+        carried = carriedHere;
+    }
+    QVERIFY(pages.last().simplified().contains(u"Prepared by Checked by Approved by"_s));
 }
 
 // Amounts far past a crore take more room than the page has at the usual
@@ -234,12 +282,13 @@ void TestPayDocuments::payslipsGroupEarningsAndDeductions()
     QCOMPARE(pages.size(), 6);
     // In the order of the employees' ids.
     const QList<QStringList> expected{
-        {u"Basic Pay 20,000.00 Grade Pay 2,000.00 DA 2,750.00 HRA 3,300.00 "
+        {u"Days Paid 27 Unpaid Days 3 Rates Applied DA 12.5 %, HRA 15 % Earnings"_s,
+         u"Basic Pay 20,000.00 Grade Pay 2,000.00 DA 2,750.00 HRA 3,300.00 "
          "Total Earnings 28,050.00"_s,
          u"Leave Deduction (3 days) 2,805.00 PF 3,029.40 Total Deductions 5,834.40"_s,
          u"Net Pay 22,215.60 Rupees Twenty-Two Thousand Two Hundred Fifteen and Sixty Paise "
          "Only"_s},
-        {u"name "_s + longName + u" Designation "_s + longDesignation + u" Earnings"_s,
+        {u"name "_s + longName + u" Designation "_s + longDesignation + u" Days Paid 30"_s,
          u"Net Pay 30,855.00 Rupees Thirty Thousand Eight Hundred Fifty-Five Only"_s},
         {u"Basic Pay 15,000.50"_s, u"Leave Deduction (0 days) 0.00"_s},
         {u"Basic Pay 9,99,99,999.00"_s, u"Rupees Eleven Crore Twenty-Two Lakh"_s},
@@ -248,8 +297,11 @@ void TestPayDocuments::payslipsGroupEarningsAndDeductions()
          u"Net Pay 10,84,62,700.00 Rupees Ten Crore Eighty-Four Lakh Sixty-Two Thousand Seven "
          "Hundred Only"_s},
     };
+    QCOMPARE(pdfTitle(path), u"Payslips, Corvane, March 2027"_s);
     for (int page = 0; page < pages.size(); ++page) {
         QVERIFY(pages.at(page).contains(u"Payslip for March 2027"_s));
+        QVERIFY(pages.at(page).simplified().contains(
+            u"This is a computer-generated payslip and needs no signature."_s));
         QVERIFY(!pages.at(page).contains(u"E+"_s));
         // Its lines run together, so that a text wrapped over lines reads whole.
         for (const QString &text : expected.at(page))
@@ -323,7 +375,9 @@ void TestPayDocuments::paymentsWindowSavesThePickedPayslip()
         QVERIFY2(readOut.contains(line + u'\n') || readOut.endsWith(line),
                  qPrintable(line + u" in:\n"_s + readOut));
 
-    const QStringList pages = pdfPages(mApp->savedPdf(payments, u"btnsavepdf"_s, mFiles.path()));
+    const QString saved = mApp->savedPdf(payments, u"btnsavepdf"_s, mFiles.path());
+    QCOMPARE(pdfTitle(saved), u"Payslip of Suresh Nair, Corvane, March 2027"_s);
+    const QStringList pages = pdfPages(saved);
     QCOMPARE(pages.size(), 1);
     QVERIFY(!pages.first().contains(u"E+"_s));
     for (const QString &text : {u"Payslip for March 2027"_s, u"name Suresh Nair"_s,

@@ -174,21 +174,21 @@ void TestPaymentHistory::listsNewestFirstAndNarrowsAsTyped()
     QCOMPARE(mScreen->windowTitle(), u"Corvane / Payments"_s);
     QCOMPARE(shownLines(), (QStringList{u"March 2027/12/Asha Rao"_s, u"March 2027/2/Ravi Kumar"_s,
                                         u"February 2027/1/Asha Rao"_s, u"month unknown/2/Ravi Kumar"_s}));
-    QCOMPARE(totals(), u"4 payments shown, final salaries 89778.6 Rs."_s);
+    QCOMPARE(totals(), u"4 payments shown, final salaries 89,778.60 Rs."_s);
 
     struct Typed { QString box, text; QStringList lines; QString totals; };
     const Typed cases[] = {
         {u"txtfiltermonth"_s, u"mar"_s, {u"March 2027/12/Asha Rao"_s, u"March 2027/2/Ravi Kumar"_s},
-         u"2 payments shown, final salaries 44094.6 Rs."_s},
+         u"2 payments shown, final salaries 44,094.60 Rs."_s},
         {u"txtfiltermonth"_s, u"2027-02"_s, {u"February 2027/1/Asha Rao"_s},
-         u"1 payment shown, final salaries 24684 Rs."_s},
+         u"1 payment shown, final salaries 24,684.00 Rs."_s},
         {u"txtfiltermonth"_s, u"unknown"_s, {u"month unknown/2/Ravi Kumar"_s}, {}},
         {u"txtfiltermonth"_s, u""_s, {}, {}},
         {u"txtfilterid"_s, u"2"_s, {u"March 2027/2/Ravi Kumar"_s, u"month unknown/2/Ravi Kumar"_s}, {}},
         {u"txtfilterid"_s, u""_s, {}, {}},
         {u"txtfiltername"_s, u"ASHA"_s, {u"March 2027/12/Asha Rao"_s, u"February 2027/1/Asha Rao"_s}, {}},
         {u"txtfiltermonth"_s, u"2027-03"_s, {u"March 2027/12/Asha Rao"_s}, {}},
-        {u"txtfilterid"_s, u"9"_s, {}, u"0 payments shown, final salaries 0 Rs."_s},
+        {u"txtfilterid"_s, u"9"_s, {}, u"0 payments shown, final salaries 0.00 Rs."_s},
     };
     for (const Typed &typed : cases) {
         typeInto(mScreen, typed.box, typed.text);
@@ -288,9 +288,11 @@ void TestPaymentHistory::reprintShowsWhatWasStored()
     QStringList payslip;
     for (const PayslipLine &line : control<PayslipView>(mScreen, u"payslipview"_s)->payslip().lines)
         payslip << line.caption + u'=' + line.value;
-    QCOMPARE(payslip.mid(0, 5), (QStringList{u"Employee Id=1"_s, u"name=Asha Rao"_s,
-                                             u"Designation=Clerk"_s, u"Earnings="_s,
-                                             u"Basic Pay=20,000.00"_s}));
+    QCOMPARE(payslip.mid(0, 8), (QStringList{u"Employee Id=1"_s, u"name=Asha Rao"_s,
+                                             u"Designation=Clerk"_s, u"Days Paid=30"_s,
+                                             u"Unpaid Days=0"_s,
+                                             u"Rates Applied=DA 12.5 %, HRA 15 %"_s,
+                                             u"Earnings="_s, u"Basic Pay=20,000.00"_s}));
     QVERIFY2(payslip.contains(u"Adjustment (advance recovered)=684.00"_s), qPrintable(payslip.join(u", "_s)));
     QCOMPARE(shownColumn(7), QStringList{u"-684 (advance recovered)"_s});
 
@@ -354,7 +356,7 @@ void TestPaymentHistory::scrollingReadsTheRestInOrder()
     mScreen = mApp->show(u"paymenthistory"_s);
     const int page = PaymentHistoryModel::pageSize;
     QCOMPARE(shownColumn(6), listed({}).mid(0, page));
-    QCOMPARE(totals(), u"520 payments shown, final salaries 5460 Rs."_s);
+    QCOMPARE(totals(), u"520 payments shown, final salaries 5,460.00 Rs."_s);
     scrollToTheEnd();
     QCOMPARE(shownColumn(6), listed({}));
     QCOMPARE(shownColumn(0).last(), u"month unknown"_s);
@@ -363,7 +365,7 @@ void TestPaymentHistory::scrollingReadsTheRestInOrder()
              shownColumn(0).at(page + 10));
 
     typeInto(mScreen, u"txtfiltermonth"_s, u"2027-02"_s);
-    QCOMPARE(totals(), u"260 payments shown, final salaries 2730 Rs."_s);
+    QCOMPARE(totals(), u"260 payments shown, final salaries 2,730.00 Rs."_s);
     QCOMPARE(shownColumn(6), listed(u"2027-02"_s).mid(0, page));
     scrollToTheEnd();
     QCOMPARE(shownColumn(6), listed(u"2027-02"_s));
@@ -385,12 +387,12 @@ void TestPaymentHistory::narrowsInTheDatabase()
 
     struct Typed { QString month, id, name; QStringList ids; QString totals; };
     const Typed cases[] = {
-        {u"2027-03"_s, {}, {}, {u"12"_s, u"1"_s}, u"2 payments shown, final salaries 300 Rs."_s},
+        {u"2027-03"_s, {}, {}, {u"12"_s, u"1"_s}, u"2 payments shown, final salaries 300.00 Rs."_s},
         {u"MARCH 2027"_s, {}, {}, {u"12"_s, u"1"_s}, {}},
         {u" dec"_s, {}, {}, {u"3"_s}, {}},
-        {u"unknown"_s, {}, {}, {u"5"_s, u"4"_s}, u"2 payments shown, final salaries 1100 Rs."_s},
+        {u"unknown"_s, {}, {}, {u"5"_s, u"4"_s}, u"2 payments shown, final salaries 1,100.00 Rs."_s},
         {u"2027"_s, {}, {}, {u"12"_s, u"1"_s, u"2"_s}, {}},
-        {u"April"_s, {}, {}, {}, u"0 payments shown, final salaries 0 Rs."_s},
+        {u"April"_s, {}, {}, {}, u"0 payments shown, final salaries 0.00 Rs."_s},
         {{}, u"1"_s, {}, {u"1"_s}, {}},
         {{}, u" 12 "_s, {}, {u"12"_s}, {}},
         {{}, {}, u"_"_s, {u"12"_s}, {}},
@@ -399,7 +401,7 @@ void TestPaymentHistory::narrowsInTheDatabase()
         {{}, {}, u"a r"_s, {u"1"_s}, {}},
         {{}, {}, u"ÉMILE"_s, {u"3"_s}, {}},
         {{}, {}, u"émile"_s, {u"3"_s}, {}},
-        {u"2027"_s, u"12"_s, u"ASHA"_s, {u"12"_s}, u"1 payment shown, final salaries 200 Rs."_s},
+        {u"2027"_s, u"12"_s, u"ASHA"_s, {u"12"_s}, u"1 payment shown, final salaries 200.00 Rs."_s},
     };
     // QTest types ASCII only: other letters arrive as a paste would.
     auto enter = [this](const QString &box, const QString &text) {
@@ -439,14 +441,14 @@ void TestPaymentHistory::totalsAreExactToThePaisa()
 
     mScreen = mApp->show(u"paymenthistory"_s);
     QCOMPARE(Pay::writeSum(amounts), u"212345787384760.55"_s);
-    QCOMPARE(totals(), u"36 payments shown, final salaries 212345787384760.55 Rs."_s);
+    QCOMPARE(totals(), u"36 payments shown, final salaries 21,23,45,78,73,84,760.55 Rs."_s);
 
     // Where the decimal point is a comma, "1234,5" is plain and a point
     // groups thousands.
     QLocale::setDefault(QLocale(u"de_DE"_s));
     const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(u"en_US"_s)); });
     choose(mScreen, u"refresh"_s);
-    QCOMPARE(totals(), u"36 payments shown, final salaries %1 Rs."_s.arg(Pay::writeSum(amounts)));
+    QCOMPARE(totals(), u"36 payments shown, final salaries %1 Rs."_s.arg(Pay::sumOf(amounts).grouped()));
 
     // A month of amounts all written plainly is summed by the engine alone,
     // however large the sum.
@@ -459,7 +461,7 @@ void TestPaymentHistory::totalsAreExactToThePaisa()
     insertPayments(more);
     choose(mScreen, u"refresh"_s);
     typeInto(mScreen, u"txtfiltermonth"_s, u"2027-04"_s);
-    QCOMPARE(totals(), u"23 payments shown, final salaries %1 Rs."_s.arg(Pay::writeSum(plain)));
+    QCOMPARE(totals(), u"23 payments shown, final salaries %1 Rs."_s.arg(Pay::sumOf(plain).grouped()));
 }
 
 // The payslip shows the latest of many payments and reads that one alone;

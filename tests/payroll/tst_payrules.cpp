@@ -67,6 +67,7 @@ private slots:
     void ratesChangeFromAMonth();
     void payRunPaysEachMonthAtItsRates();
     void inactiveDesignationIsNotOfferedButKept();
+    void rulesReadAsCaptions();
     void ratesAddedInTheWindow();
     void ratesForAPaidMonthAreAskedAbout();
     void designationsChangedInTheWindow();
@@ -202,6 +203,30 @@ void TestPayRules::payRunPaysEachMonthAtItsRates()
     const QStringList payments = storedRows(*mApp->database, Schema::payments());
     QCOMPARE(payments.size(), 1);
     QVERIFY2(payments.first().contains(u"|2027-04|17|16|10|"_s), qPrintable(payments.first()));
+}
+
+// The window names what is stored: a month by its name, the starting rates
+// "From the start", a designation "Active" or "Inactive".
+void TestPayRules::rulesReadAsCaptions()
+{
+    addRows(*mApp->database, Schema::payRates(),
+            {{{u"effective month"_s, u"2027-03"_s}, {u"da rate"_s, u"17"_s}, {u"hra rate"_s, u"16"_s},
+              {u"pf rate"_s, u"10"_s}, {u"who"_s, u"asha"_s}, {u"when"_s, u"2027-05-10 10:00"_s}}});
+    runSql(mApp->database->connection(),
+           u"UPDATE designations SET active = '0' WHERE designation = 'Clerk'"_s);
+    Screen *rules = mApp->show(u"payrules"_s);
+    QCOMPARE(gridColumn(rules, u"ratestable"_s, 0),
+             (QStringList{u"From the start"_s, u"March 2027"_s}));
+    const QAbstractItemModel *rates = control<QTableView>(rules, u"ratestable"_s)->model();
+    QStringList captions;
+    for (int column = 0; column < rates->columnCount(); ++column)
+        captions << rates->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(captions, (QStringList{u"From"_s, u"DA %"_s, u"HRA %"_s, u"PF %"_s, u"Added By"_s,
+                                    u"Added On"_s}));
+    const QStringList designations = gridColumn(rules, u"designationstable"_s, 0);
+    const QStringList states = gridColumn(rules, u"designationstable"_s, 3);
+    QCOMPARE(states.at(designations.indexOf(u"Clerk"_s)), u"Inactive"_s);
+    QCOMPARE(states.count(u"Active"_s), designations.size() - 1);
 }
 
 // An inactive designation is no longer offered on the main screen, and an

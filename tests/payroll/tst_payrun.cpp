@@ -166,8 +166,8 @@ void TestPayRun::listsEveryEmployeeAndShowsThePaid()
         kiran << cell(2, col);
     QCOMPARE(kiran, (QStringList{u"3"_s, u"Kiran Das"_s, u"Peon"_s, u"15000"_s, u"1000"_s, u"paid"_s,
                                  u"0"_s, u"2000"_s, u"2400"_s, u"0"_s, u"2448"_s, u"17952"_s}));
-    QCOMPARE(totals(), u"To pay for March 2027: 2 employees, final salaries 42636 Rs.  "
-                       "Paid already: 1 payment, final salaries 21879 Rs.  "
+    QCOMPARE(totals(), u"To pay for March 2027: 2 employees, final salaries 42,636.00 Rs.  "
+                       "Paid already: 1 payment, final salaries 21,879.00 Rs.  "
                        "Cannot be paid: 1 employee."_s);
     // The paid line's days cannot be changed.
     QVERIFY(!(mTable->model()->flags(mTable->model()->index(1, PayRunModel::LeaveDays))
@@ -182,7 +182,7 @@ void TestPayRun::leaveDaysAreTypedInPlace()
     QCOMPARE(cell(0, PayRunModel::LeaveDeduction), u"2805"_s);
     QCOMPARE(cell(0, PayRunModel::ProvidentFund), u"3029.4"_s);
     QCOMPARE(cell(0, PayRunModel::FinalSalary), u"22215.6"_s);
-    QVERIFY(totals().startsWith(u"To pay for March 2027: 2 employees, final salaries 40167.6 Rs."_s));
+    QVERIFY(totals().startsWith(u"To pay for March 2027: 2 employees, final salaries 40,167.60 Rs."_s));
 
     // Days typed for March belong to March: April starts without them, and
     // March has them again.
@@ -242,7 +242,7 @@ void TestPayRun::paidAlreadyCountsEveryPaymentOfTheMonth()
               {u"final salary"_s, u"1.084627E+08"_s}, {u"pay month"_s, u"2027-03"_s}}});
     const QStringList stored = payments();
     choose(mScreen, u"refresh"_s);
-    QVERIFY(totals().contains(u"Paid already: 2 payments, final salaries 108484579 Rs."_s));
+    QVERIFY(totals().contains(u"Paid already: 2 payments, final salaries 10,84,84,579.00 Rs."_s));
     QCOMPARE(cell(1, PayRunModel::ProvidentFund), u"7218.23"_s);
     QCOMPARE(cell(1, PayRunModel::FinalSalary), u"108462700"_s);
     QCOMPARE(payments(), stored);
@@ -284,7 +284,7 @@ void TestPayRun::storesTheMonthInOneGo()
                           u"3|Kiran Das|Peon|15000|1000|2400|2000|0|0|2448|17952|"_s + paidOn
                               + u"paid|||"_s}));
     QCOMPARE(column(PayRunModel::Status).mid(0, 3), (QStringList{u"paid"_s, u"paid"_s, u"paid"_s}));
-    QVERIFY(totals().contains(u"Paid already: 3 payments, final salaries 62046.6 Rs."_s));
+    QVERIFY(totals().contains(u"Paid already: 3 payments, final salaries 62,046.60 Rs."_s));
 
     storeAnswering(Answer::Yes);
     QCOMPARE(mApp->messages.shown.size(), 1);

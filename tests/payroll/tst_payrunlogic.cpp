@@ -53,6 +53,8 @@ private slots:
     void registerPages_data();
     void registerPages();
     void registerTotals();
+    void arrearsAndRecoveryAreNamed_data();
+    void arrearsAndRecoveryAreNamed();
 };
 
 void TestPayRunLogic::initTestCase()
@@ -181,8 +183,8 @@ void TestPayRunLogic::payRunSkipsThePaidAndKeepsTypedDays()
     QCOMPARE(totals.toPay, 2);
     QCOMPARE(totals.payments, 2);
     QCOMPARE(totals.cannotPay, 0);
-    QCOMPARE(totals.toPayFinal, u"46899.6"_s);
-    QCOMPARE(totals.paidFinal, u"300"_s);
+    QCOMPARE(totals.toPayFinal, u"46,899.60"_s);
+    QCOMPARE(totals.paidFinal, u"300.00"_s);
 }
 
 void TestPayRunLogic::months_data()
@@ -265,13 +267,15 @@ void TestPayRunLogic::payslipLinesComeFromThePaymentAlone()
     QCOMPARE(payslip.time, u"17:05:00"_s);
     QCOMPARE(linesOf(payment),
              (QStringList{u"Employee Id=7"_s, u"name=Asha Rao"_s, u"Designation=Clerk"_s,
-                          u"Earnings="_s, u"Basic Pay=20,000.00"_s, u"Grade Pay=2,000.00"_s,
+                          u"Days Paid=27"_s, u"Unpaid Days=3"_s,
+                          u"Rates Applied=DA 12.5 %, HRA 15 %"_s, u"Earnings="_s, u"Basic Pay=20,000.00"_s, u"Grade Pay=2,000.00"_s,
                           u"DA=2,750.00"_s, u"HRA=3,300.00"_s, u"Total Earnings=28,050.00"_s,
                           u"Deductions="_s, u"Leave Deduction (3 days)=2,805.00"_s,
                           u"PF=3,029.40"_s, u"Total Deductions=5,834.40"_s,
                           u"Net Pay=22,215.60"_s,
                           u"Net Pay in words=Rupees Twenty-Two Thousand Two Hundred Fifteen and "
-                          "Sixty Paise Only"_s}));
+                          "Sixty Paise Only"_s,
+                          u"=This is a computer-generated payslip and needs no signature."_s}));
     QVERIFY(payslipText(payslip).contains(u"\nTotal Deductions: 5,834.40\nNet Pay: 22,215.60\n"
                                           "Net Pay in words: Rupees Twenty-Two Thousand"_s));
 
@@ -281,6 +285,9 @@ void TestPayRunLogic::payslipLinesComeFromThePaymentAlone()
     payment[table.fieldIndex(u"leaves deduction"_s)] = QString();
     payment[table.fieldIndex(u"pf"_s)] = u"7218.234"_s;
     payment[table.fieldIndex(u"pay month"_s)] = QString();
+    payment[table.fieldIndex(u"da rate"_s)] = QString();
+    payment[table.fieldIndex(u"hra rate"_s)] = QString();
+    QCOMPARE(linesOf(payment).mid(3, 2), (QStringList{u"Earnings="_s, u"Basic Pay=20,000.00"_s}));
     QCOMPARE(linesOf(payment).mid(10, 3), (QStringList{u"Leave Deduction="_s, u"PF=7,218.23"_s,
                                                        u"Total Deductions=7,218.23"_s}));
     QCOMPARE(payslipOf(payment).payMonth, u"month unknown"_s);
@@ -291,13 +298,17 @@ void TestPayRunLogic::registerPages_data()
 {
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("perPage");
-    // Per page: first line, lines, whether the totals follow.
+    // Per page: the totals brought forward, first line, lines, then the
+    // totals carried forward or the closing totals and signatures (five lines).
     QTest::addColumn<QStringList>("pages");
     QTest::newRow("no payments") << 0 << 30 << QStringList{u"0+0 totals"_s};
-    QTest::newRow("one page") << 29 << 30 << QStringList{u"0+29 totals"_s};
-    QTest::newRow("totals alone overleaf") << 30 << 30 << QStringList{u"0+30"_s, u"30+0 totals"_s};
+    QTest::newRow("one page") << 25 << 30 << QStringList{u"0+25 totals"_s};
+    QTest::newRow("no room to close") << 26 << 30
+        << QStringList{u"0+26 carried"_s, u"brought 26+0 totals"_s};
+    QTest::newRow("full page, then the close") << 29 << 30
+        << QStringList{u"0+29 carried"_s, u"brought 29+0 totals"_s};
     QTest::newRow("three pages") << 70 << 30
-        << QStringList{u"0+30"_s, u"30+30"_s, u"60+10 totals"_s};
+        << QStringList{u"0+29 carried"_s, u"brought 29+28 carried"_s, u"brought 57+13 totals"_s};
 }
 
 void TestPayRunLogic::registerPages()
@@ -308,7 +319,9 @@ void TestPayRunLogic::registerPages()
     QStringList planned;
     for (int index = 0; index < PayRegister::pageCount(lines, perPage); ++index) {
         const PayRegister::Page page = PayRegister::page(lines, perPage, index);
-        planned << u"%1+%2%3"_s.arg(page.first).arg(page.count).arg(page.totals ? u" totals"_s : u""_s);
+        planned << u"%1%2+%3%4"_s.arg(page.broughtForward ? u"brought "_s : u""_s)
+                       .arg(page.first).arg(page.count)
+                       .arg(page.totals ? u" totals"_s : page.carriedForward ? u" carried"_s : u""_s);
     }
     QCOMPARE(planned, pages);
 }
@@ -324,26 +337,85 @@ void TestPayRunLogic::registerTotals()
     payments << storedPayment(u"2"_s, u"1.084627E+08"_s) << storedPayment(u"3"_s, u"7218.235"_s)
              << storedPayment(u"4"_s, u"0.005"_s);
     // The second typed over to 22,000: its adjustment in a column, the reason
-    // after the name.
+    // after the name. Under an American desktop, Indian grouping all the same.
     const TableSchema &table = Schema::payments();
     payments[1][table.fieldIndex(u"final salary"_s)] = u"22000"_s;
     payments[1][table.fieldIndex(u"adjustment"_s)] = u"-215.6"_s;
     payments[1][table.fieldIndex(u"adjustment reason"_s)] = u"advance recovered"_s;
     const PayRegister payRegister({}, u"March 2027"_s, payments);
     QCOMPARE(payRegister.lineCount(), 5);
-    QStringList finalSalaries;
-    for (int line = 0; line < payRegister.lineCount(); ++line)
-        finalSalaries << payRegister.text(line, 11);
-    QCOMPARE(finalSalaries, (QStringList{u"24,684.00"_s, u"22,000.00"_s, u"108,462,700.00"_s,
+    QStringList grossEarnings, finalSalaries;
+    for (int line = 0; line < payRegister.lineCount(); ++line) {
+        grossEarnings << payRegister.text(line, 7);
+        finalSalaries << payRegister.text(line, 12);
+    }
+    QCOMPARE(grossEarnings, (QStringList{u"28,050.00"_s, u"28,050.00"_s, u"0.00"_s, u"0.00"_s,
+                                         u"0.00"_s}));
+    QCOMPARE(finalSalaries, (QStringList{u"24,684.00"_s, u"22,000.00"_s, u"10,84,62,700.00"_s,
                                          u"7,218.24"_s, u"0.01"_s}));
     QCOMPARE(payRegister.text(1, 1), u"A, adjustment: advance recovered"_s);
-    QCOMPARE(payRegister.text(1, 10), u"-215.60"_s);
-    QCOMPARE(payRegister.text(0, 10), u""_s);
+    QCOMPARE(payRegister.text(1, 11), u"-215.60"_s);
+    QCOMPARE(payRegister.text(0, 11), u""_s);
     QCOMPARE(payRegister.text(2, 3), u""_s);
-    QCOMPARE(payRegister.totals(),
-             (QStringList{u""_s, u"Total: 5 payments"_s, u""_s, u"40,000.00"_s, u"4,000.00"_s,
-                          u"5,500.00"_s, u"6,600.00"_s, u"9"_s, u"2,805.00"_s, u"6,395.40"_s,
-                          u"-215.60"_s, u"108,516,602.25"_s}));
+    const QStringList totals{u""_s, u"Total: 5 payments"_s, u""_s, u"40,000.00"_s, u"4,000.00"_s,
+                             u"5,500.00"_s, u"6,600.00"_s, u"56,100.00"_s, u"9"_s, u"2,805.00"_s,
+                             u"6,395.40"_s, u"-215.60"_s, u"10,85,16,602.25"_s};
+    QCOMPARE(payRegister.totals(), totals);
+    // Brought forward to the third line: the first two.
+    QCOMPARE(payRegister.totalsBefore(2).mid(3),
+             (QStringList{u"40,000.00"_s, u"4,000.00"_s, u"5,500.00"_s, u"6,600.00"_s,
+                          u"56,100.00"_s, u"3"_s, u"2,805.00"_s, u"6,395.40"_s, u"-215.60"_s,
+                          u"46,684.00"_s}));
+    QCOMPARE(payRegister.totalsBefore(5).mid(3), totals.mid(3));
+
+    // The office may choose another grouping in its settings.
+    Money::setDocumentLocale(QLocale(u"en_US"_s));
+    const QString american = PayRegister({}, u"March 2027"_s, payments).text(2, 12);
+    Money::setDocumentLocale(QLocale(QLocale::English, QLocale::India));
+    QCOMPARE(american, u"108,462,700.00"_s);
+}
+
+// An arrears payment names its months on the payslip and the register, and
+// one that takes back (rates lowered) is a recovery: its size, never "Minus".
+void TestPayRunLogic::arrearsAndRecoveryAreNamed_data()
+{
+    QTest::addColumn<QString>("finalSalary");
+    QTest::addColumn<QStringList>("payslipLines");
+    QTest::addColumn<QString>("registerName");
+    QTest::addColumn<QString>("registerKind");
+    QTest::newRow("arrears")
+        << u"2992.5"_s
+        << QStringList{u"Net Pay=2,992.50"_s,
+                       u"Net Pay in words=Rupees Two Thousand Nine Hundred Ninety-Two and Fifty "
+                       "Paise Only"_s}
+        << u"Asha Rao, arrears of March 2027, April 2027"_s << u"Arrears"_s;
+    QTest::newRow("recovery")
+        << u"-5610"_s
+        << QStringList{u"Recovery=5,610.00"_s,
+                       u"Recovery in words=Rupees Five Thousand Six Hundred Ten Only"_s}
+        << u"Asha Rao, recovery for March 2027, April 2027"_s << u"Recovery"_s;
+}
+
+void TestPayRunLogic::arrearsAndRecoveryAreNamed()
+{
+    QFETCH(QString, finalSalary);
+    QFETCH(QStringList, payslipLines);
+    QFETCH(QString, registerName);
+    QFETCH(QString, registerKind);
+    const TableSchema &table = Schema::payments();
+    QStringList payment = storedPayment(u"1"_s, finalSalary);
+    payment[table.fieldIndex(u"ename"_s)] = u"Asha Rao"_s;
+    payment[table.fieldIndex(u"leave kind"_s)] = u"arrears"_s;
+    payment[table.fieldIndex(u"arrears of"_s)] = u"2027-03, 2027-04"_s;
+    QStringList lines;
+    for (const PayslipLine &shown : payslipOf(payment).lines)
+        lines << shown.caption + u'=' + shown.value;
+    QVERIFY2(lines.join(u'\n').contains(payslipLines.join(u'\n')), qPrintable(lines.join(u'\n')));
+    QVERIFY(!lines.join(u' ').contains(u"Minus"_s));
+    QVERIFY(!lines.join(u' ').contains(u"Days Paid"_s));
+    const PayRegister payRegister({}, u"May 2027"_s, {payment});
+    QCOMPARE(payRegister.text(0, 1), registerName);
+    QCOMPARE(payRegister.text(0, 8), registerKind);
 }
 
 QTEST_MAIN(TestPayRunLogic)

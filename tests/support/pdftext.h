@@ -20,4 +20,17 @@ inline QStringList pdfPages(const QString &path)
     return pages;
 }
 
+// The title a PDF file gives itself, as poppler's pdfinfo reads it.
+inline QString pdfTitle(const QString &path)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+    if (!pdfinfo.waitForFinished(60000) || pdfinfo.exitCode() != 0)
+        return {};
+    for (const QString &line : QString::fromUtf8(pdfinfo.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(QStringLiteral("Title:")))
+            return line.mid(6).trimmed();
+    return {};
+}
+
 } // namespace corvane::testing

@@ -306,8 +306,27 @@ QString Money::inWords() const
     QString words = u"Rupees "_s + (rupees > 0 ? indianWords(rupees) : u"Zero"_s);
     if (paise > 0)
         words += u" and "_s + belowHundred(paise) + u" Paise"_s;
-    words += u" Only"_s;
-    return mPaise < 0 ? u"Minus "_s + words : words;
+    return words + u" Only"_s;
+}
+
+namespace {
+
+QLocale &chosenDocumentLocale()
+{
+    static QLocale locale(QLocale::English, QLocale::India);
+    return locale;
+}
+
+} // namespace
+
+QLocale Money::documentLocale()
+{
+    return chosenDocumentLocale();
+}
+
+void Money::setDocumentLocale(const QLocale &locale)
+{
+    chosenDocumentLocale() = locale;
 }
 
 Money Money::operator+(Money other) const

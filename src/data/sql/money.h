@@ -50,12 +50,19 @@ public:
     // locale: a point, at most two decimals, no trailing zeros, no grouping,
     // never an exponent (4291.63, 3029.4, 108462713).
     QString text() const;
-    // As documents print it: the locale's digit grouping and two decimals
-    // (12,34,567.00 in India).
-    QString grouped(const QLocale &locale = QLocale()) const;
+    // As documents and on-screen totals print it: the locale's digit grouping
+    // and two decimals (12,34,567.00 in India).
+    QString grouped(const QLocale &locale = documentLocale()) const;
     // In words, the Indian way, with lakh and crore: "Rupees Twenty-Two
-    // Thousand Two Hundred Fifteen and Sixty Paise Only".
+    // Thousand Two Hundred Fifteen and Sixty Paise Only". A negative amount
+    // is worded by its size: the document names what it is (a recovery).
     QString inWords() const;
+
+    // The locale whose grouping documents print amounts in: Indian
+    // (12,34,567.89) whatever the desktop's, as the amounts in words are,
+    // unless the office chose another in its settings, set once at start.
+    static QLocale documentLocale();
+    static void setDocumentLocale(const QLocale &locale);
 
     // Exact sums and differences; a result past 64 bits throws Failure.
     Money operator+(Money other) const;
