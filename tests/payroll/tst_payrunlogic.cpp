@@ -126,7 +126,7 @@ void TestPayRunLogic::deductionsBeyondTheEarningsCannotBePaid()
              u"cannot be paid: deductions exceed earnings"_s);
     const PayRunTotals totals = payRunTotals({line}, {});
     QCOMPARE(totals.cannotPay, 1);
-    QCOMPARE(totals.toPayFinal, u"0"_s);
+    QCOMPARE(totals.toPayFinal, u"0.00"_s);
 }
 
 void TestPayRunLogic::paymentOfALine_data()

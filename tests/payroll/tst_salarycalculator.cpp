@@ -702,9 +702,9 @@ void TestSalaryCalculator::aTypedOverSalaryIsStoredWithItsAdjustment_data()
     // Eight digits of basic pay: 12,75,03,186.23 earned, 50,000 paid.
     QTest::newRow("lowered far") << u"3"_s << u"50000"_s << u"advance recovered"_s << QString()
                                  << u"-112152803.88"_s
-                                 << QStringList{u"Total Earnings 127,503,186.23"_s,
-                                                u"Adjustment (advance recovered) 112,152,803.88"_s,
-                                                u"Total Deductions 127,453,186.23"_s,
+                                 << QStringList{u"Total Earnings 12,75,03,186.23"_s,
+                                                u"Adjustment (advance recovered) 11,21,52,803.88"_s,
+                                                u"Total Deductions 12,74,53,186.23"_s,
                                                 u"Net Pay 50,000.00"_s};
     QTest::newRow("raised") << u"1"_s << u"25000"_s << u"bonus"_s << QString() << u"316"_s
                             << QStringList{u"Adjustment (bonus) 316.00"_s,
