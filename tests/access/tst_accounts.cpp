@@ -221,6 +221,8 @@ void TestAccounts::administratorManagesAUser()
     QCOMPARE(statusOf(main), u"Logged in as office (Administrator)"_s);
     Screen *users = openUsers();
     QCOMPARE(users->windowTitle(), u"Corvane / Users"_s);
+    QCOMPARE(gridColumn(users, u"rolestable"_s, 0), Rights::roleNames());
+    QVERIFY(gridColumn(users, u"rolestable"_s, 1).at(3).contains(u"makes no backup"_s));
     QCOMPARE(usersListed(users), QStringList{u"office|Administrator|Yes"_s});
     QCOMPARE(gridColumn(users, u"userstable"_s, 3),
              QStringList{mApp->clock.now().toString(u"yyyy-MM-dd HH:mm"_s)});
@@ -647,20 +649,39 @@ void TestAccounts::addUserFromTheCommandLine()
     QVERIFY(accountHistory(*reopened).last().startsWith(u"(command line)|kiran|added|"_s));
 }
 
-// Logout closes every window of the session, each after asking about its
-// work; one that acts all the same checks the session in force as it acts,
-// and a login with a lesser role closes what that role may not see.
+// Logout closes every window of the session, and a login with a lesser role
+// what that role may not see; a window that acts all the same checks the
+// session in force as it acts.
 void TestAccounts::sessionEndsEverywhereAtLogout()
 {
     seedEmployee();
-    Screen *main = logInAs(u"paul"_s, Role::Payroll);
-    for (const char16_t *entry : {u"payments", u"payrun", u"history"})
-        choose(main, QString::fromUtf16(entry));
-    for (const QString &open : {u"paymenthistory"_s, u"payrun"_s, u"history"_s})
-        QVERIFY2(mApp->screens->isLoaded(open), qPrintable(open));
+    addAccount(u"paul"_s, Role::Payroll);
+    // Every window that shows the office's records, and what Records keep.
+    const QStringList windows{u"paymenthistory"_s, u"payrun"_s,      u"arrears"_s,
+                              u"payrules"_s,       u"users"_s,       u"importcsv"_s,
+                              u"history"_s,        u"DataReport1"_s, u"attendancesheet"_s,
+                              u"markattendance1"_s};
+    const QStringList records = windows.mid(5);
+    auto loaded = [&] {
+        QStringList open;
+        for (const QString &window : windows)
+            if (mApp->screens->isLoaded(window))
+                open << window;
+        return open;
+    };
+    logIn(u"office"_s, u"Secret1"_s);
+    for (const QString &window : windows)
+        mApp->show(window);
+    QCOMPARE(loaded(), windows);
     logOut();
-    for (const QString &closed : {u"paymenthistory"_s, u"payrun"_s, u"history"_s})
-        QVERIFY2(!mApp->screens->isLoaded(closed), qPrintable(closed));
+    QCOMPARE(loaded(), QStringList());
+    Screen *main = logIn(u"office"_s, u"Secret1"_s);
+    for (const QString &window : windows)
+        mApp->show(window);
+    Session::begin(u"rita"_s, Role::Records);
+    QCOMPARE(loaded(), records);
+    Session::end();
+    QCOMPARE(loaded(), QStringList());
 
     // A window whose session ended under it exports nothing.
     logIn(u"paul"_s, ownPassword(u"paul"_s));
@@ -678,13 +699,6 @@ void TestAccounts::sessionEndsEverywhereAtLogout()
     QCOMPARE(mApp->files.answers.size(), 1);
     QVERIFY(!QFileInfo::exists(file));
 
-    // A login with a lesser role: what it may not see closes.
-    Session::begin(u"paul"_s, Role::Payroll);
-    mApp->show(u"paymenthistory"_s);
-    mApp->show(u"history"_s);
-    Session::begin(u"rita"_s, Role::Records);
-    QVERIFY(!mApp->screens->isLoaded(u"paymenthistory"_s));
-    QVERIFY(mApp->screens->isLoaded(u"history"_s));
 }
 
 void TestAccounts::changedAccountEndsItsSession_data()
