@@ -4,10 +4,12 @@
 #include "changehistory.h"
 #include "clock.h"
 #include "credentials.h"
+#include "failure.h"
 #include "passwordbox.h"
 #include "screennames.h"
 #include "screenregistry.h"
 #include "securityanswers.h"
+#include "useraccounts.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -149,6 +151,11 @@ void ChangeCredentialsScreen::save()
 {
     trap({u"Please retry"_s, {}}, [this] {
         const ChangeHistory::ActingUser actingUser(mAnsweredFor);
+        // An empty value is refused below, as ever.
+        const QString password = mNewPassword->text();
+        if (const QString weak = UserAccounts::passwordProblem(mNewUserId->text(), password);
+            !password.isEmpty() && !weak.isEmpty())
+            throw Failure(u"the new password breaks the rule"_s, Failure::Kind::Other, weak);
         addCredentials(*mContext.database, mNewUserId->text(), mNewPassword->text());
         mContext.screens->unload(name());
     });

@@ -46,6 +46,10 @@ SetupProblem setupProblem(const QString &userId, const QString &password,
         return {Field::UserId, u"Please enter a user id."_s};
     if (password.isEmpty())
         return {Field::Password, u"Please enter a password."_s};
+    // The administrator's password follows the personal accounts' rule; one
+    // set before the rule still lets its holder in.
+    if (const QString weak = UserAccounts::passwordProblem(userId, password); !weak.isEmpty())
+        return {Field::Password, weak};
     const QString wrongAnswers = answersProblem(answers);
     if (!wrongAnswers.isEmpty())
         return {Field::Answers, wrongAnswers};

@@ -152,7 +152,7 @@ void LoginScreen::login()
             mContext.screens->show(QString::fromUtf16(ScreenName::newPassword))->showFor(userId);
             return;
         }
-        Session::begin(userId, account.role);
+        Session::begin(userId, account.role, Rights::accountState(*mContext.database, userId));
         replaceWith(QString::fromUtf16(ScreenName::main));
     });
 }

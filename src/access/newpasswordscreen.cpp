@@ -99,7 +99,8 @@ void NewPasswordScreen::save()
                                                                       mPassword->text());
              mPassword->clear();
              mRepeat->clear();
-             Session::begin(account.userId, account.role);
+             Session::begin(account.userId, account.role,
+                            Rights::accountState(*mContext.database, account.userId));
              replaceWith(QString::fromUtf16(ScreenName::main));
          });
 }

@@ -53,6 +53,7 @@ QList<QStandardItem *> lineOf(const UserAccount &account)
 UsersScreen::UsersScreen(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::users), u"Corvane / Users"_s)
 {
+    showOnlyInSession(Right::ManageUsers);
     withholdReasonsFromTheLog();
     auto *central = new QWidget(this);
     auto *page = new QVBoxLayout(central);
@@ -62,6 +63,7 @@ UsersScreen::UsersScreen(AppContext &context)
     connect(mTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &UsersScreen::showPickedRole);
     page->addWidget(mTable, 1);
+    page->addWidget(buildRolesTable(central));
     page->addWidget(buildForm(central));
     page->addWidget(buildButtons(central));
     setCentralWidget(central);
@@ -80,6 +82,21 @@ UsersScreen::UsersScreen(AppContext &context)
             untrapped([this] { showAccounts(pickedUserId()); });
     });
     resize(640, 480);
+}
+
+// Which role may do what, beside the accounts that are given the roles.
+QWidget *UsersScreen::buildRolesTable(QWidget *parent)
+{
+    auto *roles = new QStandardItemModel(0, 2, parent);
+    roles->setHorizontalHeaderLabels({u"Role"_s, u"May"_s});
+    for (const QString &name : Rights::roleNames())
+        roles->appendRow({new QStandardItem(name),
+                          new QStandardItem(Rights::roleMay(*Rights::roleNamed(name)))});
+    QTableView *table = pickingTable(parent, roles, u"rolestable"_s, u"Roles"_s);
+    table->setWordWrap(true);
+    table->resizeColumnsToContents();
+    table->resizeRowsToContents();
+    return table;
 }
 
 QWidget *UsersScreen::buildForm(QWidget *parent)

@@ -23,6 +23,7 @@ public:
 
 private:
     QWidget *buildForm(QWidget *parent);
+    QWidget *buildRolesTable(QWidget *parent);
     QWidget *buildButtons(QWidget *parent);
     void showAccounts(const QString &picked = {});
     QString pickedUserId() const;

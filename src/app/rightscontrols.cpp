@@ -1,5 +1,7 @@
 #include "rightscontrols.h"
 
+#include "failure.h"
+
 #include <QAction>
 #include <QEvent>
 #include <QWidget>
@@ -14,9 +16,20 @@ Session &Session::notices()
     return session;
 }
 
-void Session::begin(const QString &userId, Role role)
+void Session::begin(const QString &userId, Role role, const QByteArray &accountState)
 {
-    Rights::beginSession(userId, role);
+    Rights::beginSession(userId, role, accountState);
+    // A store that finds the account changed has ended the session in the
+    // data layer; the windows follow once its handler has returned.
+    Rights::onSessionEndedByStore([] {
+        QMetaObject::invokeMethod(
+            &notices(),
+            [] {
+                emit notices().changed();
+                emit notices().ended();
+            },
+            Qt::QueuedConnection);
+    });
     emit notices().changed();
 }
 
@@ -24,6 +37,25 @@ void Session::end()
 {
     Rights::endSession();
     emit notices().changed();
+    emit notices().ended();
+}
+
+bool Session::admits(std::optional<Right> right)
+{
+    if (right)
+        return Rights::allowed(*right);
+    return !Rights::loggedOut();
+}
+
+void Session::require(std::optional<Right> right)
+{
+    if (right) {
+        Rights::require(*right);
+        return;
+    }
+    if (!admits(right))
+        throw Failure(u"refused: nobody is logged in"_s, Failure::Kind::NotAllowed,
+                      u"Nobody is logged in: log in first."_s);
 }
 
 QString Session::statusText()

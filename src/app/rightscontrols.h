@@ -19,13 +19,24 @@ class Session : public QObject
 public:
     static Session &notices();
 
-    static void begin(const QString &userId, Role role);
+    // The account's state as it logs in (Rights::accountState), which every
+    // store checks; empty for the office's administrator.
+    static void begin(const QString &userId, Role role, const QByteArray &accountState = {});
     static void end();
+    // Whether a window that needs the session (and the right, if any) may
+    // show and act now: someone is logged in with it, or, as on the command
+    // line and before any login, nothing is restricted.
+    static bool admits(std::optional<Right> right);
+    // Throws the refusal when it does not.
+    static void require(std::optional<Right> right);
     // "Logged in as clerk (Records)", or that nobody is.
     static QString statusText();
 
 signals:
     void changed();
+    // Logout, or an account changed under its session by an Administrator:
+    // the windows of the session close.
+    void ended();
 
 private:
     Session() = default;

@@ -2,6 +2,7 @@
 
 #include "datacontrol.h"
 #include "failure.h"
+#include "rightscontrols.h"
 #include "screenregistry.h"
 
 #include <QAbstractButton>
@@ -130,7 +131,32 @@ Screen::Screen(AppContext &context, const QString &name, const QString &title)
 
 bool Screen::trap(const TrapMessage &failure, const std::function<void()> &steps)
 {
-    return trapLogged(*mContext.messages, failure, steps, handlerPlace(), mLoggedReasons);
+    if (!mNeedsSession)
+        return trapLogged(*mContext.messages, failure, steps, handlerPlace(), mLoggedReasons);
+    return trapLogged(
+        *mContext.messages, failure,
+        [&] {
+            requireAdmitted();
+            steps();
+        },
+        handlerPlace(), mLoggedReasons);
+}
+
+void Screen::showOnlyInSession(std::optional<Right> right)
+{
+    mNeedsSession = true;
+    mRight = right;
+}
+
+bool Screen::admitted() const
+{
+    return !mNeedsSession || Session::admits(mRight);
+}
+
+void Screen::requireAdmitted() const
+{
+    if (mNeedsSession)
+        Session::require(mRight);
 }
 
 void Screen::untrapped(const std::function<void()> &steps)

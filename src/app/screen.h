@@ -3,11 +3,13 @@
 #include "appcontext.h"
 #include "diagnosticlog.h"
 #include "messages.h"
+#include "rights.h"
 
 #include <QKeySequence>
 #include <QMainWindow>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QAbstractItemModel;
@@ -75,6 +77,11 @@ public:
     // Narrows the screen to one subject (an employee's id), for a screen
     // reached by its name from another; the others show everything.
     virtual void showFor(const QString &subject) { Q_UNUSED(subject); }
+    // Whether the session in force lets this screen show and act (see
+    // showOnlyInSession).
+    bool admitted() const;
+    // Throws the refusal when it does not.
+    void requireAdmitted() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -93,6 +100,11 @@ protected:
     // control whose signal runs the handler.
     bool trap(const TrapMessage &failure, const std::function<void()> &steps);
     void untrapped(const std::function<void()> &steps);
+    // A screen that shows what a session may see (the office's records, or
+    // what a right guards) shows only while the session in force admits
+    // it: it closes at Logout, and at a login whose role lacks the right;
+    // every handler under trap checks it again at the moment it runs.
+    void showOnlyInSession(std::optional<Right> right = std::nullopt);
     // For a screen where passwords or security answers are typed.
     void withholdReasonsFromTheLog() { mLoggedReasons = DiagnosticLog::Reason::Withheld; }
 
@@ -102,6 +114,8 @@ private:
     QString handlerPlace() const;
 
     QString mName;
+    bool mNeedsSession = false;
+    std::optional<Right> mRight;
     DiagnosticLog::Reason mLoggedReasons = DiagnosticLog::Reason::Kept;
 };
 

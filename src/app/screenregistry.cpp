@@ -1,7 +1,9 @@
 #include "screenregistry.h"
 
 #include "failure.h"
+#include "rightscontrols.h"
 #include "screen.h"
+#include "screennames.h"
 #include "screenfit.h"
 #include "textfont.h"
 
@@ -11,7 +13,30 @@ namespace corvane {
 
 ScreenRegistry::ScreenRegistry(AppContext &context, QObject *parent)
     : QObject(parent), mContext(context)
-{}
+{
+    connect(&Session::notices(), &Session::changed, this, &ScreenRegistry::closeUnadmitted);
+    connect(&Session::notices(), &Session::ended, this, &ScreenRegistry::showLogin);
+}
+
+// A window left open shows nothing of a session that has ended, nor what
+// the role now logged in may not see.
+void ScreenRegistry::closeUnadmitted()
+{
+    for (const QString &name : loadedNames())
+        if (!loaded(name)->admitted())
+            unload(name);
+}
+
+// A session ended under the windows (its account changed) goes back to the
+// login, as the Logout does.
+void ScreenRegistry::showLogin()
+{
+    const QString login = QString::fromUtf16(ScreenName::login);
+    if (!mFactories.contains(login) || (isLoaded(login) && loaded(login)->isVisible()))
+        return;
+    hide(QString::fromUtf16(ScreenName::main));
+    show(login);
+}
 
 ScreenRegistry::~ScreenRegistry() = default;
 
@@ -56,6 +81,11 @@ Screen *ScreenRegistry::show(const QString &name)
             unload(name);
             throw;
         }
+    }
+    if (!screen->admitted()) {
+        // Gone once the handler returns; the refusal says why.
+        unload(name);
+        screen->requireAdmitted();
     }
     drawTextsInTheirFonts(*screen);
     fitOnScreen(*screen);

@@ -64,6 +64,8 @@ signals:
 
 private:
     Screen *load(const QString &name);
+    void closeUnadmitted();
+    void showLogin();
     void endIfNothingShown();
     void activateLastShown();
 

@@ -45,6 +45,7 @@ T *named(T *widget, const QString &name)
 AttendanceScreen::AttendanceScreen(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::attendance), u"Corvane / Mark Attendance"_s)
 {
+    showOnlyInSession();
     mEmployees = new DataControl(*context.database, Schema::employees(), this);
     mEmployees->setObjectName(u"Adodc1"_s);
 

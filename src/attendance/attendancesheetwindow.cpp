@@ -24,6 +24,7 @@ namespace corvane {
 AttendanceSheetWindow::AttendanceSheetWindow(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::attendanceSheet), u"Corvane / Attendance Sheet"_s)
 {
+    showOnlyInSession();
     auto *central = new QWidget(this);
     auto *layout = new QGridLayout(central);
     mMonth = new QDateEdit(central);

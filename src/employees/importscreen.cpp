@@ -39,6 +39,7 @@ QString employeesText(qsizetype count)
 ImportScreen::ImportScreen(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::importCsv), u"Corvane / Import"_s)
 {
+    showOnlyInSession(Right::StoreEmployees);
     auto *central = new QWidget(this);
     auto *page = new QVBoxLayout(central);
     auto *fileRow = new QHBoxLayout;

@@ -467,6 +467,7 @@ void MainScreen::requireRights()
         {u"payrun", Right::SeePay},                  {u"payments", Right::SeePay},
         {u"payrules", Right::ChangePayRules},        {u"restorebackup", Right::RestoreBackup},
         {u"users", Right::ManageUsers},              {u"importcsv", Right::StoreEmployees},
+        {u"backupdatabase", Right::BackUp},
     };
     for (const auto &[name, right] : entries) {
         requireRight(findChild<QAction *>(QString::fromUtf16(name)), right);
@@ -568,7 +569,8 @@ void MainScreen::openSalaryCalculator()
 
 void MainScreen::logOut()
 {
-    if (!mUnstored->settle(UnstoredChanges::Dropped::Any))
+    // The session's windows close with it: each asks about its unstored work.
+    if (!mContext.screens->mayCloseAll())
         return;
     trap({u"Error detected while log out please try again"_s, u"Error"_s},
          [this] {

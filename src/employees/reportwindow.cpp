@@ -30,6 +30,7 @@ constexpr double screenDotsPerInch = 96;
 ReportWindow::ReportWindow(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::report), u"Corvane / Employee Report"_s)
 {
+    showOnlyInSession();
     auto *scroll = new QScrollArea(this);
     scroll->setAlignment(Qt::AlignHCenter);
     scroll->setBackgroundRole(QPalette::Dark);

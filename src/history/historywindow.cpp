@@ -31,6 +31,7 @@ const QDate anyDate(2000, 1, 1);
 HistoryWindow::HistoryWindow(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::history), u"Corvane / History"_s)
 {
+    showOnlyInSession();
     auto *central = new QWidget(this);
     auto *layout = new QGridLayout(central);
     auto caption = [central](const QString &text, QWidget *buddy) {

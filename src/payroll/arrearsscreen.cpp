@@ -77,6 +77,7 @@ private:
 ArrearsScreen::ArrearsScreen(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::arrears), u"Corvane / Arrears"_s)
 {
+    showOnlyInSession(Right::SeePay);
     mModel = new ArrearsModel(this);
     auto *central = new QWidget(this);
     auto *page = new QVBoxLayout(central);

@@ -52,6 +52,7 @@ int captionWidth(const QTableView *table, int column)
 PaymentsScreen::PaymentsScreen(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::payments), u"Corvane / Payments"_s)
 {
+    showOnlyInSession(Right::SeePay);
     mModel = new PaymentHistoryModel(*context.database,
                                      [this](const std::function<void()> &read) { untrapped(read); },
                                      this);

@@ -86,6 +86,7 @@ private:
 PayRulesScreen::PayRulesScreen(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::payRules), u"Corvane / Pay Rules"_s)
 {
+    showOnlyInSession(Right::ChangePayRules);
     mRates = new DataControl(*context.database, Schema::payRates(), this);
     mRates->setObjectName(u"payrates"_s);
     mRatesModel = new RowsModel(mRates, this);

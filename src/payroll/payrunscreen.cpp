@@ -41,6 +41,7 @@ constexpr int cellPadding = 20;
 PayRunScreen::PayRunScreen(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::payRun), u"Corvane / Pay Run"_s)
 {
+    showOnlyInSession(Right::SeePay);
     mEmployees = new DataControl(*context.database, Schema::employees(), this);
     mEmployees->setReadOnly(true);
     mModel = new PayRunModel(this);

@@ -36,6 +36,7 @@ QLabel *namedLabel(QWidget *parent, const QString &name)
 PayslipScreen::PayslipScreen(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::payslip), u"Corvane / Print Preview"_s)
 {
+    showOnlyInSession(Right::SeePay);
     // The payslip shows the latest payment alone: only the last row is read,
     // however many payments the years have stored.
     mPayments = new DataControl(*context.database, Schema::payments(), this, TableRows::LastOnly);

@@ -64,6 +64,7 @@ QLabel *label(QWidget *parent, const QString &text, const QString &name = {})
 SalaryCalculatorScreen::SalaryCalculatorScreen(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::salary), u"Corvane / Salary Calculator"_s)
 {
+    showOnlyInSession(Right::SeePay);
     mEmployees = new DataControl(*context.database, Schema::employees(), this);
     mEmployees->setObjectName(u"Adodc1"_s);
     mEmployees->setReadOnly(true);

@@ -3,6 +3,7 @@
 #include "appcontext.h"
 #include "backup.h"
 #include "restoreflow.h"
+#include "rights.h"
 #include "busywork.h"
 #include "clock.h"
 #include "database.h"
@@ -46,6 +47,12 @@ void runExplained(QWidget *parent, const QString &text, const std::function<void
 void BackupMenu::backUp()
 {
     AppContext &context = mContext;
+    // A backup holds every account's password hash: a role without the
+    // right is told so before choosing a file, and again when it is written.
+    const TrapMessage failed{u"The database could not be backed up."_s, backUpTitle,
+                             MessageStyle::Warning};
+    if (!trap(*context.messages, failed, [] { Rights::require(Right::BackUp); }))
+        return;
     const QString suggested = u"corvane-backup-%1.sqlite"_s.arg(
         context.clock->now().date().toString(u"yyyy-MM-dd"_s));
     const std::optional<QString> path = context.files->saveFile(
@@ -60,8 +67,8 @@ void BackupMenu::backUp()
                                   backUpTitle, MessageStyle::YesNo)
                    != Answer::Yes)
         return;
-    trap(*context.messages,
-         {u"The database could not be backed up."_s, backUpTitle, MessageStyle::Warning}, [&] {
+    trap(*context.messages, failed, [&] {
+             Rights::require(Right::BackUp);
              const DatabaseLocation location = context.database->location();
              BackupContents contents;
              runExplained(&mParent, u"Backing up the database…"_s,

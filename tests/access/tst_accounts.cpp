@@ -6,11 +6,16 @@
 // naming who did what, and --add-user.
 
 #include "appfixture.h"
+#include "backup.h"
 #include "changehistory.h"
 #include "credentials.h"
 #include "datacontrol.h"
+#include "historypages.h"
+#include "passwordhash.h"
 #include "paymentstore.h"
+#include "sqlrun.h"
 #include "rights.h"
+#include "rightscontrols.h"
 #include "useraccounts.h"
 
 #include <QComboBox>
@@ -125,6 +130,12 @@ private slots:
     void historyNamesTheRightUser();
     void wrongTriesCountPerUserId();
     void addUserFromTheCommandLine();
+    void sessionEndsEverywhereAtLogout();
+    void changedAccountEndsItsSession_data();
+    void changedAccountEndsItsSession();
+    void backupsAreNotForViewersOrRecords();
+    void paymentHistoryWithoutAmounts();
+    void restoreFreesTheAdministratorsId();
 
 private:
     void addAccount(const QString &userId, Role role);
@@ -210,6 +221,8 @@ void TestAccounts::administratorManagesAUser()
     QCOMPARE(statusOf(main), u"Logged in as office (Administrator)"_s);
     Screen *users = openUsers();
     QCOMPARE(users->windowTitle(), u"Corvane / Users"_s);
+    QCOMPARE(gridColumn(users, u"rolestable"_s, 0), Rights::roleNames());
+    QVERIFY(gridColumn(users, u"rolestable"_s, 1).at(3).contains(u"makes no backup"_s));
     QCOMPARE(usersListed(users), QStringList{u"office|Administrator|Yes"_s});
     QCOMPARE(gridColumn(users, u"userstable"_s, 3),
              QStringList{mApp->clock.now().toString(u"yyyy-MM-dd HH:mm"_s)});
@@ -423,30 +436,28 @@ void TestAccounts::recordsClerkIsKeptOutOfThePayRun()
     QVERIFY(payRun && payRun->isVisible());
     QVERIFY(control<QPushButton>(payRun, u"btnstorepayments"_s)->isEnabled());
     logOut();
-    // Between sessions the window left open stores nothing either.
-    checkKeptOut(payRun, {u"btnstorepayments"_s}, u"Nobody is logged in: log in to store payments."_s);
+    // The window left open goes with the session.
+    QVERIFY(!mApp->screens->isLoaded(u"payrun"_s));
     QCOMPARE(statusOf(main), u"Not logged in"_s);
 
     logIn(u"rita"_s, ownPassword(u"rita"_s));
     checkKeptOut(main, {u"payrun"_s, u"payments"_s, u"calculatesalary"_s},
                  refusal(u"Records"_s, u"work with salaries and payments"_s));
-    mApp->screens->unload(u"payrun"_s);
     choose(main, u"payrun"_s);
     QVERIFY(!mApp->screens->isLoaded(u"payrun"_s));
     // Records keep the register and the attendance.
     checkLetIn(main, {u"newregistration"_s, u"Updatetrecord"_s, u"deleterecord"_s,
                       u"markattendance"_s});
 
-    // The window reached all the same: storing is disabled, and refused.
-    payRun = mApp->show(u"payrun"_s);
-    checkKeptOut(payRun, {u"btnstorepayments"_s}, refusal(u"Records"_s, u"store payments"_s));
-    auto *store = control<QPushButton>(payRun, u"btnstorepayments"_s);
-    mApp->messages.clear();
-    mApp->messages.answers.enqueue(Answer::Yes);
-    emit store->clicked();
-    QCOMPARE(mApp->messages.shown.at(1).text,
-             u"The payments could not be stored, and none of them was. Try again.\n"_s
-                 + refusal(u"Records"_s, u"store payments"_s));
+    // The window asked for all the same is refused, saying why.
+    try {
+        mApp->show(u"payrun"_s);
+        QFAIL("the Pay Run opened for Records");
+    } catch (const Failure &refused) {
+        QCOMPARE(refused.explanation(),
+                 refusal(u"Records"_s, u"work with salaries and payments"_s));
+    }
+    QVERIFY(!mApp->screens->isLoaded(u"payrun"_s));
     QCOMPARE(storedRows(*mApp->database, Schema::payments()), QStringList());
 }
 
@@ -515,15 +526,12 @@ void TestAccounts::lastAdministratorIsProtected()
     control<QComboBox>(users, u"cmbrole"_s)->setCurrentText(u"Viewer"_s);
     click(users, u"btnchangerole"_s);
     QCOMPARE(usersListed(users).last(), u"boss|Viewer|Yes"_s);
-    // The Users window is for Administrators only: left open, it lists no
-    // account once nobody, or a Viewer, is logged in.
+    // The Users window is for Administrators only: it closes at the Logout.
     logOut();
-    QVERIFY(usersListed(users).isEmpty());
+    QVERIFY(!mApp->screens->isLoaded(u"users"_s));
     Screen *main = logIn(u"boss"_s, ownPassword(u"boss"_s));
-    QVERIFY(usersListed(users).isEmpty());
     checkKeptOut(main, {u"users"_s}, refusal(u"Viewer"_s, u"manage the users"_s));
-    checkKeptOut(users, {u"btnadduser"_s, u"btndisable"_s},
-                 refusal(u"Viewer"_s, u"manage the users"_s));
+    QVERIFY_THROWS_EXCEPTION(Failure, mApp->show(u"users"_s));
     QVERIFY_THROWS_EXCEPTION(Failure, UserAccounts::add(*mApp->database, u"sneak"_s,
                                                         temporaryPassword, Role::Administrator,
                                                         mApp->clock.now()));
@@ -639,6 +647,171 @@ void TestAccounts::addUserFromTheCommandLine()
     QVERIFY(kiran && kiran->role == Role::Payroll && kiran->mustChange && kiran->active);
     QVERIFY(!UserAccounts::find(*reopened, u"lata"_s));
     QVERIFY(accountHistory(*reopened).last().startsWith(u"(command line)|kiran|added|"_s));
+}
+
+// Logout closes every window of the session, and a login with a lesser role
+// what that role may not see; a window that acts all the same checks the
+// session in force as it acts.
+void TestAccounts::sessionEndsEverywhereAtLogout()
+{
+    seedEmployee();
+    addAccount(u"paul"_s, Role::Payroll);
+    // Every window that shows the office's records, and what Records keep.
+    const QStringList windows{u"paymenthistory"_s, u"payrun"_s,      u"arrears"_s,
+                              u"payrules"_s,       u"users"_s,       u"importcsv"_s,
+                              u"history"_s,        u"DataReport1"_s, u"attendancesheet"_s,
+                              u"markattendance1"_s};
+    const QStringList records = windows.mid(5);
+    auto loaded = [&] {
+        QStringList open;
+        for (const QString &window : windows)
+            if (mApp->screens->isLoaded(window))
+                open << window;
+        return open;
+    };
+    logIn(u"office"_s, u"Secret1"_s);
+    for (const QString &window : windows)
+        mApp->show(window);
+    QCOMPARE(loaded(), windows);
+    logOut();
+    QCOMPARE(loaded(), QStringList());
+    Screen *main = logIn(u"office"_s, u"Secret1"_s);
+    for (const QString &window : windows)
+        mApp->show(window);
+    Session::begin(u"rita"_s, Role::Records);
+    QCOMPARE(loaded(), records);
+    Session::end();
+    QCOMPARE(loaded(), QStringList());
+
+    // A window whose session ended under it exports nothing.
+    logIn(u"paul"_s, ownPassword(u"paul"_s));
+    choose(main, u"payments"_s);
+    Screen *payments = mApp->loaded(u"paymenthistory"_s);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"payments.csv"_s);
+    mApp->files.answers.enqueue(file);
+    Rights::endSession();
+    mApp->messages.clear();
+    click(payments, u"btnexport"_s);
+    QCOMPARE(mApp->messages.last().text,
+             u"The payments could not be exported.\n"_s
+                 + u"Nobody is logged in: log in to work with salaries and payments."_s);
+    QCOMPARE(mApp->files.answers.size(), 1);
+    QVERIFY(!QFileInfo::exists(file));
+
+}
+
+void TestAccounts::changedAccountEndsItsSession_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("disabled") << u"active"_s << u"0"_s;
+    QTest::newRow("demoted") << u"role"_s << u"Viewer"_s;
+    QTest::newRow("password reset") << u"password"_s << hashPassword(u"Reset-pass2"_s);
+}
+
+// An Administrator on another workstation changes the account of a clerk
+// who is logged in: the clerk's next store is refused in its transaction,
+// nothing of it is stored, and the windows go back to the login.
+void TestAccounts::changedAccountEndsItsSession()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    seedEmployee();
+    Screen *main = logInAs(u"asha"_s, Role::Records);
+    const int before = historyRows(*mApp->database);
+    const auto elsewhere = Database::open(mApp->database->location());
+    const QSqlDatabase db = elsewhere->connection();
+    runSql(db, u"UPDATE %1 SET %2 = ? WHERE %3 = ?"_s.arg(quotedName(db, Schema::users().name),
+                                                       quotedName(db, field),
+                                                       quotedName(db, u"uid"_s)),
+           {value, u"asha"_s});
+
+    choose(main, u"Updatetrecord"_s);
+    typeInto(main, u"txtsearch"_s, u"1"_s);
+    click(main, u"btnsearch"_s);
+    typeInto(main, u"txtcontactnumber"_s, u"98200 00000"_s);
+    click(main, u"btnupdate"_s);
+    QCOMPARE(mApp->messages.last().text,
+             u"Failed to Update\nYour account was changed by an Administrator; log in again."_s);
+    QCOMPARE(stored(*mApp->database, u"1"_s, u"Contact Number"_s), QString());
+    QCOMPARE(historyRows(*mApp->database), before);
+    QTRY_VERIFY(mLogin->isVisible());
+    QVERIFY(!main->isVisible());
+    QCOMPARE(statusOf(main), u"Not logged in"_s);
+}
+
+// A backup holds every account's password hash: Administrators and Payroll
+// make one, Viewers and Records do not, from the menu or otherwise.
+void TestAccounts::backupsAreNotForViewersOrRecords()
+{
+    const std::pair<Role, QString> kept[] = {{Role::Viewer, u"Viewer"_s}, {Role::Records, u"Records"_s}};
+    for (const auto &[role, name] : kept)
+        addAccount(name.toLower(), role);
+    addAccount(u"paul"_s, Role::Payroll);
+    for (const auto &[role, name] : kept) {
+        Screen *main = logIn(name.toLower(), ownPassword(name.toLower()));
+        checkKeptOut(main, {u"backupdatabase"_s}, refusal(name, u"back up the database"_s));
+        mApp->messages.clear();
+        mApp->screens->run(u"backupdatabase"_s, main);
+        QCOMPARE(mApp->messages.last().text, u"The database could not be backed up.\n"_s
+                                                 + refusal(name, u"back up the database"_s));
+        logOut();
+    }
+    checkLetIn(logIn(u"paul"_s, ownPassword(u"paul"_s)), {u"backupdatabase"_s});
+}
+
+// Records read that a payment was stored, not what it paid; whoever may
+// read payments reads the whole row.
+void TestAccounts::paymentHistoryWithoutAmounts()
+{
+    seedEmployee();
+    QStringList payment(Schema::payments().fields.size(), u""_s);
+    payment[Schema::payments().fieldIndex(u"eid"_s)] = u"1"_s;
+    payment[Schema::payments().fieldIndex(u"pay month"_s)] = u"2027-04"_s;
+    payment[Schema::payments().fieldIndex(u"final salary"_s)] = u"48738.50"_s;
+    PaymentStore::store(*mApp->database, u"2027-04"_s, {payment}, [](int) {});
+    auto paymentRows = [this] {
+        HistoryPages pages(*mApp->database, HistoryTerms::read(*mApp->database), {});
+        QStringList rows;
+        for (const HistoryChain::Row &row : pages.next(100))
+            if (row.fields.at(3) == Schema::payments().name)
+                rows << row.fields.mid(5, 4).join(u'|');
+        return rows;
+    };
+    for (const Role role : {Role::Records, Role::Viewer, Role::Payroll}) {
+        Rights::beginSession(u"clerk"_s, role);
+        const QStringList rows = paymentRows();
+        QCOMPARE(rows.size(), 1);
+        if (role == Role::Records)
+            QCOMPARE(rows.first(), u"added|||payment added, amounts withheld"_s);
+        else
+            QVERIFY2(rows.first().contains(u"48738.50"_s), qPrintable(rows.first()));
+    }
+    Rights::endSession();
+    QCOMPARE(paymentRows(), QStringList{u"added|||payment added, amounts withheld"_s});
+}
+
+// Credentials brought back by a restore name a user id that an account took
+// meanwhile: the account gives it up, said in the history.
+void TestAccounts::restoreFreesTheAdministratorsId()
+{
+    QTemporaryDir folder;
+    const QString backup = folder.filePath(u"office.sqlite"_s);
+    backUpDatabase(mApp->database->location(), backup);
+    addCredentials(*mApp->database, u"chief"_s, u"Chief-pass1"_s);
+    addAccount(u"office"_s, Role::Viewer);
+    restoreBackup(mApp->database->location(), backup);
+
+    QCOMPARE(credentialsInForce(*mApp->database).userId, u"office"_s);
+    QStringList listed;
+    for (const UserAccount &account : UserAccounts::list(*mApp->database))
+        listed << account.userId + u'|' + Rights::roleName(account.role);
+    QCOMPARE(listed, (QStringList{u"office|Administrator"_s, u"office (renamed)|Viewer"_s}));
+    QCOMPARE(accountHistory(*mApp->database).last(),
+             u"(not logged in)|office (renamed)|changed|uid|office|office (renamed)"_s);
+    QVERIFY(logIn(u"office (renamed)"_s, ownPassword(u"office"_s)));
+    QVERIFY(mApp->messages.shown.isEmpty());
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestAccounts)

@@ -293,7 +293,10 @@ void TestLogin::saveRefusesEmptyValues_data()
     QTest::addColumn<QString>("password");
     QTest::newRow("both empty") << QString() << QString();
     QTest::newRow("empty password") << u"clerk"_s << QString();
-    QTest::newRow("empty user id") << QString() << u"pass"_s;
+    QTest::newRow("empty user id") << QString() << u"Clerk-pass1"_s;
+    // The administrator's password follows the accounts' rule.
+    QTest::newRow("short password") << u"clerk"_s << u"pass"_s;
+    QTest::newRow("password the user id") << u"clerk-pass1"_s << u"clerk-pass1"_s;
 }
 
 void TestLogin::saveRefusesEmptyValues()
@@ -302,7 +305,8 @@ void TestLogin::saveRefusesEmptyValues()
     QFETCH(QString, password);
     Screen *change = changeCredentials(userId, password);
     QVERIFY(mApp->screens->isLoaded(u"chnageuidnpass"_s));
-    QCOMPARE(mApp->messages.last().text, u"Please retry"_s);
+    QVERIFY2(mApp->messages.last().text.startsWith(u"Please retry"_s),
+             qPrintable(mApp->messages.last().text));
     QCOMPARE(mApp->messages.last().title, u"Mirelo"_s);
     QCOMPARE(textOf(change, u"txtuidchange"_s), userId);
     QCOMPARE(textOf(change, u"txtpasschange"_s), password);
@@ -310,7 +314,7 @@ void TestLogin::saveRefusesEmptyValues()
 
     // The pending row stays: completing the values and saving again stores it.
     typeInto(change, u"txtuidchange"_s, u"clerk"_s);
-    typeInto(change, u"txtpasschange"_s, u"pass"_s);
+    typeInto(change, u"txtpasschange"_s, u"Clerk-pass1"_s);
     click(change, u"btnsaveuidnpass"_s);
     QCOMPARE(credentialRows(*mApp->database).size(), 2);
     QVERIFY(!mApp->screens->isLoaded(u"chnageuidnpass"_s));
@@ -363,12 +367,16 @@ void TestLogin::firstStartSetsUpTheCredentials()
     struct Attempt { QString userId, password, repeat, father, mother, focus; };
     const QString good = u"01-02-1950"_s;
     for (const Attempt &refused :
-         {Attempt{{}, u"pass"_s, u"pass"_s, good, good, u"txtsetupuid"_s},
+         {Attempt{{}, u"Clerk-pass1"_s, u"Clerk-pass1"_s, good, good, u"txtsetupuid"_s},
           Attempt{u"clerk"_s, {}, {}, good, good, u"txtsetuppass"_s},
-          Attempt{u"clerk"_s, u"pass"_s, u"Pass"_s, good, good, u"txtsetuprepeat"_s},
-          Attempt{u"clerk"_s, u"pass"_s, u"pass"_s, {}, good, u"txtsetupfather"_s},
-          Attempt{u"clerk"_s, u"pass"_s, u"pass"_s, good, u"31-02-1955"_s, u"txtsetupmother"_s},
-          Attempt{u"clerk"_s, u"pass"_s, u"pass"_s, u"17-11-1946"_s, u"28-06-1971"_s,
+          // The administrator's password follows the accounts' rule.
+          Attempt{u"clerk"_s, u"a"_s, u"a"_s, good, good, u"txtsetuppass"_s},
+          Attempt{u"clerk-pass1"_s, u"clerk-pass1"_s, u"clerk-pass1"_s, good, good,
+                  u"txtsetuppass"_s},
+          Attempt{u"clerk"_s, u"Clerk-pass1"_s, u"clerk-Pass1"_s, good, good, u"txtsetuprepeat"_s},
+          Attempt{u"clerk"_s, u"Clerk-pass1"_s, u"Clerk-pass1"_s, {}, good, u"txtsetupfather"_s},
+          Attempt{u"clerk"_s, u"Clerk-pass1"_s, u"Clerk-pass1"_s, good, u"31-02-1955"_s, u"txtsetupmother"_s},
+          Attempt{u"clerk"_s, u"Clerk-pass1"_s, u"Clerk-pass1"_s, u"17-11-1946"_s, u"28-06-1971"_s,
                   u"txtsetupfather"_s}}) {
         fresh.messages.clear();
         typeInto(setup, u"txtsetupuid"_s, refused.userId);
@@ -390,7 +398,7 @@ void TestLogin::firstStartSetsUpTheCredentials()
     QVERIFY(fresh.loaded(u"loginscreen"_s)->isVisible());
     const QStringList rows = credentialRows(*fresh.database);
     QCOMPARE(rows.size(), 1);
-    QVERIFY(verifyPassword(rows.first().section(u'|', 1), u"pass"_s));
+    QVERIFY(verifyPassword(rows.first().section(u'|', 1), u"Clerk-pass1"_s));
     QVERIFY(securityAnswersMatch(*fresh.database, officeAnswers));
 }
 
@@ -422,6 +430,7 @@ void TestLogin::setCredentialsFromTheCommandLine()
     QVERIFY(run("first\nfirst pass\n17-11-1946\n28-06-1971\n") != 0);
     QVERIFY(run("third\n\n01-02-1950\n03-04-1955\n") != 0);
     QVERIFY(run("\nfourth pass\n01-02-1950\n03-04-1955\n") != 0);
+    QVERIFY(run("fifth\nfive\n01-02-1950\n03-04-1955\n") != 0);
     oldSettings.sync();
     QVERIFY(oldSettings.contains(u"security/fathersBirthDate"_s));
     QCOMPARE(run("first\nfirst pass\n09-09-1949\n03-04-1955\n"), 0);

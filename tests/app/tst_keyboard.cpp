@@ -141,7 +141,7 @@ void TestKeyboard::officeBarReachesTheOfficeWindows_data()
     QTest::newRow("History") << u"history"_s << int(Qt::Key_I) << true;
     QTest::newRow("Users") << u"users"_s << int(Qt::Key_G) << false;
     QTest::newRow("Import") << u"importcsv"_s << int(Qt::Key_F) << true;
-    QTest::newRow("Back Up") << u"backupdatabase"_s << int(Qt::Key_W) << true;
+    QTest::newRow("Back Up") << u"backupdatabase"_s << int(Qt::Key_W) << false;
     QTest::newRow("Restore") << u"restorebackup"_s << int(Qt::Key_K) << false;
 }
 

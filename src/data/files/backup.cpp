@@ -389,6 +389,39 @@ bool sameFile(const QString &one, const QString &other)
            || (a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath());
 }
 
+// One user id, one person: credentials a backup brings back may name a user
+// id that a personal account took meanwhile. The account gives it up for a
+// name of its own, said in the log and the history; the administrator tells
+// its holder.
+void freeTheAdministratorsId(const Database &target)
+{
+    const QSqlDatabase db = target.connection();
+    const QString uid = quotedName(db, u"uid"_s);
+    const QString users = quotedName(db, Schema::users().name);
+    QSqlQuery last = runSql(db, u"SELECT %1 FROM %2 ORDER BY %3 DESC LIMIT 1"_s.arg(
+                                    uid, quotedName(db, Schema::credentials().name),
+                                    target.dialect().orderKey()));
+    if (!last.next())
+        return;
+    const QString administrator = last.value(0).toString();
+    auto taken = [&](const QString &userId) {
+        QSqlQuery found = runSql(db, u"SELECT count(*) FROM %1 WHERE %2 = ?"_s.arg(users, uid),
+                                 {userId});
+        return found.next() && found.value(0).toLongLong() > 0;
+    };
+    if (!taken(administrator))
+        return;
+    QString renamed = administrator + u" (renamed)"_s;
+    for (int number = 2; taken(renamed); ++number)
+        renamed = u"%1 (renamed %2)"_s.arg(administrator).arg(number);
+    runSql(db, u"UPDATE %1 SET %2 = ? WHERE %2 = ?"_s.arg(users, uid), {renamed, administrator});
+    ChangeHistory::record(target, Schema::users(),
+                          {{renamed, ChangeAction::Changed, {{u"uid"_s, administrator, renamed}}}});
+    DiagnosticLog::write(DiagnosticLog::Kind::Restore,
+                         u"the restored credentials name the administrator %1; the personal "
+                         "account with that user id is now %2"_s.arg(administrator, renamed));
+}
+
 } // namespace
 
 qint64 BackupContents::rows(const QString &table) const
@@ -489,6 +522,7 @@ void restoreBackup(const DatabaseLocation &database, const QString &backupPath)
         }
         // A backup made before the pay rules were kept held the built-in ones.
         target->giveEmptyTablesTheirStartingRows();
+        freeTheAdministratorsId(*target);
         ChangeHistory::recordRestore(*target,
                                      u"%1: %2"_s.arg(shown(backupPath), contents.summary()));
     });

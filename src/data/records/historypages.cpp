@@ -1,6 +1,7 @@
 #include "historypages.h"
 
 #include "database.h"
+#include "rights.h"
 #include "schema.h"
 #include "sqldialect.h"
 #include "sqlrun.h"
@@ -21,6 +22,26 @@ const TableSchema &history()
 int fieldIndex(const char16_t *field)
 {
     return history().fieldIndex(QString::fromUtf16(field));
+}
+
+// A session whose role may not see pay reads a payment's history rows
+// without their values: that the payment was added, changed or deleted,
+// and which field, but no amount.
+void withholdPay(QList<HistoryChain::Row> &rows)
+{
+    if (Rights::allowed(Right::SeePay))
+        return;
+    const int table = fieldIndex(u"table");
+    const int action = fieldIndex(u"action");
+    const int oldValue = fieldIndex(u"old value");
+    const int newValue = fieldIndex(u"new value");
+    for (HistoryChain::Row &row : rows) {
+        if (row.fields.value(table) != Schema::payments().name || row.fields.size() <= newValue)
+            continue;
+        const bool added = row.fields.value(action) == u"added";
+        row.fields[oldValue] = QString();
+        row.fields[newValue] = added ? u"payment added, amounts withheld"_s : u"amounts withheld"_s;
+    }
 }
 
 QString placeholders(qsizetype count)
@@ -279,6 +300,7 @@ QList<HistoryChain::Row> HistoryPages::next(int wanted)
         std::reverse(first, end);
         first = end;
     }
+    withholdPay(rows);
     return rows;
 }
 

@@ -1,8 +1,12 @@
 #include "rights.h"
 
 #include "changehistory.h"
+#include "database.h"
 #include "failure.h"
 #include "schema.h"
+#include "sqlrun.h"
+
+#include <QCryptographicHash>
 
 #include <atomic>
 #include <iterator>
@@ -15,7 +19,7 @@ namespace {
 
 // Beside the roles: nobody logged in, and nothing restricted or everything.
 constexpr int unrestricted = -2;
-constexpr int loggedOut = -1;
+constexpr int nobodyLoggedIn = -1;
 
 // Read by the data layer wherever a store is made; set by the login.
 std::atomic<int> &currentRole()
@@ -34,21 +38,44 @@ struct RoleRights
     Role role;
     const char16_t *name;
     unsigned rights;
+    // What the role may do, as the Users window and the README list it.
+    const char16_t *may;
 };
 
 // In the order of the enum, which indexes it.
 const RoleRights roles[] = {
-    {Role::Administrator, u"Administrator", ~0u},
+    {Role::Administrator, u"Administrator", ~0u,
+     u"everything: the employees, attendance, payments and the pay rules, backups and "
+     u"restores, and the Users window"},
     {Role::Payroll, u"Payroll",
-     bit(Right::SeePay) | bit(Right::StorePayments) | bit(Right::ChangePayRules)},
-    {Role::Records, u"Records", bit(Right::StoreEmployees) | bit(Right::MarkAttendance)},
-    {Role::Viewer, u"Viewer", bit(Right::SeePay)},
+     bit(Right::SeePay) | bit(Right::StorePayments) | bit(Right::ChangePayRules)
+         | bit(Right::BackUp),
+     u"the salary calculator, the pay run, payments and payslips, the pay rules and backups; "
+     u"reads the employees"},
+    {Role::Records, u"Records", bit(Right::StoreEmployees) | bit(Right::MarkAttendance),
+     u"register, change and delete employees and their documents, mark attendance, the grid "
+     u"and the report; no payments (a payment's history without amounts) and no backups"},
+    {Role::Viewer, u"Viewer", bit(Right::SeePay),
+     u"read and print everything, payments too; stores and deletes nothing, and makes no "
+     u"backup"},
 };
 
 QString &currentUser()
 {
     static QString user;
     return user;
+}
+
+QByteArray &currentAccountState()
+{
+    static QByteArray state;
+    return state;
+}
+
+std::function<void()> &sessionEndedNotice()
+{
+    static std::function<void()> notice;
+    return notice;
 }
 
 const RoleRights &rolesEntry(Role role)
@@ -61,13 +88,29 @@ const char16_t *const doings[] = {
     u"register, change or delete employees", u"mark attendance",
     u"work with salaries and payments",      u"store payments",
     u"change the pay rules",                 u"restore a backup",
-    u"manage the users",
+    u"manage the users",                     u"back up the database",
 };
-static_assert(std::size(doings) == int(Right::ManageUsers) + 1);
+static_assert(std::size(doings) == int(Right::BackUp) + 1);
 
 QString doing(Right right)
 {
     return QString::fromUtf16(doings[int(right)]);
+}
+
+// In the transaction of every store while someone is logged in: the
+// account as it stands now against the account as it logged in.
+void requireAccountUnchanged(const Database &database)
+{
+    if (currentRole() < 0 || currentAccountState().isEmpty())
+        return;
+    if (accountState(database, currentUser()) == currentAccountState())
+        return;
+    const QString userId = currentUser();
+    endSession();
+    if (sessionEndedNotice())
+        sessionEndedNotice()();
+    throw Failure(u"the account %1 was changed since its login: its session ended"_s.arg(userId),
+                  Failure::Kind::NotAllowed, accountChangedRefusal());
 }
 
 } // namespace
@@ -85,6 +128,11 @@ std::optional<Role> roleNamed(const QString &name)
     return std::nullopt;
 }
 
+QString roleMay(Role role)
+{
+    return QString::fromUtf16(rolesEntry(role).may);
+}
+
 QStringList roleNames()
 {
     QStringList names;
@@ -98,18 +146,52 @@ bool roleHas(Role role, Right right)
     return (rolesEntry(role).rights & bit(right)) != 0;
 }
 
-void beginSession(const QString &userId, Role role)
+void beginSession(const QString &userId, Role role, const QByteArray &accountState)
 {
     ChangeHistory::setUser(userId);
     currentUser() = userId;
+    currentAccountState() = accountState;
     currentRole() = int(role);
+    Database::setWriteCheck(requireAccountUnchanged);
 }
 
 void endSession()
 {
     ChangeHistory::setUser({});
     currentUser().clear();
-    currentRole() = loggedOut;
+    currentAccountState().clear();
+    currentRole() = nobodyLoggedIn;
+}
+
+QByteArray accountState(const Database &database, const QString &userId)
+{
+    const QSqlDatabase db = database.connection();
+    QStringList fields;
+    for (const QString &field : {u"role"_s, u"active"_s, u"mustchange"_s, u"password"_s})
+        fields << quotedName(db, field);
+    QSqlQuery row = runSql(db,
+                           u"SELECT %1 FROM %2 WHERE %3 = ?"_s.arg(
+                               fields.join(u", "_s), quotedName(db, Schema::users().name),
+                               quotedName(db, u"uid"_s)),
+                           {userId});
+    if (!row.next())
+        return {};
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (int field = 0; field < fields.size(); ++field) {
+        digest.addData(row.value(field).toString().toUtf8());
+        digest.addData(QByteArrayView("\0", 1));
+    }
+    return digest.result();
+}
+
+void onSessionEndedByStore(std::function<void()> notice)
+{
+    sessionEndedNotice() = std::move(notice);
+}
+
+QString accountChangedRefusal()
+{
+    return u"Your account was changed by an Administrator; log in again."_s;
 }
 
 void clearSession()
@@ -127,6 +209,11 @@ std::optional<Role> sessionRole()
 {
     const int role = currentRole();
     return role < 0 ? std::nullopt : std::optional<Role>(Role(role));
+}
+
+bool loggedOut()
+{
+    return currentRole() == nobodyLoggedIn;
 }
 
 bool allowed(Right right)

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace corvane {
 
+class Database;
 struct TableSchema;
 
 // What a logged-in user may do follows from the role of the account, each
@@ -22,6 +25,7 @@ enum class Right {
     ChangePayRules, // the rates and the designations
     RestoreBackup,
     ManageUsers,    // the Users window
+    BackUp,         // a backup holds every account's password hash
 };
 
 namespace Rights {
@@ -30,6 +34,8 @@ QString roleName(Role role);
 // A role by its name, in any case ("payroll" too); none for another name.
 std::optional<Role> roleNamed(const QString &name);
 QStringList roleNames();
+// What the role may do, in words.
+QString roleMay(Role role);
 bool roleHas(Role role, Right right);
 
 // The session: who is logged in and with what role, set by the login for
@@ -38,11 +44,27 @@ bool roleHas(Role role, Right right);
 // allowed until the next login, whatever window was left open. The command
 // line never logs in and nothing restricts it: whoever can run it could
 // change the database file anyway.
-void beginSession(const QString &userId, Role role);
+//
+// A personal account's state as the session began (accountState) is read
+// again in the transaction of every store: an account an Administrator has
+// disabled, given another role or a new password since then ends its
+// session there, and the store is refused and rolled back.
+void beginSession(const QString &userId, Role role, const QByteArray &accountState = {});
 void endSession();
+// What a store compares for the user id's personal account: its role, whether
+// it is active and its password, as one digest; empty when no account has the
+// user id (the office's administrator, whose credentials change only behind
+// the security questions of the login screen).
+QByteArray accountState(const Database &database, const QString &userId);
+// Called when a store ended the session that way (the windows follow it).
+void onSessionEndedByStore(std::function<void()> notice);
+// What the operator is told then.
+QString accountChangedRefusal();
 // As the command line runs: nobody logged in, and no role restricting.
 void clearSession();
 std::optional<Role> sessionRole();
+// After a logout and before the first login of the windowed program.
+bool loggedOut();
 // The user id logged in, or empty.
 QString sessionUser();
 

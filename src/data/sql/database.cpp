@@ -171,6 +171,21 @@ void Database::openPostgres()
     }
 }
 
+namespace {
+
+std::function<void(const Database &)> &writeCheck()
+{
+    static std::function<void(const Database &)> check;
+    return check;
+}
+
+} // namespace
+
+void Database::setWriteCheck(std::function<void(const Database &)> check)
+{
+    writeCheck() = std::move(check);
+}
+
 WriteMarks Database::inWriteTransaction(const std::function<void()> &body) const
 {
     return writeTransaction(body, true);
@@ -197,6 +212,8 @@ WriteMarks Database::writeTransaction(const std::function<void()> &body, bool ma
                     marks.before = mDialect->beginChange(db);
                     rowsBefore = mDialect->rowsChanged(db);
                 }
+                if (writeCheck())
+                    writeCheck()(*this);
                 body();
                 if (marked) {
                     marks.rowsChanged = mDialect->rowsChanged(db) - rowsBefore;

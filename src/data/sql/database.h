@@ -52,6 +52,10 @@ public:
     // is refused with Failure::Kind::Busy: it would join the open one and be
     // committed or rolled back with it.
     WriteMarks inWriteTransaction(const std::function<void()> &body) const;
+    // Runs first in every write transaction, before its body: what a layer
+    // above must find still true for any store (the session's account as it
+    // logged in); it throws to refuse the store.
+    static void setWriteCheck(std::function<void(const Database &)> check);
     // The same for a write of a hundred megabytes (an import of a whole
     // staff). On SQLite, copying its log into the database file (the
     // checkpoint, a fifth of the store's time) is left out of its commit and
