@@ -495,4 +495,19 @@ void restoreBackup(const DatabaseLocation &database, const QString &backupPath)
     DiagnosticLog::write(DiagnosticLog::Kind::Restore, u"%1 from %2"_s.arg(database.displayName(), shown(backupPath)));
 }
 
+std::optional<HistoryChain::Head> historyHeadIn(const QString &path)
+{
+    try {
+        const SqliteFile file(path, true);
+        if (!SqliteCheck::tables(file.db()).contains(Schema::changeHistory().name))
+            return std::nullopt;
+        const HistoryChain::Head head
+                = HistoryChain::tableHead(file.db(), *SqlDialect::forDriver(u"QSQLITE"_s));
+        return head.number > 0 ? std::optional(head) : std::nullopt;
+    } catch (const Failure &) {
+        // A copy that cannot be read shows no head; the copies that can still do.
+        return std::nullopt;
+    }
+}
+
 } // namespace corvane
