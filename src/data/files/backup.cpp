@@ -501,9 +501,14 @@ std::optional<HistoryChain::Head> historyHeadIn(const QString &path)
         const SqliteFile file(path, true);
         if (!SqliteCheck::tables(file.db()).contains(Schema::changeHistory().name))
             return std::nullopt;
-        const HistoryChain::Head head
+        HistoryChain::Head head
                 = HistoryChain::tableHead(file.db(), *SqlDialect::forDriver(u"QSQLITE"_s));
-        return head.number > 0 ? std::optional(head) : std::nullopt;
+        if (head.number == 0)
+            return std::nullopt;
+        QSqlQuery first = runSql(file.db(), u"SELECT \"chain hash\" FROM change_history "
+                                            "WHERE \"change number\" = '1' LIMIT 1"_s);
+        head.origin = first.next() ? first.value(0).toString() : u"-"_s;
+        return head;
     } catch (const Failure &) {
         // A copy that cannot be read shows no head; the copies that can still do.
         return std::nullopt;

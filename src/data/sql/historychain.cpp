@@ -291,6 +291,10 @@ bool Verifier::judge(const Row &row, const Row *next)
     if (fit == Row::Fit::Whole || (fit == Row::Fit::WithoutEmployee && !mWholeSeen)) {
         mWholeSeen = mWholeSeen || fit == Row::Fit::Whole;
         mLink = {expected, row.hash()};
+        if (expected == 1)
+            mExpected.removeIf([&row](const auto &head) {
+                return !head.value().first.origin.isEmpty() && head.value().first.origin != row.hash();
+            });
         for (auto it = mExpected.constFind(expected); it != mExpected.cend() && it.key() == expected;
              ++it)
             if (const auto &[head, where] = it.value(); head.hash != row.hash())
@@ -338,9 +342,6 @@ bool Verifier::step(const QSqlDatabase &db, const SqlDialect &dialect, qint64 ro
 
 void Verifier::expectHead(const Head &head, const QString &where)
 {
-    // The first of the highest is named: a later one may only repeat it.
-    if (!mHighest || head.number > mHighest->first.number)
-        mHighest = {head, where};
     mExpected.insert(head.number, {head, where});
 }
 
@@ -351,8 +352,12 @@ void Verifier::expectHead(const Head &head, const QString &where)
 // there only the heads tell).
 void Verifier::judgeEnd(const QSqlDatabase &db)
 {
-    if (mHighest && mHighest->first.number > mLink.number) {
-        const auto &[head, where] = *mHighest;
+    const std::pair<Head, QString> *highest = nullptr;
+    for (const auto &expected : std::as_const(mExpected))
+        if (!highest || expected.first.number > highest->first.number)
+            highest = &expected;
+    if (highest && highest->first.number > mLink.number) {
+        const auto &[head, where] = *highest;
         mCut = u"change %1 was recorded on %2 in %3; the table ends at %4"_s.arg(head.number)
                    .arg(head.time.left(10), where)
                    .arg(mLink.number);

@@ -66,6 +66,10 @@ struct Head
     qint64 number = 0;
     QString hash;
     QString time; // when its change was stored, in UTC
+    // For a head read in a copy: the hash of its history's first change,
+    // which tells this database's history from that of a database once kept
+    // under the same name and started anew. Empty: the database's own.
+    QString origin = {};
 };
 // The head of the chain in the table: its last link, and when it was stored.
 Head tableHead(const QSqlDatabase &db, const SqlDialect &dialect);
@@ -140,7 +144,6 @@ private:
     // each was seen: a row that fits the chain yet is not the change a head
     // recorded under its number was written in place of a cut.
     QMultiHash<qint64, std::pair<Head, QString>> mExpected;
-    std::optional<std::pair<Head, QString>> mHighest;
     bool mStarted = false;
     QString mBroken;
     QString mCut;
