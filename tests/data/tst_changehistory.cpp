@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTest>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -98,6 +99,7 @@ private slots:
     void aCutEndShowsAgainstTheKeptHead_data();
     void aCutEndShowsAgainstTheKeptHead();
     void aCutEndShowsInADailyCopyAndTheKey();
+    void aClerksLoginNeedsOnlyToAddToTheHistory();
 
 private:
     TestDatabases mDatabases;
@@ -395,6 +397,41 @@ void TestChangeHistory::aCutEndShowsInADailyCopyAndTheKey()
     if (backend == u"sqlite")
         QCOMPARE(verdict().text, u"history cut: the table's key reached 3, but its last row is 1 "
                                  "(change 1): rows were removed from its end outside Corvane"_s);
+}
+
+// A clerk's login with the grants the README gives: the program stores and
+// verifies with SELECT and INSERT on the history and its heads alone, and
+// that login can neither edit nor cut them.
+void TestChangeHistory::aClerksLoginNeedsOnlyToAddToTheHistory()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != u"postgresql")
+        QSKIP("database logins and their grants are PostgreSQL's");
+    const DatabaseLocation owner = mDatabases.location(backend);
+    {
+        testing::OtherConnection admin(owner);
+        admin.exec(u"DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = "
+                   "'clerk_desk1') THEN CREATE ROLE clerk_desk1 LOGIN; END IF; END $$"_s);
+        admin.exec(u"GRANT USAGE ON SCHEMA public TO clerk_desk1"_s);
+        admin.exec(u"GRANT SELECT, INSERT, UPDATE, DELETE ON employeedetails, uidpasstable, "
+                   "\"Payements_record\", accessguard, attendance_marks, changemark, pay_rates, "
+                   "designations, users TO clerk_desk1"_s);
+        admin.exec(u"GRANT SELECT, INSERT ON change_history, history_head TO clerk_desk1"_s);
+    }
+    QUrl url = owner.url;
+    url.setUserName(u"clerk_desk1"_s);
+    const DatabaseLocation clerk = DatabaseLocation::parse(url.toString());
+    mDatabase.reset();
+    mDatabase = Database::open(clerk);
+    storeThreeChanges(*mDatabase);
+    QCOMPARE(ChangeHistory::verify(*mDatabase).text, u"history intact: 3 changes"_s);
+
+    testing::OtherConnection asClerk(owner);
+    asClerk.exec(u"SET ROLE clerk_desk1"_s);
+    QVERIFY_THROWS_EXCEPTION(Failure, asClerk.exec(u"DELETE FROM change_history"_s));
+    QVERIFY_THROWS_EXCEPTION(Failure,
+                             asClerk.exec(u"UPDATE change_history SET \"employee\" = '5'"_s));
+    QVERIFY_THROWS_EXCEPTION(Failure, asClerk.exec(u"DELETE FROM history_head"_s));
 }
 
 QTEST_MAIN(TestChangeHistory)
