@@ -201,8 +201,9 @@ public:
             QStringList row{time, mRows % 7 ? u"office"_s : u"head clerk"_s, u"desk-1"_s,
                             table.name, rows.value(0).toString(), u"added"_s, u""_s, u""_s,
                             ChangeHistory::addedRecord(fields), QString::number(++mLink.number)};
-            mLink.hash = HistoryChain::hashOf(mLink.hash, row);
-            row << mLink.hash << ChangeHistory::employeeOf(table, values);
+            const QString employee = ChangeHistory::employeeOf(table, values);
+            mLink.hash = HistoryChain::hashOf(mLink.hash, row + QStringList{employee});
+            row << mLink.hash << employee;
             insert.addRow(QVariantList(row.cbegin(), row.cend()));
             ++mRows;
         }

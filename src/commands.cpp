@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "backup.h"
+#include "backupfolder.h"
 #include "changehistory.h"
 #include "csvexport.h"
 #include "datacontrol.h"
@@ -153,7 +154,10 @@ int reportPdf(const StartupOptions &options)
 int verifyHistory(const StartupOptions &options)
 {
     const std::unique_ptr<Database> database = Database::open(options.database);
-    const HistoryChain::Verdict verdict = ChangeHistory::verify(*database);
+    HistoryChain::Verifier verifier;
+    BackupFolder::expectCopiedHead(verifier, options.database);
+    ChangeHistory::verifyMore(*database, verifier, -1);
+    const HistoryChain::Verdict verdict = verifier.verdict();
     say(verdict.text);
     return verdict.intact ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "money.h"
+#include "plaintext.h"
 
 #include <algorithm>
 #include <limits>
@@ -37,6 +38,15 @@ Verdict wholeNumber(const QString &text, int most, const QString &what)
 }
 
 } // namespace
+
+QString textProblem(const QString &field, QByteArrayView utf8)
+{
+    QString problem = PlainText::hiddenCharacterProblem(utf8, PlainText::takesLines(field));
+    if (problem.isEmpty() && field == u"Full Name" && utf8.size() > longestName
+        && QString::fromUtf8(utf8).size() > longestName)
+        problem = u"the name is longer than %1 characters"_s.arg(longestName);
+    return problem;
+}
 
 bool isChecked(const QString &field)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace corvane {
@@ -18,6 +19,14 @@ struct Verdict
     QString stored;  // the value as it is stored, when there is no problem
     QString problem; // why it is refused, for the operator; empty when it is not
 };
+
+// The longest name the register takes, in characters.
+inline constexpr int longestName = 200;
+
+// Why a value of any field is refused whatever the field: a character no
+// text may hold (PlainText), or a name longer than longestName. Empty when
+// it is taken.
+QString textProblem(const QString &field, QByteArrayView utf8);
 
 // The checked fields; empty values are left to the caller.
 bool isChecked(const QString &field);

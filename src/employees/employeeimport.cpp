@@ -8,6 +8,7 @@
 #include "employeechecks.h"
 #include "failure.h"
 #include "money.h"
+#include "plaintext.h"
 #include "rights.h"
 #include "schema.h"
 #include "sqlrun.h"
@@ -141,9 +142,9 @@ public:
     {
         bool ok = false;
         const QString trimmed = id.trimmed();
-        const QStringView digits = trimmed.startsWith(u'-') ? QStringView(trimmed).sliced(1) : trimmed;
-        const qint64 number = isDigits(digits) ? trimmed.toLongLong(&ok) : 0;
-        if (!ok)
+        // From 1 to 2^63-1: what both engines hold as a whole number.
+        const qint64 number = isDigits(QStringView(trimmed)) ? trimmed.toLongLong(&ok) : 0;
+        if (!ok || number < 1)
             return {0, u"\"%1\" is not a whole number the register takes"_s.arg(id)};
         if (mTaken.contains(number))
             return {number, u"%1 is the id of an employee already, or of an earlier row"_s.arg(number)};
@@ -221,6 +222,12 @@ public:
         };
         auto index = [&](const char16_t *column) { return mFieldIndex.value(QStringView(column)); };
         auto value = [&](const char16_t *column) { return values.text(index(column)); };
+        for (int field = 0; field < employees().fields.size(); ++field) {
+            const QString &name = employees().fields.at(field);
+            const QString problem = EmployeeChecks::textProblem(name, values.utf8(field));
+            if (!problem.isEmpty())
+                problems.append({line, name, problem});
+        }
         if (id.problem.isEmpty())
             values.replace(index(u"id"), QString::number(id.number));
         else
@@ -425,21 +432,34 @@ Plan check(const CsvTable &file, const Database &database,
     return plan;
 }
 
+// At most `problemsListed` lines for the whole file, however many problems
+// one row has (a header of a million unknown columns); the rest counted by
+// the rows not listed, or by the problems where the rows listed hold them all.
+// A value quoted shows its hidden characters as U+FFFD: a NUL would cut the
+// line short, an escape would drive the terminal.
 QStringList problemLines(const QList<Problem> &problems)
 {
     QStringList lines;
-    QSet<int> wrongRows;
+    QSet<int> listedRows;
+    QSet<int> otherRows;
+    qsizetype unlisted = 0;
     for (const Problem &problem : problems) {
-        wrongRows.insert(problem.line);
-        if (wrongRows.size() > problemsListed)
+        if (lines.size() == problemsListed) {
+            ++unlisted;
+            if (!listedRows.contains(problem.line))
+                otherRows.insert(problem.line);
             continue;
+        }
+        listedRows.insert(problem.line);
         const QString where = problem.column.isEmpty()
                                   ? u"Line %1"_s.arg(problem.line)
                                   : u"Line %1, %2"_s.arg(problem.line).arg(problem.column);
-        lines << where + u": "_s + problem.reason;
+        lines << PlainText::shown(where + u": "_s + problem.reason);
     }
-    if (wrongRows.size() > problemsListed)
-        lines << u"and %1 more wrong rows"_s.arg(wrongRows.size() - problemsListed);
+    if (!otherRows.isEmpty())
+        lines << u"and %1 more wrong rows"_s.arg(otherRows.size());
+    else if (unlisted > 0)
+        lines << u"and %1 more problems"_s.arg(unlisted);
     return lines;
 }
 

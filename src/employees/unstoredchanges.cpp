@@ -47,6 +47,9 @@ void UnstoredChanges::checkChangedFields()
     DataControl &employees = *mControls.employees;
     for (const QString &field : employees.changedFields()) {
         const QString text = employees.value(field);
+        if (const QString problem = EmployeeChecks::textProblem(field, text.toUtf8());
+            !problem.isEmpty())
+            throw Failure(problem, Failure::Kind::Other, u"%1: %2"_s.arg(field, problem));
         if (!EmployeeChecks::isChecked(field) || text.trimmed().isEmpty())
             continue;
         const EmployeeChecks::Verdict verdict = EmployeeChecks::check(field, text);

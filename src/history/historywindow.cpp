@@ -1,5 +1,6 @@
 #include "historywindow.h"
 
+#include "backupfolder.h"
 #include "changehistory.h"
 #include "exportrows.h"
 #include "historymodel.h"
@@ -135,6 +136,7 @@ void HistoryWindow::reload(const QString &employeeId)
 void HistoryWindow::checkChain()
 {
     mVerifier = std::make_unique<HistoryChain::Verifier>();
+    BackupFolder::expectCopiedHead(*mVerifier, mContext.database->location());
     mChainVerdict = u"checking the history…"_s;
     checkMoreOfChain();
 }

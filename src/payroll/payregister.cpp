@@ -391,6 +391,11 @@ void PayRegister::paintTable(QPainter &painter, const Fit &fit, const Page &show
         paintLine(painter, fit.widths, top, mTotals);
         rule(top + lineHeight);
         rule(top + lineHeight + 2);
+        if (mHistoryHead)
+            painter.drawText(QRectF(padding, top + 2 * lineHeight, tableWidth, lineHeight),
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                             u"Change history at printing: change %1, chain hash %2"_s.arg(
+                                 mHistoryHead->number).arg(mHistoryHead->hash.left(16)));
         paintSignatures(painter, tableWidth, top + 4 * lineHeight);
     }
 }

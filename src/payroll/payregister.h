@@ -1,5 +1,7 @@
 #pragma once
 
+#include "historychain.h"
+
 #include "money.h"
 #include "payslippage.h"
 
@@ -77,6 +79,9 @@ public:
     QStringList totalsBefore(int line) const;
     // "Pay register, Firm, March 2027": the PDF file's title.
     QString title() const;
+    // The change history's head as the register is printed, under its
+    // totals: a history cut later falls short of what the paper says.
+    void setHistoryHead(const HistoryChain::Head &head) { mHistoryHead = head; }
 
     // Measured on the device printed on.
     int linesPerPage(const QPaintDevice &device, const QRectF &area) const;
@@ -117,6 +122,7 @@ private:
         Fit fit;
     };
     mutable std::optional<Fitted> mFitted;
+    std::optional<HistoryChain::Head> mHistoryHead;
 };
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 #include "database.h"
 #include "datacontrol.h"
 #include "dates.h"
+#include "historychain.h"
 #include "longwork.h"
 #include "paydocuments.h"
 #include "paymentstore.h"
@@ -310,7 +311,12 @@ void PayRunScreen::saveRegister()
         const QList<QStringList> payments = storedPayments();
         if (payments.isEmpty())
             return;
-        const PayRegister payRegister(PayslipHeader::fromSettings(), monthTitle(), payments);
+        PayRegister payRegister(PayslipHeader::fromSettings(), monthTitle(), payments);
+        const Database &database = *mContext.database;
+        database.read([&] {
+            payRegister.setHistoryHead(
+                HistoryChain::tableHead(database.connection(), database.dialect()));
+        });
         saveAsPdf(*this, *mContext.files, u"Save the pay register"_s,
                   u"pay-register-%1.pdf"_s.arg(payMonth()), u"Saving the pay register…"_s,
                   registerDocument(payRegister));

@@ -211,7 +211,7 @@ void TestBackup::textSurvivesBackupRestoreAndCsv()
         longText += u"ಕನ್ನಡ नमस्ते 王小明 \"quoted\", "_s;
     longText.truncate(10000);
     const QStringList names{u"Anaïs Ødegård-Łukasz"_s, u"अनीता देशमुख"_s, u"王小明 🙂"_s,
-                            u"Line one\r\nline two, \"and\" more"_s};
+                            u"Line one; \"and\", more"_s};
     addRows(*mDatabase, Schema::employees(), employees(names, 1, longText));
     addRows(*mDatabase, Schema::payments(),
             {{{u"eid"_s, u"2"_s},
@@ -292,6 +292,18 @@ void TestBackup::restoreChangesNothingUnlessSound_data()
             << employees + QStringList{u"INSERT INTO employeedetails VALUES "
                                        "(1, 'One', ''), (NULL, 'None', '')"_s}
             << u"The backup's table \"employeedetails\", row 2: it has no id."_s;
+    QTest::newRow("an escape in a name")
+            << u"made"_s
+            << employees + QStringList{u"INSERT INTO employeedetails VALUES "
+                                       "(1, 'One', ''), (2, 'T' || char(27) || '[2Jwo', '')"_s}
+            << u"The backup's table \"employeedetails\", row 2, field \"Full Name\": holds the "
+               "character U+001B (a control character, an escape sequence or a bidi override), "
+               "which no text may hold."_s;
+    QTest::newRow("a NUL in a name")
+            << u"made"_s
+            << employees + QStringList{u"INSERT INTO employeedetails VALUES "
+                                       "(1, 'One' || char(0) || 'x', '')"_s}
+            << u"row 1, field \"Full Name\": holds the character U+0000"_s;
     QTest::newRow("binary data")
             << u"made"_s
             << employees + QStringList{u"INSERT INTO employeedetails VALUES "

@@ -1,6 +1,7 @@
 // The change history is written with each change, in its transaction, and
 // rolled back with it; a password never reaches it. Once per backend.
 
+#include "backupfolder.h"
 #include "changehistory.h"
 #include "credentials.h"
 #include "datacontrol.h"
@@ -9,9 +10,11 @@
 #include "testdatabases.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTest>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -93,6 +96,10 @@ private slots:
     void editsWithSqlBreakTheChain();
     void earlierRowsStartTheChain();
     void aLongEarlierHistoryIsSealedWhole();
+    void aCutEndShowsAgainstTheKeptHead_data();
+    void aCutEndShowsAgainstTheKeptHead();
+    void aCutEndShowsInADailyCopyAndTheKey();
+    void aClerksLoginNeedsOnlyToAddToTheHistory();
 
 private:
     TestDatabases mDatabases;
@@ -226,6 +233,9 @@ void TestChangeHistory::editsWithSqlBreakTheChain_data()
     QTest::newRow("the user edited")
         << u"UPDATE change_history SET \"user\" = 'someone' WHERE \"change number\" = '3'"_s
         << u"history broken: change 3 (*, someone, employeedetails 7, Salary (Basic Pay)) was changed outside Corvane"_s;
+    QTest::newRow("the employee edited")
+        << u"UPDATE change_history SET \"employee\" = '5' WHERE \"change number\" = '2'"_s
+        << u"history broken: change 2 (*, office, employeedetails 7, Full Name) was changed outside Corvane"_s;
     QTest::newRow("a field of an added row edited")
         << u"UPDATE change_history SET \"new value\" = REPLACE(\"new value\", 'Asha', 'Usha') WHERE \"change number\" = '1'"_s
         << u"history broken: change 1 (*, office, employeedetails 7, added) was changed outside Corvane"_s;
@@ -283,8 +293,15 @@ void TestChangeHistory::earlierRowsStartTheChain()
     mDatabase = mDatabases.reopen(backend);
     QCOMPARE(ChangeHistory::verify(*mDatabase).text, u"history intact: 5 changes"_s);
 
+    // Rows sealed without their employee must name the one their record is.
     testing::OtherConnection(mDatabases.location(backend))
-        .exec(u"UPDATE change_history SET \"new value\" = 'Ravi K' WHERE \"new value\" = 'Ravi'"_s);
+        .exec(u"UPDATE change_history SET \"employee\" = '5' WHERE \"new value\" = 'Asha'"_s);
+    QCOMPARE(ChangeHistory::verify(*mDatabase).text,
+             u"history broken: change 1 (2024-05-01T10:00:00Z, office, employeedetails 1, Full Name) "
+             "was changed outside Corvane"_s);
+    testing::OtherConnection edits(mDatabases.location(backend));
+    edits.exec(u"UPDATE change_history SET \"employee\" = '1' WHERE \"new value\" = 'Asha'"_s);
+    edits.exec(u"UPDATE change_history SET \"new value\" = 'Ravi K' WHERE \"new value\" = 'Ravi'"_s);
     QCOMPARE(ChangeHistory::verify(*mDatabase).text,
              u"history broken: change 2 (2024-05-01T10:00:00Z, office, employeedetails 1, Full Name) "
              "was changed outside Corvane"_s);
@@ -306,6 +323,115 @@ void TestChangeHistory::aLongEarlierHistoryIsSealedWhole()
     }
     mDatabase = mDatabases.reopen(backend);
     QCOMPARE(ChangeHistory::verify(*mDatabase).text, u"history intact: 21000 changes"_s);
+}
+
+// Whether `found` reads as `pattern`, where * stands for anything (a date).
+bool reads(const QString &found, const QString &pattern)
+{
+    return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
+        .match(found)
+        .hasMatch();
+}
+
+void TestChangeHistory::aCutEndShowsAgainstTheKeptHead_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("verdict");
+    const QString kept = u"history cut: change 3 was recorded on * in the database's record of "
+                         "the history's end; the table ends at "_s;
+    QTest::newRow("the newest row removed")
+        << u"DELETE FROM change_history WHERE \"change number\" = '3'"_s << kept + u"2"_s;
+    QTest::newRow("every row removed") << u"DELETE FROM change_history"_s << kept + u"0"_s;
+    QTest::newRow("the table dropped") << u"DROP TABLE change_history"_s << kept + u"0"_s;
+}
+
+// A chain that holds together but lost its newest rows, or its whole table,
+// falls short of the head kept after each store. Opening the database again
+// makes a dropped table anew, and the cut still shows.
+void TestChangeHistory::aCutEndShowsAgainstTheKeptHead()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(QString, sql);
+    QFETCH(QString, verdict);
+    storeThreeChanges(*mDatabase);
+    mDatabase.reset();
+    testing::OtherConnection(mDatabases.location(backend)).exec(sql);
+    mDatabase = mDatabases.reopen(backend);
+    const HistoryChain::Verdict found = ChangeHistory::verify(*mDatabase);
+    QVERIFY(!found.intact);
+    QVERIFY2(reads(found.text, verdict), qPrintable(found.text));
+    // Stores go on; the cut keeps showing.
+    DataControl employees(*mDatabase, Schema::employees());
+    employees.moveLast();
+    employees.setValue(u"Full Name"_s, u"Asha R"_s);
+    employees.update();
+    QVERIFY(!ChangeHistory::verify(*mDatabase).intact);
+}
+
+// With the kept heads removed too, the newest daily copy still tells, and
+// on SQLite so does the table's key, which counted further than its rows.
+void TestChangeHistory::aCutEndShowsInADailyCopyAndTheKey()
+{
+    QFETCH_GLOBAL(QString, backend);
+    const DatabaseLocation location = mDatabases.location(backend);
+    const QString folder = BackupFolder::folderFor(location);
+    const auto removeCopies = qScopeGuard([&] { QDir(folder).removeRecursively(); });
+    storeThreeChanges(*mDatabase);
+    QVERIFY(BackupFolder::takeDailyBackup(location, folder, QDate(2027, 3, 1), 14));
+    {
+        testing::OtherConnection other(location);
+        other.exec(u"DELETE FROM change_history WHERE \"change number\" IN ('2', '3')"_s);
+        other.exec(u"DELETE FROM history_head"_s);
+    }
+    const auto verdict = [&] {
+        HistoryChain::Verifier verifier;
+        BackupFolder::expectCopiedHead(verifier, location);
+        ChangeHistory::verifyMore(*mDatabase, verifier, -1);
+        return verifier.verdict();
+    };
+    QVERIFY2(reads(verdict().text, u"history cut: change 3 was recorded on * in the daily copy "
+                                   "*-2027-03-01.sqlite; the table ends at 1"_s),
+             qPrintable(verdict().text));
+
+    QVERIFY(QDir(folder).removeRecursively());
+    if (backend == u"sqlite")
+        QCOMPARE(verdict().text, u"history cut: the table's key reached 3, but its last row is 1 "
+                                 "(change 1): rows were removed from its end outside Corvane"_s);
+}
+
+// A clerk's login with the grants the README gives: the program stores and
+// verifies with SELECT and INSERT on the history and its heads alone, and
+// that login can neither edit nor cut them.
+void TestChangeHistory::aClerksLoginNeedsOnlyToAddToTheHistory()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != u"postgresql")
+        QSKIP("database logins and their grants are PostgreSQL's");
+    const DatabaseLocation owner = mDatabases.location(backend);
+    {
+        testing::OtherConnection admin(owner);
+        admin.exec(u"DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = "
+                   "'clerk_desk1') THEN CREATE ROLE clerk_desk1 LOGIN; END IF; END $$"_s);
+        admin.exec(u"GRANT USAGE ON SCHEMA public TO clerk_desk1"_s);
+        admin.exec(u"GRANT SELECT, INSERT, UPDATE, DELETE ON employeedetails, uidpasstable, "
+                   "\"Payements_record\", accessguard, attendance_marks, changemark, pay_rates, "
+                   "designations, users TO clerk_desk1"_s);
+        admin.exec(u"GRANT SELECT, INSERT ON change_history, history_head TO clerk_desk1"_s);
+    }
+    QUrl url = owner.url;
+    url.setUserName(u"clerk_desk1"_s);
+    const DatabaseLocation clerk = DatabaseLocation::parse(url.toString());
+    mDatabase.reset();
+    mDatabase = Database::open(clerk);
+    storeThreeChanges(*mDatabase);
+    QCOMPARE(ChangeHistory::verify(*mDatabase).text, u"history intact: 3 changes"_s);
+
+    testing::OtherConnection asClerk(owner);
+    asClerk.exec(u"SET ROLE clerk_desk1"_s);
+    QVERIFY_THROWS_EXCEPTION(Failure, asClerk.exec(u"DELETE FROM change_history"_s));
+    QVERIFY_THROWS_EXCEPTION(Failure,
+                             asClerk.exec(u"UPDATE change_history SET \"employee\" = '5'"_s));
+    QVERIFY_THROWS_EXCEPTION(Failure, asClerk.exec(u"DELETE FROM history_head"_s));
 }
 
 QTEST_MAIN(TestChangeHistory)

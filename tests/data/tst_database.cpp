@@ -107,6 +107,7 @@ private slots:
     void refusesAnUnusableFile_data();
     void refusesAnUnusableFile();
     void refusesADamagedFile();
+    void refusesAnotherProgramsServerDatabase();
     void takesAnEmptyFile_data();
     void takesAnEmptyFile();
     void refusesAFileInUse_data();
@@ -285,6 +286,31 @@ void TestDatabase::refusesADamagedFile()
     const QString refusal = refusalOf(path);
     QVERIFY2(refusal.contains(u"damaged"_s), qPrintable(refusal));
     QCOMPARE(contentsOf(path), bytes);
+}
+
+// A server database of another program gets no Corvane tables beside its
+// own, as another program's SQLite file does not.
+void TestDatabase::refusesAnotherProgramsServerDatabase()
+{
+    CORVANE_REQUIRE_BACKEND(u"postgresql"_s);
+    mDatabases.openFresh(u"postgresql"_s).reset();
+    const DatabaseLocation location = mDatabases.location(u"postgresql"_s);
+    OtherConnection other(location);
+    for (const TableSchema *table : Schema::tables())
+        other.exec(u"DROP TABLE \"%1\" CASCADE"_s.arg(table->name));
+    other.exec(u"CREATE TABLE invoices (item TEXT)"_s);
+    const auto dropInvoices = qScopeGuard([&] { other.exec(u"DROP TABLE invoices"_s); });
+
+    QString refusal;
+    try {
+        Database::open(location);
+    } catch (const Failure &failure) {
+        refusal = failure.reason();
+    }
+    QVERIFY2(refusal.contains(u"it is another program's database (it holds \"invoices\", which "
+                              "Corvane does not know), so Corvane leaves it as it is."_s),
+             qPrintable(refusal));
+    QVERIFY_THROWS_EXCEPTION(Failure, other.exec(u"SELECT 1 FROM employeedetails"_s));
 }
 
 void TestDatabase::takesAnEmptyFile_data()

@@ -98,6 +98,9 @@ private slots:
     void valuesAreCheckedAndStoredAsTheMainScreenStoresThem_data();
     void valuesAreCheckedAndStoredAsTheMainScreenStoresThem();
     void aHundredWrongRowsAreListedThenCounted();
+    void aHundredProblemsOfOneRowAreListedThenCounted();
+    void hiddenCharactersIdsAndLongNamesAreRefused_data();
+    void hiddenCharactersIdsAndLongNamesAreRefused();
     void largeFilesAreCheckedInLineOrder();
     void passingFileIsStoredWithHistory();
     void aRoleWithoutTheRightImportsNothing();
@@ -381,6 +384,66 @@ void TestImport::aHundredWrongRowsAreListedThenCounted()
 
 // Large files are checked in two halves at once: an id is still refused when
 // an earlier row in the other half has it, and problems come in line order.
+// A header of a thousand columns the register lacks: the list stays short.
+void TestImport::aHundredProblemsOfOneRowAreListedThenCounted()
+{
+    QString header = u"id,Full Name"_s;
+    for (int column = 0; column < 1000; ++column)
+        header += u",extra%1"_s.arg(column);
+    const QStringList lines = EmployeeImport::problemLines(checked(header + u"\n"_s).problems);
+    QCOMPARE(lines.size(), 101);
+    QCOMPARE(lines.last(), u"and 900 more problems"_s);
+}
+
+void TestImport::hiddenCharactersIdsAndLongNamesAreRefused_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("problem"); // empty: taken
+    const QString hidden = u"holds the character U+%1 (a control character, an escape sequence "
+                           "or a bidi override), which no text may hold"_s;
+    const QString name = u"Full Name"_s;
+    QTest::newRow("NUL in a name") << name << u"Asha\u0000Rao"_s << hidden.arg(u"0000"_s);
+    QTest::newRow("escape sequence") << name << u"\u001b[31mAsha"_s << hidden.arg(u"001B"_s);
+    QTest::newRow("CSI of eight bits") << name << u"\u009b31mAsha"_s << hidden.arg(u"009B"_s);
+    QTest::newRow("bidi override") << name << u"Asha\u202eoaR"_s << hidden.arg(u"202E"_s);
+    QTest::newRow("bidi isolate") << u"Castsub"_s << u"\u2067Clerk"_s << hidden.arg(u"2067"_s);
+    QTest::newRow("line break in a name") << name << u"Asha\nRao"_s << hidden.arg(u"000A"_s);
+    QTest::newRow("tab in a name") << name << u"Asha\tRao"_s << QString();
+    QTest::newRow("lines of an address") << u"Address"_s << u"1 Main Rd\r\nPune"_s << QString();
+    QTest::newRow("Devanagari with its joiners") << name << u"क्\u200dष राव"_s << QString();
+    QTest::newRow("longest name") << name << QString(200, u'आ') << QString();
+    QTest::newRow("name too long") << name << QString(201, u'a')
+                                   << u"the name is longer than 200 characters"_s;
+    const QString notId = u"\"%1\" is not a whole number the register takes"_s;
+    QTest::newRow("id 0") << u"id"_s << u"0"_s << notId.arg(u"0"_s);
+    QTest::newRow("negative id") << u"id"_s << u"-5"_s << notId.arg(u"-5"_s);
+    QTest::newRow("id past 2^63-1") << u"id"_s << u"9223372036854775808"_s
+                                    << notId.arg(u"9223372036854775808"_s);
+    QTest::newRow("id 2^63-1") << u"id"_s << u"9223372036854775807"_s << QString();
+}
+
+// What would hide or reorder a text on the screen, in a terminal or a
+// document is refused in any field, naming the line and the field.
+void TestImport::hiddenCharactersIdsAndLongNamesAreRefused()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, given);
+    QFETCH(QString, problem);
+    QString quoted = given;
+    quoted.replace(u'"', u"\"\""_s);
+    QString csv = u"id,Full Name,\"%1\"\n2,Ravi,\"%2\"\n"_s.arg(column, quoted);
+    if (column == u"id")
+        csv = u"id,Full Name\n%1,Ravi\n"_s.arg(given);
+    else if (column == u"Full Name")
+        csv = u"id,Full Name\n2,\"%1\"\n"_s.arg(quoted);
+    const QStringList lines = EmployeeImport::problemLines(checked(csv).problems);
+    if (problem.isEmpty())
+        QCOMPARE(lines, QStringList());
+    else
+        QCOMPARE(lines, QStringList{u"Line 2, %1: %2"_s.arg(column, problem)});
+}
+
 void TestImport::largeFilesAreCheckedInLineOrder()
 {
     QString rows = u"id,Full Name,Gender\n"_s;

@@ -6,6 +6,8 @@
 #include "datacontrol.h"
 #include "schema.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QImage>
@@ -323,6 +325,14 @@ void TestMainScreen::payAndCountsAreChecked_data()
         << u"Salary (Basic Pay): \"42k\" is not an amount"_s;
     QTest::newRow("age in letters") << u"txtage"_s << u"thirty"_s << u"Age"_s
         << u"Age: \"thirty\" is not an age in whole years from 0 to 150"_s;
+    const QString hidden = u"Full Name: holds the character U+%1 (a control character, an escape "
+                           "sequence or a bidi override), which no text may hold"_s;
+    QTest::newRow("escape sequence in a name") << u"txtname"_s << u"Asha\u001b[2J"_s
+                                               << u"Full Name"_s << hidden.arg(u"001B"_s);
+    QTest::newRow("bidi override in a name") << u"txtname"_s << u"Asha\u202eoaR"_s
+                                             << u"Full Name"_s << hidden.arg(u"202E"_s);
+    QTest::newRow("name too long") << u"txtname"_s << QString(201, u'a') << u"Full Name"_s
+        << u"Full Name: the name is longer than 200 characters"_s;
     QTest::newRow("grouped, two decimals") << u"txtsalery"_s << u"42,000.50"_s
                                            << u"Salary (Basic Pay)"_s << u"42000.5"_s;
     QTest::newRow("no pay yet") << u"txtsalery"_s << u"0"_s << u"Salary (Basic Pay)"_s << u"0"_s;
@@ -338,7 +348,15 @@ void TestMainScreen::payAndCountsAreChecked()
     choose(mScreen, u"newregistration"_s);
     typeInto(mScreen, u"txtid"_s, u"7"_s);
     typeInto(mScreen, u"txtname"_s, u"Asha Rao"_s);
-    typeInto(mScreen, box, typed);
+    // What cannot be typed is pasted.
+    const bool printable = std::all_of(typed.cbegin(), typed.cend(),
+                                       [](QChar c) { return c >= u' ' && c <= u'~'; });
+    if (printable) {
+        typeInto(mScreen, box, typed);
+    } else {
+        this->box(box)->selectAll();
+        this->box(box)->insert(typed);
+    }
     mApp->messages.clear();
     click(mScreen, u"btnsave"_s);
     if (result.startsWith(field + u':')) {

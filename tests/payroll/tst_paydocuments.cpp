@@ -4,6 +4,7 @@
 // totals that add up to the lines as printed; the net pay in words.
 
 #include "appfixture.h"
+#include "historychain.h"
 #include "money.h"
 #include "payexamples.h"
 #include "payruntable.h"
@@ -218,6 +219,14 @@ void TestPayDocuments::registerPrintsEveryAmountWholeAndAddsUp()
     QVERIFY2(text.contains(u" 28,050.00 "_s), qPrintable(text));
     QVERIFY(text.simplified().contains(u"Prepared by Checked by Approved by"_s));
     QCOMPARE(pdfTitle(path), u"Pay register, Corvane, March 2027"_s);
+    // The history's head as it was printed, to hold a later history against.
+    const Database &database = *mApp->database;
+    const HistoryChain::Head head
+        = HistoryChain::tableHead(database.connection(), database.dialect());
+    QVERIFY(head.number > 0);
+    QVERIFY2(text.contains(u"Change history at printing: change %1, chain hash %2"_s.arg(head.number)
+                               .arg(head.hash.left(16))),
+             qPrintable(text));
 }
 
 // A register of many pages carries each page's totals so far to the foot

@@ -5,6 +5,7 @@
 #include "batchinsert.h"
 #include "diagnosticlog.h"
 #include "partialfile.h"
+#include "plaintext.h"
 #include "rights.h"
 #include "sqlitecheck.h"
 #include "sqlrun.h"
@@ -334,10 +335,44 @@ void refuseRepeats(const QSqlDatabase &db, const QString &table, const QStringLi
 // Every row of the table as the database would take it: checked before
 // anything changes, so that a restore does not fail half-way on a rule of
 // the database, after the operator was asked and a safety copy was taken.
+// Texts holding what would hide or reorder what is shown (PlainText), as the
+// main screen and the import refuse them. The payments' and attendance
+// marks' own figures are checked as numbers and dates elsewhere; of the
+// payments only the texts typed or copied from the register are read.
+void refuseHiddenCharacters(const QSqlDatabase &db, const TableSchema &table,
+                            const QStringList &present)
+{
+    if (&table == &Schema::attendanceMarks())
+        return;
+    static const QStringList paymentTexts{u"ename"_s, u"edesignation"_s, u"adjustment reason"_s};
+    QStringList fields;
+    for (const QString &field : present)
+        if (&table != &Schema::payments() || paymentTexts.contains(field))
+            fields << field;
+    if (fields.isEmpty())
+        return;
+    QStringList columns;
+    for (const QString &field : fields)
+        columns << u"CAST(%1 AS TEXT)"_s.arg(quotedName(db, field));
+    QSqlQuery rows = runSql(db, u"SELECT rowid, %1 FROM %2 ORDER BY rowid"_s.arg(
+                                    columns.join(u", "_s), quotedName(db, table.name)),
+                            {}, true);
+    while (rows.next()) {
+        for (int field = 0; field < fields.size(); ++field) {
+            const QString problem = PlainText::hiddenCharacterProblem(
+                rows.value(field + 1).toString().toUtf8(), PlainText::takesLines(fields.at(field)));
+            if (!problem.isEmpty())
+                refuseRow(db, table.name, rows.value(0).toLongLong(),
+                          u", field \"%1\""_s.arg(fields.at(field)), problem + u'.');
+        }
+    }
+}
+
 void checkRows(const QSqlDatabase &db, const TableSchema &table)
 {
     const QStringList fields = fieldsIn(db, table);
     refuseBinaryCells(db, table.name, fields);
+    refuseHiddenCharacters(db, table, fields);
     const QString &number = table.wholeNumberField;
     if (!number.isEmpty()) {
         refuseOtherThanWholeNumbers(db, table.name, number, fields.contains(number));
@@ -527,6 +562,26 @@ void restoreBackup(const DatabaseLocation &database, const QString &backupPath)
                                      u"%1: %2"_s.arg(shown(backupPath), contents.summary()));
     });
     DiagnosticLog::write(DiagnosticLog::Kind::Restore, u"%1 from %2"_s.arg(database.displayName(), shown(backupPath)));
+}
+
+std::optional<HistoryChain::Head> historyHeadIn(const QString &path)
+{
+    try {
+        const SqliteFile file(path, true);
+        if (!SqliteCheck::tables(file.db()).contains(Schema::changeHistory().name))
+            return std::nullopt;
+        HistoryChain::Head head
+                = HistoryChain::tableHead(file.db(), *SqlDialect::forDriver(u"QSQLITE"_s));
+        if (head.number == 0)
+            return std::nullopt;
+        QSqlQuery first = runSql(file.db(), u"SELECT \"chain hash\" FROM change_history "
+                                            "WHERE \"change number\" = '1' LIMIT 1"_s);
+        head.origin = first.next() ? first.value(0).toString() : u"-"_s;
+        return head;
+    } catch (const Failure &) {
+        // A copy that cannot be read shows no head; the copies that can still do.
+        return std::nullopt;
+    }
 }
 
 } // namespace corvane

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "database.h"
+#include "historychain.h"
 #include "schema.h"
 
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace corvane {
 
@@ -62,6 +65,10 @@ void removeUnfinishedBackups(const QString &folder);
 // back as they are (naming the table, the row and what is wrong). Only reads
 // the file.
 BackupContents inspectBackup(const QString &path);
+
+// The head of the history a backup file holds (its last change), or nothing
+// when it holds no chained history or cannot be read. Only reads the file.
+std::optional<HistoryChain::Head> historyHeadIn(const QString &path);
 
 // Replaces the office's data in the database with the backup's, in one
 // transaction: all of it, or nothing changes. A table the backup lacks is

@@ -101,4 +101,33 @@ BackupContents takeSafetyBackup(const DatabaseLocation &location, const QString 
     return backUpDatabase(location, backups.filePath(name));
 }
 
+std::optional<std::pair<HistoryChain::Head, QString>>
+newestCopiedHead(const DatabaseLocation &location, const QString &folder)
+{
+    const QRegularExpression ours(u"^(?:"_s + QRegularExpression::escape(baseName(location))
+                                  + u"|"_s + QRegularExpression::escape(earlierBaseName(location))
+                                  + u")-(?:before-restore-)?[\\d-]+\\.sqlite$"_s);
+    std::optional<std::pair<HistoryChain::Head, QString>> newest;
+    const QDir copies(folder);
+    for (const QString &name : copies.entryList(QDir::Files)) {
+        if (!ours.match(name).hasMatch())
+            continue;
+        const std::optional<HistoryChain::Head> head = historyHeadIn(copies.filePath(name));
+        if (head && (!newest || head->number > newest->first.number))
+            newest = {{*head, name}};
+    }
+    return newest;
+}
+
+void expectCopiedHead(HistoryChain::Verifier &verifier, const DatabaseLocation &location)
+{
+    const auto copied = newestCopiedHead(location, folderFor(location));
+    if (!copied)
+        return;
+    const QString &name = copied->second;
+    verifier.expectHead(copied->first, name.contains(u"-before-restore-"_s)
+                                           ? u"the copy %1"_s.arg(name)
+                                           : u"the daily copy %1"_s.arg(name));
+}
+
 } // namespace corvane::BackupFolder

@@ -37,6 +37,15 @@ std::optional<BackupContents> takeDailyBackup(const DatabaseLocation &location,
 BackupContents takeSafetyBackup(const DatabaseLocation &location, const QString &folder,
                                 const QDateTime &now);
 
+// The highest head of the history that this database's copies in the
+// folder hold (daily copies and those taken before a restore), with the
+// copy's file name: a history cut later must still reach it.
+std::optional<std::pair<HistoryChain::Head, QString>>
+newestCopiedHead(const DatabaseLocation &location, const QString &folder);
+
+// Makes the verifier expect that head: the table must reach it.
+void expectCopiedHead(HistoryChain::Verifier &verifier, const DatabaseLocation &location);
+
 } // namespace BackupFolder
 
 } // namespace corvane

@@ -192,13 +192,14 @@ QList<FieldChange> fieldsOfAddedRecord(const QString &table, const QString &reco
 struct Recorder::Writer
 {
     Writer(const Database &database, const TableSchema &table)
-        : table(table),
+        : database(database),
+          table(table),
           link(HistoryChain::lastLink(database.connection(), database.dialect())),
+          firstNumber(link.number),
           previousHash(link.hash.toLatin1()),
           insert(database.connection(), Schema::changeHistory().name, Schema::changeHistory().fields)
     {
-        for (const QString &text : {QDateTime::currentDateTimeUtc().toString(Qt::ISODate), user(),
-                                    QSysInfo::machineHostName(), table.name})
+        for (const QString &text : {time, user(), QSysInfo::machineHostName(), table.name})
             shared.append(text);
         for (const QString &field : table.fields) {
             names << quotedName(field);
@@ -215,24 +216,29 @@ struct Recorder::Writer
     }
 
     // Once the line has its record, action, field, old and new value: its
-    // change number, the seal and the employee.
+    // change number, the seal and the employee, which the seal covers too.
     void seal(Utf8Texts &line, QStringView employee)
     {
         char number[24];
         const QByteArrayView numberText(number, std::to_chars(number, number + sizeof number,
                                                               ++link.number).ptr - number);
+        const QByteArray employeeText = employee.trimmed().toUtf8();
         sealer.begin(previousHash);
         for (qsizetype field = 0; field < line.size(); ++field)
             sealer.addField(line.at(field));
         sealer.addField(numberText);
+        sealer.addField(employeeText);
         previousHash = sealer.finish();
         line.appendUtf8(numberText);
         line.appendUtf8(previousHash);
-        line.append(employee.trimmed());
+        line.appendUtf8(employeeText);
     }
 
+    const Database &database;
     const TableSchema &table;
     HistoryChain::Link link;
+    const qint64 firstNumber;
+    const QString time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     QByteArray previousHash;
     BatchInsert insert;
     HistoryChain::Seal sealer;
@@ -299,7 +305,12 @@ void Recorder::write(const Utf8Texts &line)
 
 void Recorder::finish()
 {
-    mWriter->insert.flush();
+    Writer &writer = *mWriter;
+    writer.insert.flush();
+    if (writer.link.number > writer.firstNumber)
+        HistoryChain::keepHead(writer.database.connection(),
+                               {writer.link.number, QString::fromLatin1(writer.previousHash),
+                                writer.time});
 }
 
 void record(const Database &database, const TableSchema &table, const QList<Change> &changes)

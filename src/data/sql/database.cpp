@@ -163,6 +163,7 @@ void Database::openPostgres()
     }
     mDialect = SqlDialect::forDriver(db.driverName());
     try {
+        checkPostgresTables();
         ensureSchema();
     } catch (const Failure &failure) {
         db = QSqlDatabase();

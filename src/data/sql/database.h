@@ -98,6 +98,8 @@ private:
     void openSqlite();
     void checkSqliteFile() const;
     void checkSqliteContents() const;
+    void checkPostgresTables() const;
+    [[noreturn]] void refuseAnotherProgramsDatabase(const QStringList &foreign) const;
     void openPostgres();
     QList<SchemaStep> missingSchema() const;
     bool startingRowsMissing() const;

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -50,9 +51,30 @@ void Database::checkSqliteContents() const
     }
     const QStringList foreign = SqliteCheck::foreignTables(SqliteCheck::tables(db));
     if (!foreign.isEmpty())
-        refuse(u"it is another program's database (it holds %1, which Corvane does not "
-               "know), so Corvane leaves it as it is."_s
-                   .arg(foreign.join(u", "_s)));
+        refuseAnotherProgramsDatabase(foreign);
+}
+
+void Database::refuseAnotherProgramsDatabase(const QStringList &foreign) const
+{
+    refuse(u"it is another program's database (it holds %1, which Corvane does not "
+           "know), so Corvane leaves it as it is."_s
+               .arg(foreign.join(u", "_s)));
+}
+
+// A server database that holds other programs' tables and none of Corvane's
+// is another program's, and gets no tables added. Corvane's tables beside
+// others' in one database are the office's own arrangement and stay usable.
+void Database::checkPostgresTables() const
+{
+    QSqlQuery query = runSql(connection(), u"SELECT table_name FROM information_schema.tables "
+                                           "WHERE table_schema = current_schema() "
+                                           "ORDER BY table_name"_s);
+    QStringList tables;
+    while (query.next())
+        tables << query.value(0).toString();
+    const QStringList foreign = SqliteCheck::foreignTables(tables);
+    if (!foreign.isEmpty() && foreign.size() == tables.size())
+        refuseAnotherProgramsDatabase(foreign);
 }
 
 } // namespace corvane

@@ -5,6 +5,8 @@
 #include "sqldialect.h"
 #include "sqlrun.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlQuery>
 
 #include <openssl/evp.h>
@@ -25,6 +27,24 @@ const TableSchema &history()
 
 const int numberField = history().fieldIndex(u"change number"_s);
 const int hashField = history().fieldIndex(u"chain hash"_s);
+const int employeeField = history().fieldIndex(u"employee"_s);
+
+// The employee a row sealed without it must name, as its sealed fields give
+// it; nullopt where they do not (a payment's field other than its eid).
+std::optional<QString> employeeSealedIn(const QStringList &fields)
+{
+    const QString table = fields.value(3), action = fields.value(5), field = fields.value(6);
+    if (table == Schema::employees().name)
+        return fields.value(4).trimmed();
+    if (table != Schema::payments().name)
+        return QString();
+    if (action == u"added")
+        return QJsonDocument::fromJson(fields.value(8).toUtf8()).object().value(u"eid"_s)
+            .toString().trimmed();
+    if (field == u"eid")
+        return (action == u"deleted" ? fields.value(7) : fields.value(8)).trimmed();
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -58,9 +78,31 @@ std::optional<qint64> Row::number() const
     return whole ? std::optional(number) : std::nullopt;
 }
 
-bool Row::sealedOnto(const QString &previousHash) const
+QString Row::employee() const
 {
-    return !hash().isEmpty() && hashOf(previousHash, fields.mid(0, hashField)) == hash();
+    return fields.value(employeeField);
+}
+
+Row::Fit Row::fitOnto(const QString &previousHash) const
+{
+    if (hash().isEmpty())
+        return Fit::None;
+    const QStringList sealed = fields.mid(0, hashField);
+    if (hashOf(previousHash, sealed + QStringList{employee()}) == hash())
+        return Fit::Whole;
+    if (hashOf(previousHash, sealed) != hash())
+        return Fit::None;
+    const std::optional<QString> named = employeeSealedIn(fields);
+    // An empty employee hides a row from an employee's filter, never moves it
+    // to another: earlier versions left it empty where they could not tell.
+    return !named || employee().isEmpty() || *named == employee() ? Fit::WithoutEmployee
+                                                                  : Fit::None;
+}
+
+bool Row::sealedOnto(const QString &previousHash, bool earlierFormAllowed) const
+{
+    const Fit fit = fitOnto(previousHash);
+    return fit == Fit::Whole || (earlierFormAllowed && fit == Fit::WithoutEmployee);
 }
 
 QString Row::described(const QString &name) const
@@ -176,15 +218,45 @@ QByteArray Seal::finish()
 
 Link lastLink(const QSqlDatabase &db, const SqlDialect &dialect)
 {
+    const Head head = tableHead(db, dialect);
+    return {head.number, head.hash};
+}
+
+Head tableHead(const QSqlDatabase &db, const SqlDialect &dialect)
+{
     const QString hashName = quotedName(db, history().fields.at(hashField));
     QSqlQuery query = runSql(db, u"SELECT "_s + quotedName(db, history().fields.at(numberField))
-                                     + u", "_s + hashName + u" FROM "_s
+                                     + u", "_s + hashName + u", \"time\" FROM "_s
                                      + quotedName(db, history().name) + u" WHERE "_s + hashName
                                      + u" <> '' ORDER BY "_s + dialect.orderKey()
                                      + u" DESC LIMIT 1"_s);
     if (!query.next())
         return {};
-    return {query.value(0).toLongLong(), query.value(1).toString()};
+    return {query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()};
+}
+
+void keepHead(const QSqlDatabase &db, const Head &head)
+{
+    const TableSchema &heads = Schema::historyHead();
+    QStringList fields;
+    for (const QString &field : heads.fields)
+        fields << quotedName(db, field);
+    runSql(db, u"INSERT INTO %1 (%2) VALUES (?, ?, ?)"_s.arg(quotedName(db, heads.name),
+                                                             fields.join(u", "_s)),
+           {QString::number(head.number), head.hash, head.time});
+}
+
+QList<Head> keptHeads(const QSqlDatabase &db, const SqlDialect &dialect)
+{
+    const TableSchema &heads = Schema::historyHead();
+    QSqlQuery query = runSql(db, u"SELECT \"change number\", \"chain hash\", \"time\" FROM %1 "
+                                 "ORDER BY %2"_s.arg(quotedName(db, heads.name), dialect.orderKey()),
+                             {}, true);
+    QList<Head> kept;
+    while (query.next())
+        kept.append({query.value(0).toLongLong(), query.value(1).toString(),
+                     query.value(2).toString()});
+    return kept;
 }
 
 void sealEarlierRows(const QSqlDatabase &db, const SqlDialect &dialect)
@@ -215,11 +287,23 @@ bool Verifier::judge(const Row &row, const Row *next)
 {
     const qint64 expected = mLink.number + 1;
     const auto number = row.number();
-    if (number == expected && row.sealedOnto(mLink.hash)) {
+    const Row::Fit fit = number == expected ? row.fitOnto(mLink.hash) : Row::Fit::None;
+    if (fit == Row::Fit::Whole || (fit == Row::Fit::WithoutEmployee && !mWholeSeen)) {
+        mWholeSeen = mWholeSeen || fit == Row::Fit::Whole;
         mLink = {expected, row.hash()};
-        return true;
+        if (expected == 1)
+            mExpected.removeIf([&row](const auto &head) {
+                return !head.value().first.origin.isEmpty() && head.value().first.origin != row.hash();
+            });
+        for (auto it = mExpected.constFind(expected); it != mExpected.cend() && it.key() == expected;
+             ++it)
+            if (const auto &[head, where] = it.value(); head.hash != row.hash())
+                mBroken = u"%1 is not the change recorded on %2 in %3: the history was replaced "
+                          "outside Corvane"_s.arg(row.described(u"change %1"_s.arg(expected)),
+                                                  head.time.left(10), where);
+        return mBroken.isEmpty();
     }
-    if (!number || *number < expected || (next && next->sealedOnto(mLink.hash)))
+    if (!number || *number < expected || (next && next->sealedOnto(mLink.hash, !mWholeSeen)))
         mBroken = u"a row inserted outside Corvane follows change %1: %2"_s.arg(mLink.number).arg(
             row.described(u"a row"_s));
     else if (*number > expected)
@@ -234,6 +318,11 @@ bool Verifier::step(const QSqlDatabase &db, const SqlDialect &dialect, qint64 ro
 {
     if (mDone)
         return true;
+    if (!mStarted) {
+        mStarted = true;
+        for (const Head &kept : keptHeads(db, dialect))
+            expectHead(kept, u"the database's record of the history's end"_s);
+    }
     const qint64 after = mPending ? mPending->key : 0;
     const bool more = forEachRow(db, dialect, [this](const Row &row) {
         if (mPending && !judge(*mPending, &row))
@@ -245,14 +334,53 @@ bool Verifier::step(const QSqlDatabase &db, const SqlDialect &dialect, qint64 ro
         return false;
     if (mBroken.isEmpty() && mPending)
         judge(*mPending, nullptr);
+    if (mBroken.isEmpty())
+        judgeEnd(db);
     mDone = true;
     return true;
+}
+
+void Verifier::expectHead(const Head &head, const QString &where)
+{
+    mExpected.insert(head.number, {head, where});
+}
+
+// A chain that holds together may still have lost its newest rows: the
+// table must reach every head kept elsewhere (and hold it, judge() checks), and on SQLite its key must end
+// where it last counted (a write rolled back takes back its count there too,
+// while PostgreSQL's sequence keeps numbers a rolled-back write took, so
+// there only the heads tell).
+void Verifier::judgeEnd(const QSqlDatabase &db)
+{
+    const std::pair<Head, QString> *highest = nullptr;
+    for (const auto &expected : std::as_const(mExpected))
+        if (!highest || expected.first.number > highest->first.number)
+            highest = &expected;
+    if (highest && highest->first.number > mLink.number) {
+        const auto &[head, where] = *highest;
+        mCut = u"change %1 was recorded on %2 in %3; the table ends at %4"_s.arg(head.number)
+                   .arg(head.time.left(10), where)
+                   .arg(mLink.number);
+        return;
+    }
+    if (db.driverName() != u"QSQLITE")
+        return;
+    QSqlQuery counted = runSql(db, u"SELECT seq FROM sqlite_sequence WHERE name = ?"_s,
+                               {history().name});
+    const qint64 lastKey = mPending ? mPending->key : 0;
+    if (counted.next() && counted.value(0).toLongLong() > lastKey)
+        mCut = u"the table's key reached %1, but its last row is %2 (change %3): rows were "
+               "removed from its end outside Corvane"_s.arg(counted.value(0).toLongLong())
+                   .arg(lastKey)
+                   .arg(mLink.number);
 }
 
 Verdict Verifier::verdict() const
 {
     if (!mBroken.isEmpty())
         return {false, mLink.number, u"history broken: "_s + mBroken};
+    if (!mCut.isEmpty())
+        return {false, mLink.number, u"history cut: "_s + mCut};
     return {true, mLink.number,
             u"history intact: %1 %2"_s.arg(mLink.number).arg(mLink.number == 1 ? u"change"_s
                                                                                  : u"changes"_s)};

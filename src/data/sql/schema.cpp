@@ -96,6 +96,13 @@ const TableSchema &changeHistory()
     return table;
 }
 
+const TableSchema &historyHead()
+{
+    static const TableSchema table{u"history_head"_s,
+                                   {u"change number"_s, u"chain hash"_s, u"time"_s}, {}};
+    return table;
+}
+
 const TableSchema &payRates()
 {
     // In force from the earliest month there is: the rates every payment was
@@ -144,7 +151,7 @@ std::span<const TableSchema *const> tables()
     static const TableSchema *const all[] = {&employees(), &credentials(), &payments(),
                                              &accessGuard(), &attendanceMarks(), &changeHistory(),
                                              &payRates(), &designations(), &users(),
-                                             &changeMarks()};
+                                             &changeMarks(), &historyHead()};
     return all;
 }
 

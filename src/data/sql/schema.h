@@ -74,9 +74,15 @@ const TableSchema &attendanceMarks();
 // in the transaction of the change itself: one row per field changed or
 // deleted, one row for a row added. After the fields shown come the two that
 // chain the rows together (historychain.h) and the employee the change
-// concerns, which only helps to find it and is not sealed.
+// concerns, which the seal covers as well (rows written before it did name
+// the employee their sealed fields give, where they give one).
 const TableSchema &changeHistory();
 inline constexpr int changeHistoryShownFields = 9;
+// The head of the history's chain after each store (its change number, hash
+// and time), kept outside the history so that cutting the history shows:
+// rows are only ever added. It belongs to the database, like the change mark,
+// and is never copied or restored; a backup's history ends with its head.
+const TableSchema &historyHead();
 // The DA, HRA and PF rates (percent, exact decimals) in force from a month
 // (YYYY-MM) on: a pay month takes those of the latest row whose month is not
 // after it. Rows are only ever added; a newer row corrects an older one.

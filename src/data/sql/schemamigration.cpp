@@ -4,6 +4,7 @@
 
 #include "database.h"
 
+#include "diagnosticlog.h"
 #include "failure.h"
 #include "historychain.h"
 #include "sqldialect.h"
@@ -124,6 +125,12 @@ void Database::ensureSchema()
     const QStringList historyFields = mDialect->columns(connection(), Schema::changeHistory().name);
     const bool chainMissing = !historyFields.contains(u"chain hash"_s);
     const bool employeeMissing = !historyFields.isEmpty() && !historyFields.contains(u"employee"_s);
+    const bool headsMissing = mDialect->columns(connection(), Schema::historyHead().name).isEmpty();
+    // Dropped outside Corvane: made again empty, which the kept head shows as
+    // a cut history ever after.
+    if (historyFields.isEmpty() && !headsMissing)
+        DiagnosticLog::write(DiagnosticLog::Kind::Failure,
+                             u"the table change_history was missing and was made again, empty"_s);
     writeTransaction([&] {
         for (const SchemaStep &step : missingSchema()) {
             try {
@@ -141,6 +148,12 @@ void Database::ensureSchema()
             HistoryChain::sealEarlierRows(connection(), *mDialect);
         if (employeeMissing)
             nameEmployeesInHistory(connection(), *mDialect);
+        // The history kept so far ends where its table ends now.
+        if (headsMissing) {
+            const HistoryChain::Head head = HistoryChain::tableHead(connection(), *mDialect);
+            if (head.number > 0)
+                HistoryChain::keepHead(connection(), head);
+        }
         giveEmptyTablesTheirStartingRows();
     }, false);
 }
