@@ -5,6 +5,7 @@
 #include "batchinsert.h"
 #include "diagnosticlog.h"
 #include "partialfile.h"
+#include "writeaccess.h"
 #include "rights.h"
 #include "sqlitecheck.h"
 #include "sqlrun.h"
@@ -361,6 +362,9 @@ BackupContents inspectFile(const QString &path)
         refuse(u"The file %1 does not exist."_s.arg(shown(path)));
     if (file.isDir())
         refuse(u"%1 is a folder, not a backup."_s.arg(shown(path)));
+    // A pipe would keep SQLite waiting for pages that never come.
+    if (const QString notOrdinary = notAnOrdinaryFile(path, FileUse::Read); !notOrdinary.isEmpty())
+        refuse(notOrdinary);
     if (!file.isReadable())
         refuse(u"The file %1 cannot be read (no permission)."_s.arg(shown(path)));
     const SqliteFile backup(path, true);

@@ -94,6 +94,8 @@ private:
     void openSqlite();
     void checkSqliteFile() const;
     void checkSqliteContents() const;
+    // Whether it made the file.
+    bool makeOrNarrowSqliteFile() const;
     void openPostgres();
     QList<SchemaStep> missingSchema() const;
     bool startingRowsMissing() const;
