@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -123,6 +124,18 @@ int runWithWindows(const StartupOptions &options, Messages &messages)
     return QApplication::exec();
 }
 
+// Without a display the toolkit would abort with advice to reinstall the
+// program. A platform chosen by name (offscreen, say) is the toolkit's to judge.
+bool noDisplayFound(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "-platform" || std::string_view(argv[i]) == "--platform")
+            return false;
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+           && qEnvironmentVariableIsEmpty("DISPLAY")
+           && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -135,6 +148,13 @@ int main(int argc, char *argv[])
 
     nameApplication();
     startWithSettings();
+    if (noDisplayFound(argc, argv)) {
+        const char *noDisplay = "corvane: no display found (DISPLAY or WAYLAND_DISPLAY is not set); "
+                                "the command-line options in --help need none.";
+        DiagnosticLog::write(DiagnosticLog::Kind::Failure, QString::fromLatin1(noDisplay));
+        std::fprintf(stderr, "%s\n", noDisplay);
+        return 2;
+    }
     QApplication app(argc, argv);
     // Hidden screens count as loaded: the registry decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
