@@ -15,6 +15,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <array>
+
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +46,7 @@ private slots:
     void helpAndVersionNeedNoDisplay();
     void backUpAndRestoreFromTheTerminal();
     void backupReplacesOnlyABackupUnlessTold();
+    void backupsAtOnceIntoOneFolderAllSucceed();
     void exportsCsvToAFileOrStandardOutput();
     void exportsAWorkbook();
     void exportsTheSameWorkbookInEveryLocale();
@@ -63,6 +66,7 @@ private slots:
 
 private:
     // `locale`: the program runs in it (LC_ALL) in place of the tests' own.
+    void start(QProcess &process, const QStringList &arguments, const QString &locale = {});
     Run corvane(const QStringList &arguments, const QByteArray &input = {},
                 const QString &locale = {});
     QStringList names() const;
@@ -101,8 +105,7 @@ void TestCommands::cleanup()
 }
 
 // No display, no platform chosen, and the per-user folders in the test's own.
-Run TestCommands::corvane(const QStringList &arguments, const QByteArray &input,
-                          const QString &locale)
+void TestCommands::start(QProcess &process, const QStringList &arguments, const QString &locale)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!locale.isEmpty())
@@ -111,11 +114,17 @@ Run TestCommands::corvane(const QStringList &arguments, const QByteArray &input,
         environment.remove(QString::fromLatin1(name));
     environment.insert(u"XDG_DATA_HOME"_s, mFiles->filePath(u"data"_s));
     environment.insert(u"XDG_CONFIG_HOME"_s, mFiles->filePath(u"config"_s));
-    QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(CORVANE_BINARY),
                   QStringList{u"--database"_s, mDatabases.location(mBackend).displayName()}
                           + arguments);
+}
+
+Run TestCommands::corvane(const QStringList &arguments, const QByteArray &input,
+                          const QString &locale)
+{
+    QProcess process;
+    start(process, arguments, locale);
     process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(60000))
@@ -223,6 +232,29 @@ void TestCommands::backupReplacesOnlyABackupUnlessTold()
     run = corvane({u"--backup"_s, letter});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(inspectBackup(letter).rows(Schema::employees()), 3);
+}
+
+// Backups started together into one folder, with a restore whose safety
+// copy goes there too: none removes another's partial file.
+void TestCommands::backupsAtOnceIntoOneFolderAllSucceed()
+{
+    const QString backup = mFiles->filePath(u"friday.sqlite"_s);
+    QCOMPARE(corvane({u"--backup"_s, backup}).exitCode, 0);
+    const QString folder = mBackend == u"sqlite"
+                               ? QFileInfo(mDatabases.sqlitePath()).absolutePath() + u"/backups"_s
+                               : mFiles->filePath(u"data/Corvane/backups"_s);
+    QVERIFY(QDir().mkpath(folder));
+    for (int round = 0; round < 3; ++round) {
+        std::array<QProcess, 4> runs;
+        start(runs[0], {u"--restore"_s, backup, u"--yes"_s});
+        for (int index = 1; index < int(runs.size()); ++index)
+            start(runs[index], {u"--backup"_s, u"%1/%2-%3.sqlite"_s.arg(folder).arg(round).arg(index)});
+        for (QProcess &run : runs) {
+            run.closeWriteChannel();
+            QVERIFY(run.waitForFinished(60000));
+            QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+        }
+    }
 }
 
 void TestCommands::exportsCsvToAFileOrStandardOutput()

@@ -372,8 +372,8 @@ BackupContents inspectFile(const QString &path)
     return readContents(backup.db(), path);
 }
 
-// Backups of this process are written one at a time: what unfinished ones
-// left is removed only while none is under way.
+// Backups of this process are written one at a time, each with the disk
+// and the source to itself.
 std::mutex &backupWriting()
 {
     static std::mutex writing;
@@ -445,7 +445,6 @@ bool replacingNeedsConsent(const QString &target)
 
 void removeUnfinishedBackups(const QString &folder)
 {
-    const std::lock_guard oneAtATime(backupWriting());
     PartialFile::removeLeftovers(folder);
 }
 
