@@ -117,19 +117,22 @@ struct OwnPartialFiles
     }
 };
 
-// Whether no process holds the partial file's lock any longer (killed, the
-// power cut), or the file is gone already; its companions follow it.
-bool writerIsGone(const QString &partial)
+// Removes a partial file and its companions once no process holds its lock
+// any longer (killed, the power cut). The lock is held while they go, so
+// that a writer taking it in that moment finds its file gone and starts
+// another.
+void removeIfWriterGone(const QString &partial)
 {
     if (OwnPartialFiles::all().contains(partial))
-        return false;
+        return;
     const int descriptor = ::open(QFile::encodeName(partial).constData(),
                                   O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (descriptor < 0)
-        return errno == ENOENT;
-    const bool gone = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+        return;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+        for (const char16_t *suffix : {u"", u"-journal", u"-wal", u"-shm"})
+            QFile::remove(partial + QString::fromUtf16(suffix));
     ::close(descriptor);
-    return gone;
 }
 
 } // namespace
@@ -163,11 +166,19 @@ void PartialFile::createBesideReplaced()
         mDescriptor = ::open(QFile::encodeName(mPath).constData(),
                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, ownerOnlyFile);
         if (mDescriptor >= 0) {
-            ::flock(mDescriptor, LOCK_EX | LOCK_NB);
-            if (replacing)
-                ::fchmod(mDescriptor, existing.st_mode & 07777);
-            OwnPartialFiles::all().insert(mPath);
-            return;
+            struct stat made {};
+            if (::flock(mDescriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(mDescriptor, &made) == 0
+                && made.st_nlink > 0) {
+                if (replacing)
+                    ::fchmod(mDescriptor, existing.st_mode & 07777);
+                OwnPartialFiles::all().insert(mPath);
+                return;
+            }
+            // Another process's clean-up took it for a leftover before the
+            // lock was held: another name.
+            ::close(mDescriptor);
+            mDescriptor = -1;
+            continue;
         }
         if (errno != EEXIST)
             break;
@@ -215,8 +226,13 @@ void PartialFile::removeLeftovers(const QString &folder)
     QDir files(folder);
     for (const QString &name : files.entryList(QDir::Files | QDir::Hidden)) {
         const QRegularExpressionMatch match = leftover.match(name);
-        if (match.hasMatch() && writerIsGone(files.filePath(match.captured(1))))
-            files.remove(name);
+        if (!match.hasMatch())
+            continue;
+        const QString partial = files.filePath(match.captured(1));
+        if (match.captured(2).isEmpty())
+            removeIfWriterGone(partial);
+        else if (!QFileInfo::exists(partial))
+            files.remove(name); // its partial file is gone, its writer with it
     }
 }
 
