@@ -77,6 +77,8 @@ private:
     std::unique_ptr<Database> mDatabase;
     std::unique_ptr<QTemporaryDir> mFiles;
     QString mBackend;
+    // DISPLAY for the program; none when empty.
+    QString mDisplay;
 };
 
 void TestCommands::initTestCase_data()
@@ -112,6 +114,8 @@ void TestCommands::start(QProcess &process, const QStringList &arguments, const 
         environment.insert(u"LC_ALL"_s, locale);
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
+    if (!mDisplay.isEmpty())
+        environment.insert(u"DISPLAY"_s, mDisplay);
     environment.insert(u"XDG_DATA_HOME"_s, mFiles->filePath(u"data"_s));
     environment.insert(u"XDG_CONFIG_HOME"_s, mFiles->filePath(u"config"_s));
     process.setProcessEnvironment(environment);
@@ -496,7 +500,8 @@ void TestCommands::readsOnlyOrdinaryFilesOfALimitedSize()
     QCOMPARE(names(), (QStringList{u"Asha Rao"_s, u"=cmd|' /C calc'!A0"_s}));
 }
 
-// The toolkit would abort with advice to reinstall; the cause is told instead.
+// The toolkit would abort with advice to reinstall; the cause is told
+// instead, also for a display named that is not there.
 void TestCommands::withoutADisplaySaysSoInOneLine()
 {
     const Run run = corvane({});
@@ -504,6 +509,12 @@ void TestCommands::withoutADisplaySaysSoInOneLine()
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.err, u"corvane: no display found (DISPLAY or WAYLAND_DISPLAY is not set); the "
                       "command-line options in --help need none.\n"_s);
+    mDisplay = u":987"_s;
+    const Run gone = corvane({});
+    mDisplay.clear();
+    QCOMPARE(gone.exitCode, 2);
+    QCOMPARE(gone.err, u"corvane: the display could not be opened; the command-line options in "
+                       "--help need none.\n"_s);
 }
 
 void TestCommands::mistakesAreToldWithTheUsage_data()
