@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 
@@ -162,6 +163,15 @@ int verifyHistory(const StartupOptions &options)
     return verdict.intact ? 0 : 1;
 }
 
+// Only the window and --set-credentials make a new SQLite file: a path
+// mistyped in a script must not back up, export or verify an empty database
+// and call it done.
+void requireExistingDatabase(const DatabaseLocation &location)
+{
+    if (location.kind == DatabaseLocation::Kind::Sqlite && !QFileInfo::exists(location.path))
+        throw Failure(u"No database at %1."_s.arg(shown(location.path)));
+}
+
 } // namespace
 
 int runCommand(const StartupOptions &options)
@@ -202,6 +212,8 @@ int runCommand(const StartupOptions &options)
         const QString option = QString::fromLatin1(run.option);
         return runLogged(option, options.database, [&] {
             try {
+                if (run.command != Command::SetCredentials)
+                    requireExistingDatabase(options.database);
                 return run.run(options);
             } catch (const Failure &failure) {
                 // A database's reason may quote the credentials it refused.

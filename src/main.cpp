@@ -21,7 +21,9 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -123,6 +125,46 @@ int runWithWindows(const StartupOptions &options, Messages &messages)
     return QApplication::exec();
 }
 
+// Without a display the toolkit would abort with advice to reinstall the
+// program. A platform chosen by name (offscreen, say) is the toolkit's to judge.
+bool noDisplayFound(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "-platform" || std::string_view(argv[i]) == "--platform")
+            return false;
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+           && qEnvironmentVariableIsEmpty("DISPLAY")
+           && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+[[noreturn]] void stopForTheDisplay(const char *cause)
+{
+    const QString line = u"corvane: %1; the command-line options in --help need none."_s.arg(
+        QLatin1StringView(cause));
+    DiagnosticLog::write(DiagnosticLog::Kind::Failure, line);
+    std::fprintf(stderr, "%s\n", qUtf8Printable(line));
+    std::fflush(stderr);
+    // Within the toolkit's start nothing more may run, not even destructors.
+    std::_Exit(2);
+}
+
+// A display named but not there (a server gone, a session over ssh without
+// forwarding) ends in the toolkit's fatal message while the application is
+// made: said in the same one line, the toolkit's words kept in the log.
+QtMessageHandler displayOpening = nullptr;
+
+void displayCouldNotBeOpened(QtMsgType type, const QMessageLogContext &context,
+                             const QString &message)
+{
+    if (type != QtFatalMsg) {
+        if (displayOpening)
+            displayOpening(type, context, message);
+        return;
+    }
+    DiagnosticLog::write(DiagnosticLog::Kind::Toolkit, message);
+    stopForTheDisplay("the display could not be opened");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -135,7 +177,11 @@ int main(int argc, char *argv[])
 
     nameApplication();
     startWithSettings();
+    if (noDisplayFound(argc, argv))
+        stopForTheDisplay("no display found (DISPLAY or WAYLAND_DISPLAY is not set)");
+    displayOpening = qInstallMessageHandler(displayCouldNotBeOpened);
     QApplication app(argc, argv);
+    qInstallMessageHandler(displayOpening);
     // Hidden screens count as loaded: the registry decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -614,6 +614,8 @@ void TestAccounts::addUserFromTheCommandLine()
         QSKIP("the command line is the same on both engines");
     QTemporaryDir folder;
     const QString database = folder.filePath(u"office.sqlite"_s);
+    // The command adds to a database that exists; it makes none.
+    Database::open(DatabaseLocation::parse(database));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_CONFIG_HOME"_s, folder.path());
     environment.insert(u"XDG_DATA_HOME"_s, folder.path());

@@ -5,13 +5,19 @@
 #include "appfixture.h"
 #include "backup.h"
 #include "changehistory.h"
+#include "csvinput.h"
 #include "csvreader.h"
 #include "datacontrol.h"
 #include "files.h"
 #include "xlsxreader.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <array>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -40,6 +46,7 @@ private slots:
     void helpAndVersionNeedNoDisplay();
     void backUpAndRestoreFromTheTerminal();
     void backupReplacesOnlyABackupUnlessTold();
+    void backupsAtOnceIntoOneFolderAllSucceed();
     void exportsCsvToAFileOrStandardOutput();
     void exportsAWorkbook();
     void exportsTheSameWorkbookInEveryLocale();
@@ -47,6 +54,11 @@ private slots:
     void importsCsvOnlyWhenEveryRowIsRight();
     void exportsOnlyOverOrdinaryFiles();
     void verifiesTheHistory();
+    void commandsNeedAnExistingDatabase_data();
+    void commandsNeedAnExistingDatabase();
+    void readsOnlyOrdinaryFilesOfALimitedSize_data();
+    void readsOnlyOrdinaryFilesOfALimitedSize();
+    void withoutADisplaySaysSoInOneLine();
     void mistakesAreToldWithTheUsage_data();
     void mistakesAreToldWithTheUsage();
     void refusesWhatItCannotDo_data();
@@ -54,6 +66,7 @@ private slots:
 
 private:
     // `locale`: the program runs in it (LC_ALL) in place of the tests' own.
+    void start(QProcess &process, const QStringList &arguments, const QString &locale = {});
     Run corvane(const QStringList &arguments, const QByteArray &input = {},
                 const QString &locale = {});
     QStringList names() const;
@@ -64,6 +77,8 @@ private:
     std::unique_ptr<Database> mDatabase;
     std::unique_ptr<QTemporaryDir> mFiles;
     QString mBackend;
+    // DISPLAY for the program; none when empty.
+    QString mDisplay;
 };
 
 void TestCommands::initTestCase_data()
@@ -92,21 +107,28 @@ void TestCommands::cleanup()
 }
 
 // No display, no platform chosen, and the per-user folders in the test's own.
-Run TestCommands::corvane(const QStringList &arguments, const QByteArray &input,
-                          const QString &locale)
+void TestCommands::start(QProcess &process, const QStringList &arguments, const QString &locale)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!locale.isEmpty())
         environment.insert(u"LC_ALL"_s, locale);
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
+    if (!mDisplay.isEmpty())
+        environment.insert(u"DISPLAY"_s, mDisplay);
     environment.insert(u"XDG_DATA_HOME"_s, mFiles->filePath(u"data"_s));
     environment.insert(u"XDG_CONFIG_HOME"_s, mFiles->filePath(u"config"_s));
-    QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(CORVANE_BINARY),
                   QStringList{u"--database"_s, mDatabases.location(mBackend).displayName()}
                           + arguments);
+}
+
+Run TestCommands::corvane(const QStringList &arguments, const QByteArray &input,
+                          const QString &locale)
+{
+    QProcess process;
+    start(process, arguments, locale);
     process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(60000))
@@ -214,6 +236,29 @@ void TestCommands::backupReplacesOnlyABackupUnlessTold()
     run = corvane({u"--backup"_s, letter});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(inspectBackup(letter).rows(Schema::employees()), 3);
+}
+
+// Backups started together into one folder, with a restore whose safety
+// copy goes there too: none removes another's partial file.
+void TestCommands::backupsAtOnceIntoOneFolderAllSucceed()
+{
+    const QString backup = mFiles->filePath(u"friday.sqlite"_s);
+    QCOMPARE(corvane({u"--backup"_s, backup}).exitCode, 0);
+    const QString folder = mBackend == u"sqlite"
+                               ? QFileInfo(mDatabases.sqlitePath()).absolutePath() + u"/backups"_s
+                               : mFiles->filePath(u"data/Corvane/backups"_s);
+    QVERIFY(QDir().mkpath(folder));
+    for (int round = 0; round < 3; ++round) {
+        std::array<QProcess, 4> runs;
+        start(runs[0], {u"--restore"_s, backup, u"--yes"_s});
+        for (int index = 1; index < int(runs.size()); ++index)
+            start(runs[index], {u"--backup"_s, u"%1/%2-%3.sqlite"_s.arg(folder).arg(round).arg(index)});
+        for (QProcess &run : runs) {
+            run.closeWriteChannel();
+            QVERIFY(run.waitForFinished(60000));
+            QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+        }
+    }
 }
 
 void TestCommands::exportsCsvToAFileOrStandardOutput()
@@ -367,6 +412,111 @@ void TestCommands::verifiesTheHistory()
 }
 
 // Without a display, before any window: told on the terminal, never an abort.
+// A mistyped SQLite path is refused, not made into an empty database that a
+// backup, an export or the history's check then reports on as done.
+void TestCommands::commandsNeedAnExistingDatabase_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("failed");
+    QTest::newRow("backup") << QStringList{u"--backup"_s, u"b.sqlite"_s}
+                            << u"the database could not be backed up"_s;
+    QTest::newRow("csv") << QStringList{u"--export-csv"_s, u"employees"_s, u"-"_s}
+                         << u"nothing was exported"_s;
+    QTest::newRow("workbook") << QStringList{u"--export-xlsx"_s, u"payments"_s, u"p.xlsx"_s}
+                              << u"nothing was exported"_s;
+    QTest::newRow("history") << QStringList{u"--verify-history"_s}
+                             << u"the history could not be verified"_s;
+    QTest::newRow("report") << QStringList{u"--report-pdf"_s, u"r.pdf"_s}
+                            << u"the report could not be written"_s;
+    QTest::newRow("import") << QStringList{u"--import-csv"_s, u"employees"_s, u"staff.csv"_s}
+                            << u"nothing was imported"_s;
+    QTest::newRow("add a user") << QStringList{u"--add-user"_s, u"asha"_s, u"Viewer"_s}
+                                << u"the user was not added"_s;
+}
+
+void TestCommands::commandsNeedAnExistingDatabase()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, failed);
+    if (mBackend != u"sqlite")
+        QSKIP("a server's database is made on the server");
+    const QString typo = mFiles->filePath(u"corvane.sqlte"_s);
+    const QString before = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    QVERIFY(QDir::setCurrent(mFiles->path()));
+    const Run run = corvane(arguments + QStringList{u"--database"_s, typo}, "Temporary-1\n");
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, u"corvane: %1: No database at %2.\n"_s.arg(failed, typo));
+    QCOMPARE(QDir(mFiles->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// An import or a restore reads an ordinary file, never a pipe or a device
+// that may not end, and no file larger than an import takes: refused at
+// once, before reading, with nothing changed.
+void TestCommands::readsOnlyOrdinaryFilesOfALimitedSize_data()
+{
+    QTest::addColumn<QString>("standing");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("refusal"); // %1: the file
+    const QString pipe = u"%1 is a named pipe, not an ordinary file; Corvane only reads ordinary "
+                         "files."_s;
+    QTest::newRow("restore from a pipe")
+        << u"pipe"_s << QStringList{u"--restore"_s, u"FILE"_s, u"--yes"_s}
+        << u"nothing was restored: "_s + pipe;
+    QTest::newRow("import from a pipe")
+        << u"pipe"_s << QStringList{u"--import-csv"_s, u"employees"_s, u"FILE"_s}
+        << u"nothing was imported: "_s + pipe;
+    QTest::newRow("import from a device")
+        << u"device"_s << QStringList{u"--import-csv"_s, u"employees"_s, u"FILE"_s}
+        << u"nothing was imported: %1 is a device, not an ordinary file; Corvane only reads "
+           "ordinary files."_s;
+    QTest::newRow("import of a file too large")
+        << u"large"_s << QStringList{u"--import-csv"_s, u"employees"_s, u"FILE"_s}
+        << u"nothing was imported: %1 is larger than 512 MiB, more than an import reads."_s;
+}
+
+void TestCommands::readsOnlyOrdinaryFilesOfALimitedSize()
+{
+    QFETCH(QString, standing);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, refusal);
+    const QString path = mFiles->filePath(u"source"_s);
+    if (standing == u"pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (standing == u"device") {
+        if (!makeNullDevice(path))
+            QSKIP("making a device needs root");
+    } else {
+        // Sparse: its size is all that counts, and it is never read.
+        QFile large(path);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(largestCsvFile + 1));
+    }
+    arguments.replace(arguments.indexOf(u"FILE"_s), path);
+    const Run run = corvane(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, u"corvane: %1\n"_s.arg(refusal.arg(path)));
+    QCOMPARE(names(), (QStringList{u"Asha Rao"_s, u"=cmd|' /C calc'!A0"_s}));
+}
+
+// The toolkit would abort with advice to reinstall; the cause is told
+// instead, also for a display named that is not there.
+void TestCommands::withoutADisplaySaysSoInOneLine()
+{
+    const Run run = corvane({});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, u"corvane: no display found (DISPLAY or WAYLAND_DISPLAY is not set); the "
+                      "command-line options in --help need none.\n"_s);
+    mDisplay = u":987"_s;
+    const Run gone = corvane({});
+    mDisplay.clear();
+    QCOMPARE(gone.exitCode, 2);
+    QCOMPARE(gone.err, u"corvane: the display could not be opened; the command-line options in "
+                       "--help need none.\n"_s);
+}
+
 void TestCommands::mistakesAreToldWithTheUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");

@@ -12,6 +12,7 @@
 #include "csvreader.h"
 #include "datacontrol.h"
 #include "failure.h"
+#include "partialfile.h"
 #include "files.h"
 #include "rights.h"
 #include "schema.h"
@@ -21,12 +22,15 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,6 +135,7 @@ private slots:
     void onlyOrdinaryFilesAreReplaced();
     void unfinishedBackupsAreRemoved_data();
     void unfinishedBackupsAreRemoved();
+    void backupsAtOnceIntoOneFolderAreTheOwners();
     void dailyCopiesKeepTheNewestOfEachDatabase();
     void csvIsWhatSpreadsheetsRead();
 
@@ -578,7 +583,9 @@ void TestBackup::onlyOrdinaryFilesAreReplaced()
 
 // A backup killed half-way leaves its hidden partial file (and SQLite's
 // journal of it): removed at the next start, or by the next backup into
-// that folder. Files of other names stay, however alike.
+// that folder. Files of other names stay, however alike, and so does the
+// partial file of a backup still being written by another process (its
+// lock held) and its journal.
 void TestBackup::unfinishedBackupsAreRemoved_data()
 {
     QTest::addColumn<bool>("atStart");
@@ -600,8 +607,15 @@ void TestBackup::unfinishedBackupsAreRemoved()
                      u".notes.partial-0123abcd.txt"_s, u".notes.partial-0123abcd-journal.txt"_s};
     const QString todays = BackupFolder::baseName(location()) + u"-2025-03-14.sqlite"_s;
     kept << (atStart ? todays : u"friday.sqlite"_s);
+    const QString live = u".monday.sqlite.partial-fedcba98"_s;
+    kept << live << live + u"-journal"_s;
     for (const QString &name : unfinished + kept)
         writeFile(folder.filePath(name), "left");
+    // The lock as a writer holds it, on a descriptor of its own.
+    const int writer = ::open(QFile::encodeName(folder.filePath(live)).constData(), O_RDWR);
+    QVERIFY(writer >= 0);
+    const auto release = qScopeGuard([&] { ::close(writer); });
+    QCOMPARE(::flock(writer, LOCK_EX | LOCK_NB), 0);
 
     if (atStart)
         QVERIFY(!BackupFolder::takeDailyBackup(location(), folder.path(), QDate(2025, 3, 14), 14));
@@ -609,6 +623,37 @@ void TestBackup::unfinishedBackupsAreRemoved()
         backUpDatabase(location(), folder.filePath(u"friday.sqlite"_s));
     kept.sort();
     QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), kept);
+}
+
+// Backups run at once into one folder all succeed: each partial file is
+// its own and the clean-up leaves a live one be. A new backup, the daily
+// copies and their folder are the owner's alone; a backup replaced keeps
+// the mode the office gave it.
+void TestBackup::backupsAtOnceIntoOneFolderAreTheOwners()
+{
+    const mode_t umaskBefore = ::umask(022);
+    const auto restoreUmask = qScopeGuard([&] { ::umask(umaskBefore); });
+    addRows(*mDatabase, Schema::employees(), employees({u"Kept"_s}));
+    const QString folder = file(u"made/backups"_s);
+    QVERIFY(BackupFolder::takeDailyBackup(location(), folder, QDate(2025, 3, 14), 14));
+    // A backup under way into the folder while the others run.
+    PartialFile underWay(QDir(folder).filePath(u"other.sqlite"_s));
+    writeFile(underWay.path(), "half a backup");
+    backUpDatabase(location(), QDir(folder).filePath(u"friday.sqlite"_s));
+    const QDateTime now(QDate(2025, 3, 14), QTime(9, 30));
+    QCOMPARE(BackupFolder::takeSafetyBackup(location(), folder, now).rows(Schema::employees()), 1);
+    QCOMPARE(contentsOf(underWay.path()), QByteArray("half a backup"));
+    underWay.putInPlace();
+    QCOMPARE(contentsOf(QDir(folder).filePath(u"other.sqlite"_s)), QByteArray("half a backup"));
+
+    QCOMPARE(modeOf(folder), 0700);
+    QCOMPARE(modeOf(file(u"made"_s)), 0700);
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        QCOMPARE(modeOf(QDir(folder).filePath(name)), 0600);
+    const QString friday = QDir(folder).filePath(u"friday.sqlite"_s);
+    QCOMPARE(::chmod(QFile::encodeName(friday).constData(), 0640), 0);
+    backUpDatabase(location(), friday);
+    QCOMPARE(modeOf(friday), 0640);
 }
 
 // Each database its own copies, named so, even where the file names differ

@@ -4,6 +4,7 @@
 #include "database.h"
 #include "appfixture.h"
 #include "datacontrol.h"
+#include "diagnosticlog.h"
 #include "failure.h"
 #include "files.h"
 #include "schema.h"
@@ -21,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -108,6 +110,9 @@ private slots:
     void refusesAnUnusableFile();
     void refusesADamagedFile();
     void refusesAnotherProgramsServerDatabase();
+    void opensOnlyAnOrdinaryFile_data();
+    void opensOnlyAnOrdinaryFile();
+    void databaseFilesAreTheOwnersAlone();
     void takesAnEmptyFile_data();
     void takesAnEmptyFile();
     void refusesAFileInUse_data();
@@ -311,6 +316,85 @@ void TestDatabase::refusesAnotherProgramsServerDatabase()
                               "Corvane does not know), so Corvane leaves it as it is."_s),
              qPrintable(refusal));
     QVERIFY_THROWS_EXCEPTION(Failure, other.exec(u"SELECT 1 FROM employeedetails"_s));
+}
+
+// Only an ordinary file, or none yet, is opened as the database, and so are
+// its journal and log: SQLite would write pages onto a device or wait on a
+// pipe. A link leads to what it names. Nothing is made or changed.
+void TestDatabase::opensOnlyAnOrdinaryFile_data()
+{
+    QTest::addColumn<QString>("standing");
+    QTest::addColumn<QString>("refused"); // which file is named, and as what
+    QTest::newRow("a device") << u"device"_s << u"corvane.sqlite is a device"_s;
+    QTest::newRow("a link to a device") << u"link to device"_s << u"null is a device"_s;
+    QTest::newRow("a named pipe") << u"pipe"_s << u"corvane.sqlite is a named pipe"_s;
+    QTest::newRow("a pipe as its journal")
+        << u"pipe as journal"_s << u"corvane.sqlite-journal is a named pipe"_s;
+    QTest::newRow("a link to a device as its log")
+        << u"device as log"_s << u"corvane.sqlite-wal is a device"_s;
+}
+
+void TestDatabase::opensOnlyAnOrdinaryFile()
+{
+    QFETCH(QString, standing);
+    QFETCH(QString, refused);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"corvane.sqlite"_s);
+    const QString device = folder.filePath(standing == u"device"_s ? u"corvane.sqlite"_s : u"null"_s);
+    if (standing.contains(u"device"_s) && !testing::makeNullDevice(device))
+        QSKIP("making a device needs root");
+    const auto link = [](const QString &name, const QString &to) {
+        return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(name).constData())
+               == 0;
+    };
+    if (standing == u"link to device")
+        QVERIFY(link(path, device));
+    else if (standing == u"device as log")
+        QVERIFY(link(path + u"-wal"_s, device));
+    else if (standing.startsWith(u"pipe"_s))
+        QCOMPARE(::mkfifo(QFile::encodeName(standing == u"pipe"_s ? path : path + u"-journal"_s)
+                              .constData(),
+                          0600),
+                 0);
+    const QStringList before = testing::whatIsIn(folder.path());
+
+    const QString refusal = refusalOf(path);
+    QVERIFY2(refusal.contains(u"/%1, not an ordinary file; Corvane only replaces ordinary files."_s
+                                  .arg(refused)),
+             qPrintable(refusal));
+    QCOMPARE(testing::whatIsIn(folder.path()), before);
+    if (standing.contains(u"device"_s))
+        QVERIFY(testing::isNullDevice(device));
+}
+
+// The database and its -wal and -shm files are the owner's alone whatever
+// the umask; one that an earlier version made readable by others is
+// narrowed once, which the log says.
+void TestDatabase::databaseFilesAreTheOwnersAlone()
+{
+    const mode_t umaskBefore = ::umask(022);
+    QTemporaryDir folder;
+    DiagnosticLog::writeInto(folder.filePath(u"log"_s));
+    const auto restore = qScopeGuard([&] {
+        ::umask(umaskBefore);
+        DiagnosticLog::writeInto({});
+    });
+    const QString path = folder.filePath(u"new/corvane.sqlite"_s);
+    QVERIFY(QDir(folder.path()).mkdir(u"new"_s));
+    {
+        const auto database = Database::open(DatabaseLocation::parse(path));
+        addEmployee(*database, u"1"_s);
+        for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+            QCOMPARE(testing::modeOf(path + suffix), 0600);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    for (int start = 0; start < 2; ++start) {
+        const auto database = Database::open(DatabaseLocation::parse(path));
+        QCOMPARE(storedIds(*database), QStringList{u"1"_s});
+        QCOMPARE(testing::modeOf(path), 0600);
+    }
+    const QString log = QString::fromUtf8(contentsOf(DiagnosticLog::file()));
+    QCOMPARE(log.count(u"NOTE %1 was readable by others; now only by its owner."_s.arg(path)), 1);
 }
 
 void TestDatabase::takesAnEmptyFile_data()

@@ -8,11 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -30,6 +33,7 @@ private slots:
     void rotatesAtOneMegabyteKeepingThreeOlderFiles();
     void threadsWriteWholeLines();
     void anUnwritableLogIsSkipped();
+    void isTheOwnersAloneThroughItsRotations();
 
 private:
     QStringList lines(const QString &suffix = {}) const;
@@ -131,6 +135,45 @@ void TestDiagnosticLog::anUnwritableLogIsSkipped()
     QCOMPARE(DiagnosticLog::file(), QString());
     DiagnosticLog::write(Kind::Stop, u"off"_s);
     QCOMPARE(QDir(mFolder->path()).entryList(QDir::Files), QStringList{u"a file"_s});
+}
+
+
+// A log an earlier version left readable by others is narrowed once, with
+// its older files, and says so; each new file after a rotation is the
+// owner's alone whatever the umask, and so is the folder the log makes.
+void TestDiagnosticLog::isTheOwnersAloneThroughItsRotations()
+{
+    const mode_t umaskBefore = ::umask(022);
+    const auto restoreUmask = qScopeGuard([&] { ::umask(umaskBefore); });
+    const QString log = mFolder->filePath(u"corvane.log"_s);
+    for (const QString &name : {log, log + u".1"_s}) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("an earlier line\n");
+        file.close();
+        QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                | QFile::ReadOther));
+    }
+    DiagnosticLog::write(Kind::Start, u"first"_s);
+    DiagnosticLog::write(Kind::Start, u"second"_s);
+    QCOMPARE(testing::modeOf(log), 0600);
+    QCOMPARE(testing::modeOf(log + u".1"_s), 0600);
+    const QStringList written = lines();
+    QCOMPARE(written.filter(u" NOTE "_s).size(), 2);
+    QVERIFY2(written.at(1).endsWith(u"NOTE %1 was readable by others; now only by its owner."_s.arg(log)),
+             qPrintable(written.at(1)));
+
+    const QString filler(1000, u'x');
+    for (qint64 size = 0; size < 2 * DiagnosticLog::rotationSize; size += filler.size())
+        DiagnosticLog::write(Kind::Failure, filler);
+    QVERIFY(QFile::exists(log + u".2"_s));
+    QCOMPARE(testing::modeOf(log), 0600);
+
+    DiagnosticLog::writeInto(mFolder->filePath(u"made/by/the/log"_s));
+    DiagnosticLog::write(Kind::Start, u"in a new folder"_s);
+    QCOMPARE(testing::modeOf(mFolder->filePath(u"made/by/the/log/corvane.log"_s)), 0600);
+    QCOMPARE(testing::modeOf(mFolder->filePath(u"made/by/the/log"_s)), 0700);
+    QCOMPARE(testing::modeOf(mFolder->filePath(u"made"_s)), 0700);
 }
 
 QTEST_GUILESS_MAIN(TestDiagnosticLog)

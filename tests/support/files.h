@@ -29,6 +29,14 @@ inline bool makeNullDevice(const QString &path)
     return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
 }
 
+// The permission bits of a file or folder (0600, say); -1 when it is not there.
+inline int modeOf(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777)
+                                                                     : -1;
+}
+
 inline bool isNullDevice(const QString &path)
 {
     struct stat status {};

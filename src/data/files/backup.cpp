@@ -6,6 +6,7 @@
 #include "diagnosticlog.h"
 #include "partialfile.h"
 #include "plaintext.h"
+#include "writeaccess.h"
 #include "rights.h"
 #include "sqlitecheck.h"
 #include "sqlrun.h"
@@ -396,6 +397,9 @@ BackupContents inspectFile(const QString &path)
         refuse(u"The file %1 does not exist."_s.arg(shown(path)));
     if (file.isDir())
         refuse(u"%1 is a folder, not a backup."_s.arg(shown(path)));
+    // A pipe would keep SQLite waiting for pages that never come.
+    if (const QString notOrdinary = notAnOrdinaryFile(path, FileUse::Read); !notOrdinary.isEmpty())
+        refuse(notOrdinary);
     if (!file.isReadable())
         refuse(u"The file %1 cannot be read (no permission)."_s.arg(shown(path)));
     const SqliteFile backup(path, true);
@@ -403,8 +407,8 @@ BackupContents inspectFile(const QString &path)
     return readContents(backup.db(), path);
 }
 
-// Backups of this process are written one at a time: what unfinished ones
-// left is removed only while none is under way.
+// Backups of this process are written one at a time, each with the disk
+// and the source to itself.
 std::mutex &backupWriting()
 {
     static std::mutex writing;
@@ -509,7 +513,6 @@ bool replacingNeedsConsent(const QString &target)
 
 void removeUnfinishedBackups(const QString &folder)
 {
-    const std::lock_guard oneAtATime(backupWriting());
     PartialFile::removeLeftovers(folder);
 }
 

@@ -48,7 +48,8 @@ struct BackupContents
 // database read in one read-only snapshot. The copy is checked (integrity,
 // tables, rows) before it is put in place under the target's name; a failure
 // leaves nothing there (an earlier file of that name stays as it was). What
-// unfinished backups left in the target's folder is removed first.
+// unfinished backups left in the target's folder is removed first. A new
+// backup is for the owner only; one it replaces keeps its mode.
 BackupContents backUpDatabase(const DatabaseLocation &source, const QString &target);
 
 // Whether a backup into `target` would replace a file that is no Corvane
@@ -57,7 +58,8 @@ BackupContents backUpDatabase(const DatabaseLocation &source, const QString &tar
 bool replacingNeedsConsent(const QString &target);
 
 // Removes what unfinished backups (a process killed, the power cut) left in
-// the folder; never while this process writes a backup.
+// the folder; a backup still being written, by this process or another,
+// keeps its partial file.
 void removeUnfinishedBackups(const QString &folder);
 
 // What the file holds; refuses anything that is not a Corvane database

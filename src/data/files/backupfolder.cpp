@@ -1,6 +1,7 @@
 #include "backupfolder.h"
 
 #include "failure.h"
+#include "writeaccess.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +18,7 @@ namespace {
 
 QDir madeFolder(const QString &folder)
 {
-    if (!QDir().mkpath(folder)) {
+    if (!makeOwnFolder(folder)) {
         const QString why
                 = u"The folder %1 cannot be made."_s.arg(QDir::toNativeSeparators(folder));
         throw Failure(why, Failure::Kind::Other, why);

@@ -1,10 +1,12 @@
 #include "csvinput.h"
 
 #include "failure.h"
+#include "writeaccess.h"
 #include "utf8texts.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -268,12 +270,28 @@ CsvTable readCsvTable(const QByteArray &bytes)
 
 CsvTable readCsvTableFile(const QString &path)
 {
+    const auto refuse = [](const QString &why) {
+        throw Failure(why, Failure::Kind::Other, why);
+    };
+    const QString shown = QDir::toNativeSeparators(path);
+    // A pipe or a device may never end: only a file has a size to judge.
+    if (const QString notOrdinary = notAnOrdinaryFile(path, FileUse::Read); !notOrdinary.isEmpty())
+        refuse(notOrdinary);
+    if (QFileInfo(path).isDir())
+        refuse(u"%1 is a folder."_s.arg(shown));
+    const QString tooLarge = u"%1 is larger than %2 MiB, more than an import reads."_s.arg(
+        shown).arg(largestCsvFile / (1024 * 1024));
+    if (QFileInfo(path).size() > largestCsvFile)
+        refuse(tooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(file.errorString(), Failure::Kind::Other,
-                      u"%1 cannot be read (%2)."_s.arg(QDir::toNativeSeparators(path),
-                                                       file.errorString()));
-    return readCsvTable(file.readAll());
+                      u"%1 cannot be read (%2)."_s.arg(shown, file.errorString()));
+    // A file that grows while it is read stops at the limit all the same.
+    QByteArray bytes = file.read(largestCsvFile + 1);
+    if (bytes.size() > largestCsvFile)
+        refuse(tooLarge);
+    return readCsvTable(bytes);
 }
 
 } // namespace corvane

@@ -33,7 +33,13 @@ struct CsvTable
 // Throws Failure naming the line when a quoted field never ends or the
 // text is not in the encoding its mark says. Empty lines are skipped.
 CsvTable readCsvTable(const QByteArray &bytes);
-// Reads the whole file; throws Failure when it cannot be read.
+// The largest file an import reads, half a GiB: many times the register of
+// a large office, yet the file and the records made of it stay within an
+// office computer's memory. A larger one is refused before it is read.
+inline constexpr qint64 largestCsvFile = qint64(512) * 1024 * 1024;
+
+// Reads the whole file; throws Failure when it cannot be read, is no
+// ordinary file (a pipe, a device), or is larger than largestCsvFile.
 CsvTable readCsvTableFile(const QString &path);
 
 } // namespace corvane

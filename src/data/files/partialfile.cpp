@@ -7,13 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,19 +58,6 @@ QString followLinks(const QString &path)
     refuse(u"The symbolic links from %1 lead round in a circle."_s.arg(shown(path)));
 }
 
-// What a thing that is neither a file nor a folder is, in words.
-QString specialKind(const QString &path)
-{
-    struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) == 0) {
-        if (S_ISFIFO(status.st_mode))
-            return u"a named pipe"_s;
-        if (S_ISSOCK(status.st_mode))
-            return u"a socket"_s;
-    }
-    return u"a device"_s;
-}
-
 // Only an ordinary file is ever replaced: a device or a pipe would be swapped
 // for a file, and what the office marked read-only stays so, even for root.
 void checkReplaceable(const QString &file)
@@ -78,9 +68,8 @@ void checkReplaceable(const QString &file)
         refuse(u"The folder %1 does not exist."_s.arg(shown(folder)));
     if (info.isDir())
         refuse(u"%1 is a folder."_s.arg(shown(file)));
-    if (info.exists() && !info.isFile())
-        refuse(u"%1 is %2, not an ordinary file; Corvane only replaces ordinary files."_s.arg(
-            shown(file), specialKind(file)));
+    if (const QString notOrdinary = notAnOrdinaryFile(file); !notOrdinary.isEmpty())
+        refuse(notOrdinary);
     if (info.exists() && markedReadOnly(info))
         refuse(u"%1 is read-only."_s.arg(shown(file)));
     if (!folderTakesNewFiles(folder))
@@ -99,6 +88,53 @@ void syncToDisk(const QString &path)
     ::close(descriptor);
 }
 
+// The partial files this process is writing: never opened by its own
+// clean-up, whose closing descriptor would drop SQLite's locks on them.
+struct OwnPartialFiles
+{
+    QMutex guard;
+    QSet<QString> paths; // guarded
+
+    static OwnPartialFiles &all()
+    {
+        static OwnPartialFiles files;
+        return files;
+    }
+    void insert(const QString &path)
+    {
+        const QMutexLocker locked(&guard);
+        paths.insert(path);
+    }
+    void remove(const QString &path)
+    {
+        const QMutexLocker locked(&guard);
+        paths.remove(path);
+    }
+    bool contains(const QString &path)
+    {
+        const QMutexLocker locked(&guard);
+        return paths.contains(path);
+    }
+};
+
+// Removes a partial file and its companions once no process holds its lock
+// any longer (killed, the power cut). The lock is held while they go, so
+// that a writer taking it in that moment finds its file gone and starts
+// another.
+void removeIfWriterGone(const QString &partial)
+{
+    if (OwnPartialFiles::all().contains(partial))
+        return;
+    const int descriptor = ::open(QFile::encodeName(partial).constData(),
+                                  O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0)
+        return;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+        for (const char16_t *suffix : {u"", u"-journal", u"-wal", u"-shm"})
+            QFile::remove(partial + QString::fromUtf16(suffix));
+    ::close(descriptor);
+}
+
 } // namespace
 
 PartialFile::PartialFile(const QString &target) : mTarget(QFileInfo(target).absoluteFilePath())
@@ -110,24 +146,39 @@ PartialFile::PartialFile(const QString &target) : mTarget(QFileInfo(target).abso
     createBesideReplaced();
 }
 
-// Made as any new file is (the permissions the user's umask gives), under a
-// name no one else has taken, in the folder of the file it replaces, so that
-// the rename stays on one file system. Closed at once: SQLite, which may
-// write the file next, loses its locks on a file when another descriptor of
-// it is closed.
+// Made for the owner only (a file it replaces lends its own mode, which the
+// office chose), under a name no one else has taken, in the folder of the
+// file it replaces, so that the rename stays on one file system. The
+// descriptor stays open, holding an exclusive flock() that tells other
+// processes' clean-ups this writer is alive; flock() and SQLite's fcntl()
+// locks do not meet, and it is closed only once SQLite is done with the file
+// (closing a descriptor drops this process's fcntl() locks on the file).
 void PartialFile::createBesideReplaced()
 {
     const QFileInfo replaced(mReplaced);
     const QString folder = replaced.absolutePath();
+    struct stat existing {};
+    const bool replacing = ::stat(QFile::encodeName(mReplaced).constData(), &existing) == 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = u".%1.partial-%2"_s.arg(replaced.fileName()).arg(
             QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         mPath = QDir(folder).filePath(name);
-        const int descriptor = ::open(QFile::encodeName(mPath).constData(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0) {
-            ::close(descriptor);
-            return;
+        mDescriptor = ::open(QFile::encodeName(mPath).constData(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, ownerOnlyFile);
+        if (mDescriptor >= 0) {
+            struct stat made {};
+            if (::flock(mDescriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(mDescriptor, &made) == 0
+                && made.st_nlink > 0) {
+                if (replacing)
+                    ::fchmod(mDescriptor, existing.st_mode & 07777);
+                OwnPartialFiles::all().insert(mPath);
+                return;
+            }
+            // Another process's clean-up took it for a leftover before the
+            // lock was held: another name.
+            ::close(mDescriptor);
+            mDescriptor = -1;
+            continue;
         }
         if (errno != EEXIST)
             break;
@@ -139,11 +190,21 @@ void PartialFile::createBesideReplaced()
 
 PartialFile::~PartialFile()
 {
-    if (mPlaced || mPath.isEmpty())
+    if (!mPlaced && !mPath.isEmpty()) {
+        // SQLite's companions too, should a connection have left any.
+        for (const char16_t *suffix : {u"", u"-journal", u"-wal", u"-shm"})
+            QFile::remove(mPath + QString::fromUtf16(suffix));
+    }
+    release();
+}
+
+void PartialFile::release()
+{
+    if (mDescriptor < 0)
         return;
-    // SQLite's companions too, should a connection have left any.
-    for (const char16_t *suffix : {u"", u"-journal", u"-wal", u"-shm"})
-        QFile::remove(mPath + QString::fromUtf16(suffix));
+    ::close(mDescriptor);
+    mDescriptor = -1;
+    OwnPartialFiles::all().remove(mPath);
 }
 
 void PartialFile::putInPlace()
@@ -154,17 +215,25 @@ void PartialFile::putInPlace()
         != 0)
         refuse(u"%1 could not be written (%2)."_s.arg(shown(mReplaced), systemError()));
     mPlaced = true;
+    release();
     syncToDisk(QFileInfo(mReplaced).absolutePath());
 }
 
 void PartialFile::removeLeftovers(const QString &folder)
 {
     static const QRegularExpression leftover(
-        u"^\\..+\\.partial-[0-9a-f]{8}(-journal|-wal|-shm)?$"_s);
+        u"^(\\..+\\.partial-[0-9a-f]{8})(-journal|-wal|-shm)?$"_s);
     QDir files(folder);
-    for (const QString &name : files.entryList(QDir::Files | QDir::Hidden))
-        if (leftover.match(name).hasMatch())
-            files.remove(name);
+    for (const QString &name : files.entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch match = leftover.match(name);
+        if (!match.hasMatch())
+            continue;
+        const QString partial = files.filePath(match.captured(1));
+        if (match.captured(2).isEmpty())
+            removeIfWriterGone(partial);
+        else if (!QFileInfo::exists(partial))
+            files.remove(name); // its partial file is gone, its writer with it
+    }
 }
 
 } // namespace corvane

@@ -10,7 +10,8 @@ namespace corvane {
 // A name that is a symbolic link keeps the link: the file at the end of its
 // chain is the one replaced. Only ordinary files are replaced; a device,
 // pipe, socket or folder, or a file or folder marked read-only, is refused
-// before anything is made.
+// before anything is made. A new file is for the owner only; a file
+// replaced keeps its mode.
 class PartialFile
 {
 public:
@@ -33,17 +34,22 @@ public:
 
     // Removes from the folder what writers that never finished left there (a
     // process killed, the power cut): files of the hidden names the
-    // constructor gives and SQLite's companions of them, nothing else. The
-    // caller makes sure that nothing it writes there is under way.
+    // constructor gives and SQLite's companions of them, nothing else. A
+    // partial file whose writer still holds its lock, in this process or
+    // another, stays.
     static void removeLeftovers(const QString &folder);
 
 private:
     void createBesideReplaced();
+    // Lets go of the writer's lock.
+    void release();
 
     QString mTarget;
     // The target, or the file at the end of its symbolic links.
     QString mReplaced;
     QString mPath;
+    // Open while the file is written, holding its lock.
+    int mDescriptor = -1;
     bool mPlaced = false;
 };
 

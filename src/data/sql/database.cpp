@@ -106,7 +106,7 @@ void Database::rethrowAsRefusal(const Failure &failure) const
 void Database::openSqlite()
 {
     checkSqliteFile();
-    const bool creating = !QFileInfo::exists(mLocation.path);
+    const bool creating = makeOrNarrowSqliteFile();
 
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, mConnectionName);
     db.setDatabaseName(mLocation.path);

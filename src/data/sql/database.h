@@ -100,6 +100,8 @@ private:
     void checkSqliteContents() const;
     void checkPostgresTables() const;
     [[noreturn]] void refuseAnotherProgramsDatabase(const QStringList &foreign) const;
+    // Whether it made the file.
+    bool makeOrNarrowSqliteFile() const;
     void openPostgres();
     QList<SchemaStep> missingSchema() const;
     bool startingRowsMissing() const;

@@ -9,9 +9,17 @@
 #include "sqlrun.h"
 #include "writeaccess.h"
 
+#include "diagnosticlog.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +31,13 @@ void Database::checkSqliteFile() const
     const QFileInfo folder(file.absolutePath());
     if (!folder.isDir())
         refuse(u"the folder %1 does not exist."_s.arg(QDir::toNativeSeparators(folder.filePath())));
+    // SQLite follows a link, and writes its journal beside the file it
+    // leads to: each must be an ordinary file, or none yet.
+    const QString target = file.exists() ? file.canonicalFilePath() : mLocation.path;
+    for (const char16_t *suffix : {u"", u"-journal", u"-wal", u"-shm"})
+        if (const QString notOrdinary = notAnOrdinaryFile(target + QString::fromUtf16(suffix));
+            !notOrdinary.isEmpty())
+            refuse(notOrdinary);
     if (file.exists()) {
         if (file.isDir())
             refuse(u"it is a folder, not a database file."_s);
@@ -75,6 +90,31 @@ void Database::checkPostgresTables() const
     const QStringList foreign = SqliteCheck::foreignTables(tables);
     if (!foreign.isEmpty() && foreign.size() == tables.size())
         refuseAnotherProgramsDatabase(foreign);
+}
+
+// A new file is made empty for the owner only before SQLite opens it
+// (SQLite gives its -wal and -shm files the database's mode); one that exists
+// is narrowed to the owner once, which the log says.
+bool Database::makeOrNarrowSqliteFile() const
+{
+    const QByteArray path = QFile::encodeName(mLocation.path);
+    if (QFileInfo::exists(mLocation.path)) {
+        const QString target = QFileInfo(mLocation.path).canonicalFilePath();
+        for (const char16_t *suffix : {u"", u"-wal", u"-shm"})
+            if (narrowToOwner(target + QString::fromUtf16(suffix)))
+                DiagnosticLog::write(DiagnosticLog::Kind::Note,
+                                     u"%1 was readable by others; now only by its owner."_s.arg(
+                                         QDir::toNativeSeparators(target
+                                                                  + QString::fromUtf16(suffix))));
+        return false;
+    }
+    // O_EXCL: a link that leads nowhere is not followed into a new file.
+    const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                  ownerOnlyFile);
+    if (descriptor < 0)
+        refuse(u"the file cannot be made (%1)."_s.arg(QString::fromLocal8Bit(std::strerror(errno))));
+    ::close(descriptor);
+    return true;
 }
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 #include "databaselocation.h"
 
 #include "failure.h"
+#include "writeaccess.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -50,7 +51,7 @@ DatabaseLocation DatabaseLocation::parse(const QString &text)
 DatabaseLocation DatabaseLocation::standard()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(folder);
+    makeOwnFolder(folder);
     DatabaseLocation location;
     location.path = QDir(folder).filePath(u"corvane.sqlite"_s);
     return location;

@@ -5,12 +5,15 @@
 #include "diagnosticlog.h"
 
 #include "failure.h"
+#include "writeaccess.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +23,7 @@ namespace {
 
 QMutex guard;
 QString current; // guarded
+bool narrowed = false; // guarded: whether the files that exist were looked at
 QtMessageHandler shownBefore = nullptr;
 
 const char *nameOf(Kind kind)
@@ -32,6 +36,7 @@ const char *nameOf(Kind kind)
     case Kind::Restore: return "RESTORE";
     case Kind::Reconnect: return "RECONNECT";
     case Kind::Toolkit: return "QT";
+    case Kind::Note: return "NOTE";
     }
     return "NOTE";
 }
@@ -50,21 +55,41 @@ void rotate(const QString &path)
     QFile::rename(path, path + u".1"_s);
 }
 
-void append(const QByteArray &line)
+QString lineOf(Kind kind, const QString &text);
+
+// A log an earlier version left readable by others is narrowed to its owner
+// once, and says so.
+QByteArray narrowedEarlierFiles(const QString &path)
+{
+    QByteArray lines;
+    for (int older = 0; older <= olderFilesKept; ++older) {
+        const QString file = older == 0 ? path : u"%1.%2"_s.arg(path).arg(older);
+        if (narrowToOwner(file))
+            lines += lineOf(Kind::Note, u"%1 was readable by others; now only by its owner."_s.arg(
+                                            QDir::toNativeSeparators(file)))
+                         .toUtf8();
+    }
+    return lines;
+}
+
+void append(QByteArray line)
 {
     const QMutexLocker locked(&guard);
     if (current.isEmpty())
         return;
+    if (!std::exchange(narrowed, true))
+        line.prepend(narrowedEarlierFiles(current));
     if (QFileInfo(current).size() + line.size() > rotationSize)
         rotate(current);
-    // Only the user reads it: failures may name employees.
+    // Only the user reads it: failures may name employees. A new file after
+    // a rotation is made so too.
     QFile log(current);
     const auto open = [&log] {
         return log.open(QIODevice::WriteOnly | QIODevice::Append,
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     };
     // The folder is made with the first line, not before: --help makes none.
-    if (open() || (QDir().mkpath(QFileInfo(current).path()) && open()))
+    if (open() || (makeOwnFolder(QFileInfo(current).path()) && open()))
         log.write(line);
 }
 
@@ -95,12 +120,20 @@ void takeMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
         shownBefore(type, context, message);
 }
 
+QString lineOf(Kind kind, const QString &text)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString time = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs);
+    return u"%1 %2 %3\n"_s.arg(time, QLatin1StringView(nameOf(kind)), oneLine(text));
+}
+
 } // namespace
 
 void writeInto(const QString &folder)
 {
     const QMutexLocker locked(&guard);
     current = folder.isEmpty() ? QString() : QDir(folder).filePath(u"corvane.log"_s);
+    narrowed = false;
 }
 
 QString file()
@@ -111,9 +144,7 @@ QString file()
 
 void write(Kind kind, const QString &text)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString time = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs);
-    append(u"%1 %2 %3\n"_s.arg(time, QLatin1StringView(nameOf(kind)), oneLine(text)).toUtf8());
+    append(lineOf(kind, text).toUtf8());
 }
 
 void writeFailure(const QString &where, const QString &what, const std::exception &error,

@@ -12,7 +12,7 @@ namespace corvane::DiagnosticLog {
 // line that cannot be written is dropped. Nothing is written until a folder
 // is given, so test programs and tools write nothing unless they ask to.
 
-enum class Kind { Start, Stop, Failure, Backup, Restore, Reconnect, Toolkit };
+enum class Kind { Start, Stop, Failure, Backup, Restore, Reconnect, Toolkit, Note };
 
 // The current file grows to this size at most, then becomes corvane.log.1
 // (the one before that .2, then .3); older ones are removed, so the log

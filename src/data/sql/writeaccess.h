@@ -15,4 +15,25 @@ bool markedReadOnly(const QFileInfo &path);
 // real file made there, for a read-only mount whatever the bits say.
 bool folderTakesNewFiles(const QString &folder);
 
+// Why `path` may not be written or read as a file: it (or the end of its
+// symbolic links) is a device, a named pipe or a socket, in the words every
+// writer, or every reader, uses. Empty for an ordinary file, a folder (which
+// each caller names itself) or nothing at all.
+enum class FileUse { Written, Read };
+QString notAnOrdinaryFile(const QString &path, FileUse use = FileUse::Written);
+
+// Files with personal data are the user's alone: made 0600, in folders made
+// 0700.
+inline constexpr unsigned ownerOnlyFile = 0600;
+inline constexpr unsigned ownerOnlyFolder = 0700;
+
+// Makes the folder and any missing folder above it, each for the owner only;
+// folders that exist keep their mode. False when one cannot be made.
+bool makeOwnFolder(const QString &folder);
+
+// Takes the group's and others' permissions off a file that has any, and
+// returns whether it did (for the caller's line in the log). A file of
+// another owner, or one that cannot be changed, is left as it is.
+bool narrowToOwner(const QString &path);
+
 } // namespace corvane
