@@ -2,7 +2,9 @@
 
 #include "backupfolder.h"
 #include "changehistory.h"
+#include "database.h"
 #include "exportrows.h"
+#include "historychain.h"
 #include "historymodel.h"
 #include "historypages.h"
 #include "longwork.h"
@@ -191,12 +193,16 @@ void HistoryWindow::openAddedRow(const QModelIndex &index)
 }
 
 // Every row the filter lets through, newest first, with the times as stored
-// (UTC), read and written a page at a time.
+// (UTC), read and written a page at a time; under them the chain's head as
+// the export began, so that a history cut later falls short of the file.
 void HistoryWindow::exportRows()
 {
     trap({u"The history could not be exported."_s, u"Export"_s, MessageStyle::Warning}, [&] {
         HistoryPages pages(*mContext.database, mModel->terms(), mModel->storedFilter());
         const qint64 total = pages.count();
+        const Database &database = *mContext.database;
+        HistoryChain::Head head;
+        database.read([&] { head = HistoryChain::tableHead(database.connection(), database.dialect()); });
         const QList<CellKind> kinds = cellKindsOf(Schema::changeHistory())
                                           .mid(0, Schema::changeHistoryShownFields);
         corvane::exportRows(
@@ -214,6 +220,10 @@ void HistoryWindow::exportRows()
                      work.advance(int(std::min(written, total) * 1000 / std::max<qint64>(total, 1)),
                                   1000);
                  }
+                 QStringList foot(Schema::changeHistoryShownFields);
+                 foot[0] = u"Change history at export: change %1, chain hash %2"_s.arg(head.number)
+                               .arg(head.hash);
+                 sink.writeRow(foot);
                  return written;
              }});
     });

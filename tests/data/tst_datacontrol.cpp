@@ -239,7 +239,10 @@ void TestDataControl::wholeNumberIdIsEnforced_data()
     QTest::newRow("duplicate") << u"7"_s << false;
     QTest::newRow("injection") << u"8); DELETE FROM employeedetails; --"_s << false;
     QTest::newRow("new") << u"8"_s << true;
-    QTest::newRow("negative") << u"-4"_s << true;
+    QTest::newRow("negative") << u"-4"_s << false;
+    QTest::newRow("zero") << u"0"_s << false;
+    QTest::newRow("the largest") << u"9223372036854775807"_s << true;
+    QTest::newRow("past the largest") << u"9223372036854775808"_s << false;
 }
 
 void TestDataControl::wholeNumberIdIsEnforced()
@@ -404,7 +407,7 @@ void TestDataControl::longIdsAreFoundExactly()
 {
     auto control = employees();
     const QStringList ids{u"12345678901234568"_s, u"12345678901234567"_s,
-                          u"123456789012345678"_s, u"-999999999999999999"_s};
+                          u"123456789012345678"_s, u"9223372036854775807"_s};
     for (const QString &id : ids)
         addEmployee(*control, id, u"Person "_s + id);
     for (const QString &id : ids) {

@@ -3,7 +3,9 @@
 
 #include "appfixture.h"
 #include "changehistory.h"
+#include "database.h"
 #include "datacontrol.h"
+#include "historychain.h"
 #include "historywindow.h"
 #include "paymentstore.h"
 #include "schema.h"
@@ -275,7 +277,14 @@ void TestHistory::exportsWhatIsListed()
     const QByteArray csv = file.readAll();
     QVERIFY(csv.startsWith("\xEF\xBB\xBFtime,user,workstation,table,record,action,field,old value,new value\r\n"));
     const QList<QByteArray> lines = csv.trimmed().split('\n');
-    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.size(), 5);
+    // Under the rows, the chain's head as the export began: the newest change.
+    HistoryChain::Head head;
+    mApp->database->read(
+        [&] { head = HistoryChain::tableHead(mApp->database->connection(), mApp->database->dialect()); });
+    QCOMPARE(lines.at(4), "\"Change history at export: change %1, chain hash %2\",,,,,,,,"_ba
+                              .replace("%1", QByteArray::number(head.number))
+                              .replace("%2", head.hash.toUtf8()));
     // Newest first; a cell a spreadsheet would run as a formula is neutralised.
     QVERIFY2(lines.at(1).contains(",1,changed,Full Name,Asha,'=1+1\r"), lines.at(1));
     QVERIFY2(lines.at(2).contains(",2,added,,,\"{\"\"id\"\": \"\"2\"\", \"\"Full Name\"\": \"\"Ravi\"\""),
@@ -291,8 +300,10 @@ void TestHistory::exportsWhatIsListed()
              u"3 changes were exported to %1."_s.arg(QDir::toNativeSeparators(workbook)));
     const std::optional<XlsxSheet> sheet = readXlsx(workbook);
     QVERIFY(sheet);
-    QCOMPARE(sheet->rows.size(), 4);
+    QCOMPARE(sheet->rows.size(), 5);
     QCOMPARE(sheet->rows.first().first(), u"text time"_s);
+    QCOMPARE(sheet->rows.last().first(),
+             u"text Change history at export: change %1, chain hash %2"_s.arg(head.number).arg(head.hash));
     const QStringList changed = sheet->rows.at(1);
     QCOMPARE(changed.mid(3), (QStringList{u"text employeedetails"_s, u"text 1"_s,
                                           u"text changed"_s, u"text Full Name"_s, u"text Asha"_s,

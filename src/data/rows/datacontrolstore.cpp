@@ -70,14 +70,23 @@ qint64 DataControl::noteStore(ChangeAction action, std::optional<RowView> before
     return written + changes.size();
 }
 
+// A new id, or one changed, is a whole number from 1 to 2^63-1, what both
+// engines hold; a row stored earlier with another keeps it when other
+// fields change.
 void DataControl::checkWholeNumber() const
 {
     if (mTable.wholeNumberField.isEmpty())
         return;
-    static const QRegularExpression wholeNumber(u"^\\s*[+-]?[0-9]{1,18}\\s*$"_s);
-    const QString text = mEdit.at(mTable.fieldIndex(mTable.wholeNumberField));
-    if (!wholeNumber.match(text).hasMatch())
-        throw Failure(u"the field %1 must be a whole number, not \"%2\""_s.arg(mTable.wholeNumberField, text));
+    const int field = mTable.fieldIndex(mTable.wholeNumberField);
+    if (!mNewRow && !mFieldChanged.value(field))
+        return;
+    static const QRegularExpression wholeNumber(u"^\\s*\\+?[0-9]{1,19}\\s*$"_s);
+    const QString text = mEdit.at(field);
+    bool read = false;
+    const qint64 number = wholeNumber.match(text).hasMatch() ? text.trimmed().toLongLong(&read) : 0;
+    if (!read || number < 1)
+        throw Failure(u"the field %1 must be a whole number from 1 to 9223372036854775807, not \"%2\""_s
+                          .arg(mTable.wholeNumberField, text));
 }
 
 void DataControl::insertNewRow()
