@@ -6,6 +6,7 @@
 #include "datacontrol.h"
 #include "failure.h"
 #include "passwordhash.h"
+#include "plaintext.h"
 #include "schema.h"
 
 #include <functional>
@@ -64,6 +65,10 @@ void checkUserId(const QString &userId)
         refuse(u"Please enter a user id."_s);
     if (userId.trimmed() != userId)
         refuse(u"A user id does not begin or end with a space."_s);
+    // Shown in the status line, the Users window, the history and the log.
+    const QString hidden = PlainText::hiddenCharacterProblem(userId.toUtf8(), false);
+    if (!hidden.isEmpty())
+        refuse(u"A user id cannot hold hidden characters: it %1."_s.arg(hidden));
 }
 
 void checkPassword(const QString &userId, const QString &password)

@@ -281,6 +281,10 @@ void TestAccounts::addUserRefuses_data()
     QTest::newRow("no user id") << QString() << temporaryPassword << u"Please enter a user id."_s;
     QTest::newRow("a space before") << u" ravi"_s << temporaryPassword
                                     << u"A user id does not begin or end with a space."_s;
+    QTest::newRow("an escape") << u"ravi\x1b[2J"_s << temporaryPassword
+                               << u"A user id cannot hold hidden characters: it holds the character "
+                                  "U+001B (a control character, an escape sequence or a bidi "
+                                  "override), which no text may hold."_s;
     QTest::newRow("7 characters") << u"ravi"_s << u"Short-1"_s
                                   << u"A password has at least 8 characters."_s;
     QTest::newRow("the user id") << u"ravi.kumar"_s << u"ravi.kumar"_s
@@ -300,7 +304,8 @@ void TestAccounts::addUserRefuses()
     addAccount(u"meera"_s, Role::Viewer);
     logIn(u"office"_s, u"Secret1"_s);
     Screen *users = openUsers();
-    typeInto(users, u"txtuserid"_s, userId);
+    // Pasted, as a text with an escape in it would come.
+    control<QLineEdit>(users, u"txtuserid"_s)->setText(userId);
     typeInto(users, u"txttemporarypassword"_s, password);
     click(users, u"btnadduser"_s);
     const bool added = why.isEmpty();
