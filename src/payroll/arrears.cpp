@@ -331,11 +331,16 @@ QString monthsTitle(const QString &arrearsOf)
     return titles.join(separator);
 }
 
+// What the arrears take back in all (rates lowered) is a recovery, told by
+// its size, as the statement and the payslip tell it.
 QString amountsText(const Totals &totals)
 {
-    return u"DA %1, HRA %2, Leave Deduction %3, PF %4, Final Salary %5"_s.arg(
-        totals.da.grouped(), totals.hra.grouped(), totals.leaveDeduction.grouped(),
-        totals.providentFund.grouped(), totals.finalSalary.grouped());
+    const bool recovery = totals.finalSalary < Money();
+    const Money paid = recovery ? Money() - totals.finalSalary : totals.finalSalary;
+    return (recovery ? u"DA %1, HRA %2, Leave Deduction %3, PF %4, Recovery %5"_s
+                     : u"DA %1, HRA %2, Leave Deduction %3, PF %4, Final Salary %5"_s)
+        .arg(totals.da.grouped(), totals.hra.grouped(), totals.leaveDeduction.grouped(),
+             totals.providentFund.grouped(), paid.grouped());
 }
 
 QString caption(Column column)

@@ -354,6 +354,9 @@ void TestArrears::ratesLoweredAreARecovery()
 {
     payMarchAndApril();
     Screen *arrears = addRatesAndWorkOutArrears(QDate(2027, 3, 1), u"10"_s, u"15"_s, u"12"_s);
+    const QString totals = control<QLabel>(arrears, u"lblarrearstotals"_s)->text();
+    QVERIFY2(totals.contains(u", Recovery "_s) && !totals.contains(u"Final Salary -"_s),
+             qPrintable(totals));
     const QString statement = mApp->savedPdf(arrears, u"btnsavearrears"_s, mFiles.path());
     const QString printed = pdfPages(statement).join(u'\n');
     QStringList kinds;
