@@ -5,6 +5,7 @@
 #include "plaintext.h"
 
 #include <algorithm>
+#include <string_view>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +53,18 @@ bool isChecked(const QString &field)
 {
     return field == u"Salary (Basic Pay)" || field == u"Grade Pay" || field == u"Age"
            || field == u"Attendance";
+}
+
+bool isStoredForm(const QString &field, QByteArrayView utf8)
+{
+    const bool count = field == u"Age" || field == u"Attendance";
+    const std::optional<Money> read = Money::readPlain(std::string_view(utf8.data(), size_t(utf8.size())), '.');
+    if (!read || *read < Money() || read->paise() > Money::mostPaise || read->text().toUtf8() != utf8)
+        return false;
+    // A count is a whole number within its field's bounds; an amount, any
+    // within the register's largest.
+    const qint64 most = field == u"Age" ? 150 : std::numeric_limits<qint16>::max();
+    return !count || (read->paise() % 100 == 0 && read->paise() / 100 <= most);
 }
 
 Verdict check(const QString &field, const QString &text)

@@ -34,6 +34,10 @@ bool isChecked(const QString &field);
 // of 0 or more, Age a whole number of years from 0 to 150, Attendance a
 // count of days from 0 to 32767.
 Verdict check(const QString &field, const QString &text);
+// Whether a value of a checked field is taken and already in its stored
+// form, read straight from its UTF-8 bytes: what nearly every row of a large
+// file holds, spared check()'s reading in the locale's forms.
+bool isStoredForm(const QString &field, QByteArrayView utf8);
 
 } // namespace EmployeeChecks
 

@@ -248,6 +248,8 @@ public:
         if (value(u"Attendance").trimmed().isEmpty())
             values.replace(index(u"Attendance"), QString::fromUtf16(EmployeeChecks::newAttendance));
         for (const char16_t *column : {u"Salary (Basic Pay)", u"Grade Pay", u"Age", u"Attendance"}) {
+            if (EmployeeChecks::isStoredForm(field(column), values.utf8(index(column))))
+                continue;
             const QString given = value(column);
             if (given.trimmed().isEmpty())
                 continue;
