@@ -168,6 +168,21 @@ QString amountText(Money amount)
     return amount.text();
 }
 
+// The lines of each employee in turn, as the lines list them: one employee's
+// months stand together.
+QList<QList<Line>> byEmployee(const QList<Line> &lines)
+{
+    QList<QList<Line>> employees;
+    for (qsizetype first = 0; first < lines.size();) {
+        qsizetype next = first;
+        while (next < lines.size() && lines.at(next).employeeId == lines.at(first).employeeId)
+            ++next;
+        employees << lines.mid(first, next - first);
+        first = next;
+    }
+    return employees;
+}
+
 // One employee's lines in groups of the same rates, in the order of their
 // first months.
 QList<QList<Line>> byRates(const QList<Line> &lines)
@@ -288,14 +303,9 @@ Totals totalsOf(const QList<Line> &lines)
 QList<QStringList> payments(const QList<Line> &lines, const PaymentMoment &moment)
 {
     QList<QStringList> rows;
-    for (qsizetype first = 0; first < lines.size();) {
-        qsizetype next = first;
-        while (next < lines.size() && lines.at(next).employeeId == lines.at(first).employeeId)
-            ++next;
-        for (const QList<Line> &group : byRates(lines.mid(first, next - first)))
+    for (const QList<Line> &employee : byEmployee(lines))
+        for (const QList<Line> &group : byRates(employee))
             rows << arrearsPayment(group, moment).row();
-        first = next;
-    }
     return rows;
 }
 
@@ -402,12 +412,11 @@ StatementRow lineRow(const Line &line)
     return row;
 }
 
-// A sum of lines in the amount columns, its caption in the name's.
-StatementRow totalRow(const QList<Line> &lines, const QString &caption)
+// Totals in the amount columns, their caption in the name's.
+StatementRow totalRow(const Totals &totals, const QString &caption)
 {
     Line sum;
-    for (const Line &line : lines)
-        add(sum, {line.da, line.hra, line.leaveDeduction, line.providentFund, line.finalSalary});
+    add(sum, {totals.da, totals.hra, totals.leaveDeduction, totals.providentFund, totals.finalSalary});
     StatementRow row{{}, true};
     for (const auto &[column, width] : statementColumns)
         row.cells << (column >= Da ? cellText(sum, column) : QString());
@@ -418,19 +427,15 @@ StatementRow totalRow(const QList<Line> &lines, const QString &caption)
 QList<StatementRow> statementRows(const QList<Line> &lines)
 {
     QList<StatementRow> rows;
-    for (qsizetype first = 0; first < lines.size();) {
-        qsizetype next = first;
-        while (next < lines.size() && lines.at(next).employeeId == lines.at(first).employeeId)
-            ++next;
-        const QList<Line> own = lines.mid(first, next - first);
+    for (const QList<Line> &own : byEmployee(lines)) {
         for (const Line &line : own)
             rows << lineRow(line);
-        const bool recovered = totalsOf(own).finalSalary < Money();
-        rows << totalRow(own, recovered ? u"Recovery from %1"_s.arg(own.first().name)
-                                        : u"Paid to %1"_s.arg(own.first().name));
-        first = next;
+        const Totals totals = totalsOf(own);
+        rows << totalRow(totals, totals.finalSalary < Money()
+                                     ? u"Recovery from %1"_s.arg(own.first().name)
+                                     : u"Paid to %1"_s.arg(own.first().name));
     }
-    rows << totalRow(lines, u"Grand total"_s);
+    rows << totalRow(totalsOf(lines), u"Grand total"_s);
     return rows;
 }
 
