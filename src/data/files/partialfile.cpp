@@ -130,8 +130,7 @@ void removeIfWriterGone(const QString &partial)
     if (descriptor < 0)
         return;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
-        for (const char16_t *suffix : {u"", u"-journal", u"-wal", u"-shm"})
-            QFile::remove(partial + QString::fromUtf16(suffix));
+        removeSqliteFiles(partial);
     ::close(descriptor);
 }
 
@@ -190,11 +189,9 @@ void PartialFile::createBesideReplaced()
 
 PartialFile::~PartialFile()
 {
-    if (!mPlaced && !mPath.isEmpty()) {
-        // SQLite's companions too, should a connection have left any.
-        for (const char16_t *suffix : {u"", u"-journal", u"-wal", u"-shm"})
-            QFile::remove(mPath + QString::fromUtf16(suffix));
-    }
+    // SQLite's companions too, should a connection have left any.
+    if (!mPlaced && !mPath.isEmpty())
+        removeSqliteFiles(mPath);
     release();
 }
 

@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "sqlrun.h"
+#include "writeaccess.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -36,12 +37,6 @@ QString nextConnectionName()
 {
     static std::atomic<int> counter = 0;
     return u"corvane-%1"_s.arg(++counter);
-}
-
-void removeSqliteFiles(const QString &path)
-{
-    for (const char16_t *suffix : {u"", u"-journal", u"-wal", u"-shm"})
-        QFile::remove(path + QString::fromUtf16(suffix));
 }
 
 } // namespace

@@ -34,7 +34,7 @@ void Database::checkSqliteFile() const
     // SQLite follows a link, and writes its journal beside the file it
     // leads to: each must be an ordinary file, or none yet.
     const QString target = file.exists() ? file.canonicalFilePath() : mLocation.path;
-    for (const char16_t *suffix : {u"", u"-journal", u"-wal", u"-shm"})
+    for (const char16_t *suffix : sqliteFileSuffixes)
         if (const QString notOrdinary = notAnOrdinaryFile(target + QString::fromUtf16(suffix));
             !notOrdinary.isEmpty())
             refuse(notOrdinary);
@@ -101,11 +101,9 @@ bool Database::makeOrNarrowSqliteFile() const
     if (QFileInfo::exists(mLocation.path)) {
         const QString target = QFileInfo(mLocation.path).canonicalFilePath();
         for (const char16_t *suffix : {u"", u"-wal", u"-shm"})
-            if (narrowToOwner(target + QString::fromUtf16(suffix)))
-                DiagnosticLog::write(DiagnosticLog::Kind::Note,
-                                     u"%1 was readable by others; now only by its owner."_s.arg(
-                                         QDir::toNativeSeparators(target
-                                                                  + QString::fromUtf16(suffix))));
+            if (const QString note = narrowToOwner(target + QString::fromUtf16(suffix));
+                !note.isEmpty())
+                DiagnosticLog::write(DiagnosticLog::Kind::Note, note);
         return false;
     }
     // O_EXCL: a link that leads nowhere is not followed into a new file.

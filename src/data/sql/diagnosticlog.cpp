@@ -64,10 +64,8 @@ QByteArray narrowedEarlierFiles(const QString &path)
     QByteArray lines;
     for (int older = 0; older <= olderFilesKept; ++older) {
         const QString file = older == 0 ? path : u"%1.%2"_s.arg(path).arg(older);
-        if (narrowToOwner(file))
-            lines += lineOf(Kind::Note, u"%1 was readable by others; now only by its owner."_s.arg(
-                                            QDir::toNativeSeparators(file)))
-                         .toUtf8();
+        if (const QString note = narrowToOwner(file); !note.isEmpty())
+            lines += lineOf(Kind::Note, note).toUtf8();
     }
     return lines;
 }

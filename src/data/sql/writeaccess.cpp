@@ -1,6 +1,7 @@
 #include "writeaccess.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -57,14 +58,21 @@ bool makeOwnFolder(const QString &folder)
            || (errno == EEXIST && QFileInfo(absolute).isDir());
 }
 
-bool narrowToOwner(const QString &path)
+QString narrowToOwner(const QString &path)
 {
     struct stat status {};
     const QByteArray name = QFile::encodeName(path);
     if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode)
-        || (status.st_mode & 077) == 0 || status.st_uid != ::geteuid())
-        return false;
-    return ::chmod(name.constData(), status.st_mode & 07700) == 0;
+        || (status.st_mode & 077) == 0 || status.st_uid != ::geteuid()
+        || ::chmod(name.constData(), status.st_mode & 07700) != 0)
+        return {};
+    return u"%1 was readable by others; now only by its owner."_s.arg(QDir::toNativeSeparators(path));
+}
+
+void removeSqliteFiles(const QString &path)
+{
+    for (const char16_t *suffix : sqliteFileSuffixes)
+        QFile::remove(path + QString::fromUtf16(suffix));
 }
 
 } // namespace corvane

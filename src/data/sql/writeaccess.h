@@ -32,8 +32,15 @@ inline constexpr unsigned ownerOnlyFolder = 0700;
 bool makeOwnFolder(const QString &folder);
 
 // Takes the group's and others' permissions off a file that has any, and
-// returns whether it did (for the caller's line in the log). A file of
-// another owner, or one that cannot be changed, is left as it is.
-bool narrowToOwner(const QString &path);
+// returns what the log says of it ("… was readable by others; now only by
+// its owner."); empty when nothing was changed. A file of another owner, or
+// one that cannot be changed, is left as it is.
+QString narrowToOwner(const QString &path);
+
+// An SQLite database file's name and its companions' (its journal, its log
+// and the log's index), each a suffix to the database's path.
+inline constexpr const char16_t *sqliteFileSuffixes[] = {u"", u"-journal", u"-wal", u"-shm"};
+// Removes a database file and its companions.
+void removeSqliteFiles(const QString &path);
 
 } // namespace corvane
