@@ -235,22 +235,31 @@ Head tableHead(const QSqlDatabase &db, const SqlDialect &dialect)
     return {query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()};
 }
 
+namespace {
+
+// The kept heads' fields, quoted, in the schema's order: number, hash, time.
+QString headFields(const QSqlDatabase &db)
+{
+    QStringList fields;
+    for (const QString &field : Schema::historyHead().fields)
+        fields << quotedName(db, field);
+    return fields.join(u", "_s);
+}
+
+} // namespace
+
 void keepHead(const QSqlDatabase &db, const Head &head)
 {
-    const TableSchema &heads = Schema::historyHead();
-    QStringList fields;
-    for (const QString &field : heads.fields)
-        fields << quotedName(db, field);
-    runSql(db, u"INSERT INTO %1 (%2) VALUES (?, ?, ?)"_s.arg(quotedName(db, heads.name),
-                                                             fields.join(u", "_s)),
+    runSql(db, u"INSERT INTO %1 (%2) VALUES (?, ?, ?)"_s.arg(
+                   quotedName(db, Schema::historyHead().name), headFields(db)),
            {QString::number(head.number), head.hash, head.time});
 }
 
 QList<Head> keptHeads(const QSqlDatabase &db, const SqlDialect &dialect)
 {
-    const TableSchema &heads = Schema::historyHead();
-    QSqlQuery query = runSql(db, u"SELECT \"change number\", \"chain hash\", \"time\" FROM %1 "
-                                 "ORDER BY %2"_s.arg(quotedName(db, heads.name), dialect.orderKey()),
+    QSqlQuery query = runSql(db, u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(
+                                     headFields(db), quotedName(db, Schema::historyHead().name),
+                                     dialect.orderKey()),
                              {}, true);
     QList<Head> kept;
     while (query.next())
@@ -346,10 +355,10 @@ void Verifier::expectHead(const Head &head, const QString &where)
 }
 
 // A chain that holds together may still have lost its newest rows: the
-// table must reach every head kept elsewhere (and hold it, judge() checks), and on SQLite its key must end
-// where it last counted (a write rolled back takes back its count there too,
-// while PostgreSQL's sequence keeps numbers a rolled-back write took, so
-// there only the heads tell).
+// table must reach every head kept elsewhere (and hold it, judge() checks),
+// and on SQLite its key must end where it last counted (a write rolled back
+// takes back its count there too, while PostgreSQL's sequence keeps numbers
+// a rolled-back write took, so there only the heads tell).
 void Verifier::judgeEnd(const QSqlDatabase &db)
 {
     const std::pair<Head, QString> *highest = nullptr;
