@@ -131,8 +131,6 @@ Screen::Screen(AppContext &context, const QString &name, const QString &title)
 
 bool Screen::trap(const TrapMessage &failure, const std::function<void()> &steps)
 {
-    if (!mNeedsSession)
-        return trapLogged(*mContext.messages, failure, steps, handlerPlace(), mLoggedReasons);
     return trapLogged(
         *mContext.messages, failure,
         [&] {

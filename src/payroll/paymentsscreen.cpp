@@ -35,10 +35,10 @@ QLineEdit *filterBox(QWidget *parent, const QString &name, const QString &access
     return box;
 }
 
-// What a column needs for its whole caption (the header's own measure,
-// which allows for the bold of a picked row's columns) and a sort indicator.
 constexpr int finalSalaryWidth = 90;
 
+// What a column needs for its whole caption (the header's own measure,
+// which allows for the bold of a picked row's columns) and a sort indicator.
 int captionWidth(const QTableView *table, int column)
 {
     const QHeaderView *header = table->horizontalHeader();

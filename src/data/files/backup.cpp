@@ -333,9 +333,6 @@ void refuseRepeats(const QSqlDatabase &db, const QString &table, const QStringLi
                       fields.join(u" and "_s)));
 }
 
-// Every row of the table as the database would take it: checked before
-// anything changes, so that a restore does not fail half-way on a rule of
-// the database, after the operator was asked and a safety copy was taken.
 // Texts holding what would hide or reorder what is shown (PlainText), as the
 // main screen and the import refuse them. The payments' and attendance
 // marks' own figures are checked as numbers and dates elsewhere; of the
@@ -369,6 +366,9 @@ void refuseHiddenCharacters(const QSqlDatabase &db, const TableSchema &table,
     }
 }
 
+// Every row of the table as the database would take it: checked before
+// anything changes, so that a restore does not fail half-way on a rule of
+// the database, after the operator was asked and a safety copy was taken.
 void checkRows(const QSqlDatabase &db, const TableSchema &table)
 {
     const QStringList fields = fieldsIn(db, table);
