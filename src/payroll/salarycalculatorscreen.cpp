@@ -259,7 +259,7 @@ void SalaryCalculatorScreen::buildPayHalf(QWidget *parent, QGridLayout *grid)
            label(parent, u"Rs."_s));
     // Needed only when the final salary is typed over: the reason for the difference.
     mAdjustmentReason = lineEdit(parent, u"txtadjustmentreason"_s, u"Adjustment reason"_s, false);
-    mAdjustmentReason->setToolTip(u"Why the final salary typed differs from the one worked out"_s);
+    mAdjustmentReason->setToolTip(tr("Why the final salary typed differs from the one worked out"));
     addRow(u"Adjustment reason :"_s, mAdjustmentReason);
 
     auto *print = new QPushButton(u"Print Payslip"_s, parent);
