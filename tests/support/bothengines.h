@@ -2,8 +2,17 @@
 
 #include "testdatabases.h"
 
-#include <QApplication>
 #include <QTest>
+
+// The tests of windows run in a QApplication; the tests of the windowless
+// work in a QCoreApplication, which needs no window system.
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+#define CORVANE_TEST_APPLICATION QApplication
+#else
+#include <QCoreApplication>
+#define CORVANE_TEST_APPLICATION QCoreApplication
+#endif
 
 namespace corvane::testing {
 
@@ -23,7 +32,7 @@ inline QString &currentTestBackend()
 #define CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestObject)                                       \
     int main(int argc, char **argv)                                                         \
     {                                                                                       \
-        QApplication app(argc, argv);                                                       \
+        CORVANE_TEST_APPLICATION app(argc, argv);                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                          \
         int failures = 0;                                                                   \
         for (const QString &engine : corvane::testing::TestDatabases::backends()) {         \

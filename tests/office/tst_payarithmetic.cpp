@@ -351,5 +351,5 @@ void TestPayArithmetic::rates()
         QVERIFY_THROWS_EXCEPTION(Failure, Rate::read(refused));
 }
 
-QTEST_MAIN(TestPayArithmetic)
+QTEST_GUILESS_MAIN(TestPayArithmetic)
 #include "tst_payarithmetic.moc"
