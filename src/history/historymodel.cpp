@@ -11,9 +11,6 @@ namespace corvane {
 
 namespace {
 
-// Rows read at a time: a few screenfuls.
-constexpr int pageRows = 200;
-
 int fieldIndex(const char16_t *field)
 {
     return Schema::changeHistory().fieldIndex(QString::fromUtf16(field));
@@ -35,16 +32,9 @@ bool isAddedRow(const QStringList &fields)
 } // namespace
 
 HistoryModel::HistoryModel(const Database &database, Guard guard, QObject *parent)
-    : QAbstractTableModel(parent), mDatabase(database), mGuard(std::move(guard))
+    : PagedModel(std::move(guard), parent), mDatabase(database)
 {
     readTerms();
-}
-
-HistoryModel::~HistoryModel() = default;
-
-int HistoryModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(mRows.size());
 }
 
 int HistoryModel::columnCount(const QModelIndex &parent) const
@@ -54,9 +44,9 @@ int HistoryModel::columnCount(const QModelIndex &parent) const
 
 QString HistoryModel::text(int line, int column) const
 {
-    if (line < 0 || line >= mRows.size())
+    if (line < 0 || line >= rows().size())
         return {};
-    const QString stored = mRows.at(line).fields.value(column);
+    const QString stored = rows().at(line).fields.value(column);
     if (column != fieldIndex(u"time"))
         return stored;
     QDateTime time = QDateTime::fromString(stored, Qt::ISODate);
@@ -85,32 +75,6 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
     return field.isEmpty() ? field : field.at(0).toUpper() + field.mid(1);
 }
 
-bool HistoryModel::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && mPages && !mPages->atEnd();
-}
-
-void HistoryModel::fetchMore(const QModelIndex &parent)
-{
-    if (!canFetchMore(parent))
-        return;
-    QList<HistoryChain::Row> more;
-    bool read = false;
-    const auto readMore = [&] {
-        more = mPages->next(pageRows);
-        read = true;
-    };
-    mGuard(readMore);
-    // A read that failed is not asked for again and again as the grid scrolls.
-    if (!read)
-        mPages.reset();
-    if (more.isEmpty())
-        return;
-    beginInsertRows({}, int(mRows.size()), int(mRows.size() + more.size() - 1));
-    mRows << more;
-    endInsertRows();
-}
-
 void HistoryModel::readTerms()
 {
     mTerms = HistoryTerms::read(mDatabase);
@@ -118,31 +82,30 @@ void HistoryModel::readTerms()
 
 void HistoryModel::setFilter(const Filter &filter)
 {
-    beginResetModel();
+    auto pages = std::make_unique<HistoryPages>(mDatabase, mTerms, storedFilterOf(filter));
+    const qint64 matching = pages->count();
+    showPages(std::move(pages));
     mFilter = filter;
-    readFirstPage();
-    endResetModel();
+    mMatching = matching;
 }
 
 HistoryFilter HistoryModel::storedFilter() const
 {
-    return {mFilter.employee, mFilter.user, mFilter.field,
-            mFilter.from.isValid() ? utcText(mFilter.from) : QString(),
-            mFilter.to.isValid() ? utcText(mFilter.to.addDays(1)) : QString()};
+    return storedFilterOf(mFilter);
 }
 
-void HistoryModel::readFirstPage()
+HistoryFilter HistoryModel::storedFilterOf(const Filter &filter)
 {
-    mPages = std::make_unique<HistoryPages>(mDatabase, mTerms, storedFilter());
-    mMatching = mPages->count();
-    mRows = mPages->next(pageRows);
+    return {filter.employee, filter.user, filter.field,
+            filter.from.isValid() ? utcText(filter.from) : QString(),
+            filter.to.isValid() ? utcText(filter.to.addDays(1)) : QString()};
 }
 
 QString HistoryModel::addedFieldsText(int line) const
 {
-    if (line < 0 || line >= mRows.size() || !isAddedRow(mRows.at(line).fields))
+    if (line < 0 || line >= rows().size() || !isAddedRow(rows().at(line).fields))
         return {};
-    const QStringList &fields = mRows.at(line).fields;
+    const QStringList &fields = rows().at(line).fields;
     QStringList lines;
     for (const FieldChange &added : ChangeHistory::fieldsOfAddedRecord(
              fields.value(fieldIndex(u"table")), fields.value(fieldIndex(u"new value"))))

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "historypages.h"
+#include "pagedmodel.h"
 
-#include <QAbstractTableModel>
 #include <QDate>
-
-#include <functional>
-#include <memory>
 
 namespace corvane {
 
@@ -17,9 +14,8 @@ struct FieldChange;
 // the grid scrolls: newest first, the time in local time, and narrowed by
 // employee (the changes of the employee's row and payments), user, field and
 // a range of local dates.
-class HistoryModel : public QAbstractTableModel
+class HistoryModel : public PagedModel<HistoryPages>
 {
-    Q_OBJECT
 
 public:
     struct Filter
@@ -31,21 +27,13 @@ public:
         QDate to;
     };
 
-    // Runs a read the grid asks for as it scrolls (the next page) so that a
-    // failure is shown, not thrown through the view.
-    using Guard = std::function<void(const std::function<void()> &read)>;
-
     // Reads what the history holds to filter by; no rows until setFilter().
     HistoryModel(const Database &database, Guard guard, QObject *parent = nullptr);
-    ~HistoryModel() override;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
 
     // Reads again the user ids and fields the history holds, for the next
     // setFilter().
@@ -64,14 +52,11 @@ public:
     QString addedFieldsText(int line) const;
 
 private:
-    void readFirstPage();
+    static HistoryFilter storedFilterOf(const Filter &filter);
 
     const Database &mDatabase;
-    Guard mGuard;
     HistoryTerms mTerms;
     Filter mFilter;
-    std::unique_ptr<HistoryPages> mPages;
-    QList<HistoryChain::Row> mRows;
     qint64 mMatching = 0;
 };
 

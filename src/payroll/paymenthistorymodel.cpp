@@ -49,17 +49,10 @@ bool PaymentFilter::matches(const QString &payMonth, const QString &monthTitle,
 }
 
 PaymentHistoryModel::PaymentHistoryModel(const Database &database, Guard guard, QObject *parent)
-    : QAbstractTableModel(parent), mDatabase(database), mGuard(std::move(guard)), mTotals(database)
+    : PagedModel(std::move(guard), parent), mDatabase(database), mTotals(database)
 {
     for (const Column &column : columns)
         mFields << Schema::payments().fieldIndex(QString::fromUtf16(column.field));
-}
-
-PaymentHistoryModel::~PaymentHistoryModel() = default;
-
-int PaymentHistoryModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(mRows.size());
 }
 
 int PaymentHistoryModel::columnCount(const QModelIndex &parent) const
@@ -83,7 +76,7 @@ QVariant PaymentHistoryModel::data(const QModelIndex &index, int role) const
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
-    const QStringList &row = mRows.at(index.row());
+    const QStringList &row = rows().at(index.row());
     const QString value = row.at(mFields.at(index.column()));
     if (index.column() == 0)
         return monthTitle(value);
@@ -136,48 +129,16 @@ void PaymentHistoryModel::setFilter(const PaymentFilter &filter)
     const PaymentNarrowing narrowing = narrowingOf(filter);
     const QLocale locale;
     const PaymentTotals totals = mTotals.of(narrowing, u'.');  // as amounts are stored
-    auto pages = std::make_unique<PaymentPages>(mDatabase, narrowing, totals.count);
-    QList<QStringList> rows = pages->next(pageSize);
     const Money sum = Money::fromPaise(totals.plainPaise) + Pay::sumOf(totals.otherAmounts, locale);
-
-    beginResetModel();
-    mPages = std::move(pages);
+    showPages(std::make_unique<PaymentPages>(mDatabase, narrowing, totals.count));
     mNarrowing = narrowing;
-    mRows = std::move(rows);
     mCount = totals.count;
     mFinalSalaries = sum.grouped();
-    endResetModel();
-}
-
-bool PaymentHistoryModel::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && mPages && !mPages->atEnd();
-}
-
-// A read that failed is not tried again at every scroll: the payments read
-// stay listed until the next read.
-void PaymentHistoryModel::fetchMore(const QModelIndex &parent)
-{
-    if (!canFetchMore(parent))
-        return;
-    QList<QStringList> rows;
-    bool read = false;
-    mGuard([&] {
-        rows = mPages->next(pageSize);
-        read = true;
-    });
-    if (!read)
-        mPages.reset();
-    if (rows.isEmpty())
-        return;
-    beginInsertRows({}, int(mRows.size()), int(mRows.size() + rows.size()) - 1);
-    mRows << rows;
-    endInsertRows();
 }
 
 QStringList PaymentHistoryModel::payment(int line) const
 {
-    return mRows.value(line);
+    return rows().value(line);
 }
 
 } // namespace corvane

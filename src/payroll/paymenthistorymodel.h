@@ -1,14 +1,11 @@
 #pragma once
 
+#include "pagedmodel.h"
 #include "paymentpages.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <QStringList>
-
-#include <functional>
-#include <memory>
 
 namespace corvane {
 
@@ -35,30 +32,18 @@ struct PaymentFilter
 // page at a time, the first when the filter is set and the next as the view
 // scrolls to the end (fetchMore); the count and the sum of all that pass
 // come from the database too, whatever was read.
-class PaymentHistoryModel : public QAbstractTableModel
+class PaymentHistoryModel : public PagedModel<PaymentPages>
 {
-    Q_OBJECT
-
 public:
-    // Runs a read the view asks for (the next page) so that a failure is
-    // shown, not thrown through the view.
-    using Guard = std::function<void(const std::function<void()> &read)>;
-
-    // Enough for a window's height, with room to scroll.
-    static constexpr int pageSize = 200;
     // The column of the final salaries.
     static int finalSalaryColumn();
 
     PaymentHistoryModel(const Database &database, Guard guard, QObject *parent = nullptr);
-    ~PaymentHistoryModel() override;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
 
     // Reads the payments again through the filter: their first page and
     // their totals. Throws Failure.
@@ -78,12 +63,8 @@ private:
     QString monthTitle(const QString &payMonth) const;
 
     const Database &mDatabase;
-    Guard mGuard;
     PaymentTotalsKept mTotals;
-    std::unique_ptr<PaymentPages> mPages;
     PaymentNarrowing mNarrowing;
-    // The payments read so far, in the order listed.
-    QList<QStringList> mRows;
     QList<int> mFields;
     qint64 mCount = 0;
     QString mFinalSalaries;
