@@ -23,13 +23,6 @@ namespace corvane {
 
 namespace {
 
-QLabel *namedLabel(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    return label;
-}
-
 QDateEdit *answerPicker(const QString &name, const QString &question, QWidget *parent)
 {
     auto *picker = new QDateEdit(QDate(2017, 12, 26), parent);
@@ -53,21 +46,21 @@ ChangeCredentialsScreen::ChangeCredentialsScreen(AppContext &context)
     grid->setContentsMargins(24, 16, 24, 24);
     grid->setVerticalSpacing(10);
 
-    auto *heading = namedLabel(u"lblsq"_s, u"Security Question"_s, central);
+    auto *heading = namedLabel(central, u"lblsq"_s, u"Security Question"_s);
     heading->setStyleSheet(u"font-weight: bold;"_s);
-    auto *question1 = namedLabel(u"lblque1"_s, u"What is your fathers birth date ?"_s, central);
+    auto *question1 = namedLabel(central, u"lblque1"_s, u"What is your fathers birth date ?"_s);
     mFatherAnswer = answerPicker(u"DTPicker1"_s, u"Father's birth date"_s, central);
-    auto *question2 = namedLabel(u"lblque2"_s, u"What is your mothers birth date?"_s, central);
+    auto *question2 = namedLabel(central, u"lblque2"_s, u"What is your mothers birth date?"_s);
     mMotherAnswer = answerPicker(u"DTPicker2"_s, u"Mother's birth date"_s, central);
     mSubmit = new QPushButton(u"Submit"_s, central);
     mSubmit->setObjectName(u"btnsubmit"_s);
 
-    auto *userIdLabel = namedLabel(u"lbluidchange"_s, u"Enter User Id"_s, central);
+    auto *userIdLabel = namedLabel(central, u"lbluidchange"_s, u"Enter User Id"_s);
     mNewUserId = new QLineEdit(central);
     mNewUserId->setObjectName(u"txtuidchange"_s);
     mNewUserId->setAccessibleName(u"User Id"_s);
     userIdLabel->setBuddy(mNewUserId);
-    auto *passwordLabel = namedLabel(u"lblpasschange"_s, u"Enter Password"_s, central);
+    auto *passwordLabel = namedLabel(central, u"lblpasschange"_s, u"Enter Password"_s);
     mNewPassword = new QLineEdit(central);
     mNewPassword->setObjectName(u"txtpasschange"_s);
     maskAsPassword(mNewPassword);
@@ -76,7 +69,7 @@ ChangeCredentialsScreen::ChangeCredentialsScreen(AppContext &context)
     mSave = new QPushButton(u"Save"_s, central);
     mSave->setObjectName(u"btnsaveuidnpass"_s);
 
-    mAnswersNotSet = namedLabel(u"lblanswersnotset"_s, answersNotSetNotice(), central);
+    mAnswersNotSet = namedLabel(central, u"lblanswersnotset"_s, answersNotSetNotice());
     mAnswersNotSet->setWordWrap(true);
     mAnswersNotSet->setStyleSheet(u"color: #8b0000;"_s);
     mAnswersNotSet->hide();

@@ -86,12 +86,21 @@ void giveStandardKey(QAbstractButton *button, QKeySequence::StandardKey key)
                                          keys.toString(QKeySequence::NativeText)));
 }
 
-QPushButton *namedButton(QWidget *parent, const QString &name, const QString &caption)
+QPushButton *namedButton(QWidget *parent, const QString &name, const QString &caption,
+                         const QString &accessibleName)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setAccessibleName(QString(caption).remove(u'&'));
+    button->setAccessibleName(accessibleName.isEmpty() ? QString(caption).remove(u'&')
+                                                       : accessibleName);
     return button;
+}
+
+QLabel *namedLabel(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
 }
 
 QTableView *pickingTable(QWidget *parent, QAbstractItemModel *model, const QString &name,

@@ -13,6 +13,7 @@
 
 class QAbstractButton;
 class QAbstractItemModel;
+class QLabel;
 class QPushButton;
 class QTableView;
 
@@ -46,8 +47,12 @@ void untrapped(Messages &messages, const std::function<void()> &steps);
 void giveStandardKey(QAbstractButton *button, QKeySequence::StandardKey key);
 
 // A push button under its name, which a screen reader calls by its caption
-// without the '&' that marks its Alt key.
-QPushButton *namedButton(QWidget *parent, const QString &name, const QString &caption);
+// without the '&' that marks its Alt key, or by the name given for it.
+QPushButton *namedButton(QWidget *parent, const QString &name, const QString &caption,
+                         const QString &accessibleName = {});
+
+// A label under its name.
+QLabel *namedLabel(QWidget *parent, const QString &name, const QString &text = {});
 
 // A read-only table of a few short columns, each as wide as its caption or
 // its widest value, whose lines are picked one at a time.

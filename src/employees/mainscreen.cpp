@@ -46,22 +46,6 @@ namespace corvane {
 
 namespace {
 
-QLabel *caption(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &text,
-                    const QString &accessibleName = {})
-{
-    auto *pushButton = new QPushButton(text, parent);
-    pushButton->setObjectName(name);
-    pushButton->setAccessibleName(accessibleName.isEmpty() ? text : accessibleName);
-    return pushButton;
-}
-
 QDateEdit *picker(QWidget *parent, const QString &name, const QString &accessibleName)
 {
     auto *date = new QDateEdit(PickedDates::startDate(), parent);
@@ -130,7 +114,7 @@ MainScreen::MainScreen(AppContext &context)
     mControls.txtfilter->setPlaceholderText(u"Filter by id, name or designation"_s);
     mControls.txtfilter->setClearButtonEnabled(true);
     mControls.txtfilter->hide();
-    mControls.btnexport = button(central, u"btnexport"_s, u"Export…"_s, u"Export the records as a workbook or CSV"_s);
+    mControls.btnexport = namedButton(central, u"btnexport"_s, u"Export…"_s, u"Export the records as a workbook or CSV"_s);
     mControls.btnexport->hide();
 
     mDates = std::make_unique<PickedDates>(mControls);
@@ -170,13 +154,13 @@ QWidget *MainScreen::buildTopRow(QWidget *parent)
     mControls.txtsearch->setObjectName(u"txtsearch"_s);
     mControls.txtsearch->setAccessibleName(u"Id Number"_s);
     mControls.txtsearch->setMaximumWidth(140);
-    mControls.btnsearch = button(top, u"btnsearch"_s, u"Search"_s);
-    layout->addWidget(caption(top, u"lblsearch"_s, u"Enter Id Number :"_s));
+    mControls.btnsearch = namedButton(top, u"btnsearch"_s, u"Search"_s);
+    layout->addWidget(namedLabel(top, u"lblsearch"_s, u"Enter Id Number :"_s));
     layout->addWidget(mControls.txtsearch);
     layout->addWidget(mControls.btnsearch);
     layout->addStretch();
 
-    layout->addWidget(caption(top, u"lblattendance"_s, u"Attendance"_s));
+    layout->addWidget(namedLabel(top, u"lblattendance"_s, u"Attendance"_s));
     mControls.txtattendance = boundBox(top, u"txtattendance"_s, u"Attendance"_s, u"Attendance"_s);
     mControls.txtattendance->setMaximumWidth(80);
     layout->addWidget(mControls.txtattendance);
@@ -198,7 +182,7 @@ QWidget *MainScreen::buildRecordColumn(QWidget *parent)
     grid->setContentsMargins(0, 0, 0, 0);
     int line = 0;
     auto addLine = [&](const QString &labelName, const QString &text, QLayout *content) {
-        grid->addWidget(caption(column, labelName, text), line, 0);
+        grid->addWidget(namedLabel(column, labelName, text), line, 0);
         grid->addLayout(content, line++, 1);
     };
 
@@ -238,7 +222,7 @@ QWidget *MainScreen::buildRecordColumn(QWidget *parent)
     mControls.txtage = boundBox(column, u"txtage"_s, u"Age"_s, u"Age"_s);
     addLine(u"lblage"_s, u"Age :"_s,
             row({mControls.txtage,
-                 button(column, u"btnagecalculate"_s, u"Calculate"_s, u"Calculate Age"_s)}));
+                 namedButton(column, u"btnagecalculate"_s, u"Calculate"_s, u"Calculate Age"_s)}));
 
     mControls.designation = new LockableComboBox(column);
     mControls.designation->setObjectName(u"Combo1"_s);
@@ -250,14 +234,14 @@ QWidget *MainScreen::buildRecordColumn(QWidget *parent)
     mControls.employees->bind(mControls.designation, u"Designation"_s);
     addLine(u"lbldesignation"_s, u"Designation :"_s,
             row({mControls.designation,
-                 button(column, u"btnpbcalculate"_s, u"Calculate"_s, u"Calculate Pay Band"_s)}));
+                 namedButton(column, u"btnpbcalculate"_s, u"Calculate"_s, u"Calculate Pay Band"_s)}));
     mControls.txtpb = boundBox(column, u"txtpb"_s, u"Pay Band"_s, u"Pay Band"_s);
-    addLine(u"lblpb"_s, u"Pay Band:"_s, row({mControls.txtpb, caption(column, u"Label1"_s, u" / Month"_s)}));
+    addLine(u"lblpb"_s, u"Pay Band:"_s, row({mControls.txtpb, namedLabel(column, u"Label1"_s, u" / Month"_s)}));
 
     QLineEdit *salary = boundBox(column, u"txtsalery"_s, u"Salary (Basic Pay)"_s, u"Salary (Basic Pay)"_s);
     mControls.txtgp = boundBox(column, u"txtgp"_s, u"Grade Pay"_s, u"Grade Pay"_s);
     addLine(u"lblsalary"_s, u"Salary (Basic Pay) :"_s,
-            row({salary, caption(column, u"lblgp"_s, u"Grade Pay:"_s), mControls.txtgp}));
+            row({salary, namedLabel(column, u"lblgp"_s, u"Grade Pay:"_s), mControls.txtgp}));
     addLine(u"lblcontactnumber"_s, u"Contact Number :"_s,
             row({boundBox(column, u"txtcontactnumber"_s, u"Contact Number"_s, u"Contact Number"_s)}));
 
@@ -267,7 +251,7 @@ QWidget *MainScreen::buildRecordColumn(QWidget *parent)
     address->setTabChangesFocus(true);
     address->setFixedHeight(address->fontMetrics().lineSpacing() * 3 + 12);
     mControls.employees->bind(address, u"Address"_s);
-    grid->addWidget(caption(column, u"lbladd"_s, u"Address :"_s), line, 0, Qt::AlignTop);
+    grid->addWidget(namedLabel(column, u"lbladd"_s, u"Address :"_s), line, 0, Qt::AlignTop);
     grid->addWidget(address, line++, 1);
     grid->setRowStretch(line, 1);
     return column;
@@ -286,7 +270,7 @@ QWidget *MainScreen::buildDocumentColumn(QWidget *parent)
     mControls.imgbox->setFixedSize(150, 170);
     mControls.imgbox->setFrameShape(QFrame::Box);
     mControls.imgbox->setAlignment(Qt::AlignCenter);
-    grid->addWidget(caption(column, u"lblphoto"_s, u"Photo :"_s), line, 0, Qt::AlignTop);
+    grid->addWidget(namedLabel(column, u"lblphoto"_s, u"Photo :"_s), line, 0, Qt::AlignTop);
     grid->addWidget(mControls.imgbox, line++, 1, 1, 2);
 
     struct Document { const char16_t *label, *caption, *upload, *what, *box, *field, *boxName; };
@@ -304,8 +288,8 @@ QWidget *MainScreen::buildDocumentColumn(QWidget *parent)
     auto text = [](const char16_t *value) { return QString::fromUtf16(value); };
     for (const Document &document : documents) {
         if (*document.label)
-            grid->addWidget(caption(column, text(document.label), text(document.caption)), line, 0);
-        grid->addWidget(button(column, text(document.upload), u"Upload"_s,
+            grid->addWidget(namedLabel(column, text(document.label), text(document.caption)), line, 0);
+        grid->addWidget(namedButton(column, text(document.upload), u"Upload"_s,
                                u"Upload "_s + text(document.what)),
                         line, 1);
         QLineEdit *path = boundBox(column, text(document.box), text(document.field), text(document.boxName));
@@ -314,11 +298,11 @@ QWidget *MainScreen::buildDocumentColumn(QWidget *parent)
     mControls.txtimgpath = column->findChild<QLineEdit *>(u"txtimgpath"_s);
 
     QLineEdit *aadhaar = boundBox(column, u"txtadharnumber"_s, u"Adhar Number"_s, u"Adhar Card Number"_s);
-    grid->addWidget(caption(column, u"lbladharnumber"_s, u"Adhar Card Number :"_s), line, 0);
+    grid->addWidget(namedLabel(column, u"lbladharnumber"_s, u"Adhar Card Number :"_s), line, 0);
     grid->addWidget(aadhaar, line++, 1, 1, 2);
     mControls.txtdoj = boundBox(column, u"txtdoj"_s, u"Date of Joining"_s, u"Stored Date Of Joining"_s);
     mControls.dojpiker = picker(column, u"dojpiker"_s, u"Date Of Joining"_s);
-    grid->addWidget(caption(column, u"lbldoj"_s, u"Date Of Joining :"_s), line, 0);
+    grid->addWidget(namedLabel(column, u"lbldoj"_s, u"Date Of Joining :"_s), line, 0);
     grid->addWidget(sharedPlace(column, {mControls.txtdoj, mControls.dojpiker}), line++, 1, 1, 2);
     grid->setRowStretch(line, 1);
     grid->setColumnStretch(2, 1);
@@ -330,13 +314,13 @@ QWidget *MainScreen::buildBottomRow(QWidget *parent)
     auto *bottom = new QWidget(parent);
     auto *layout = new QHBoxLayout(bottom);
     layout->setContentsMargins(0, 8, 0, 0);
-    mControls.btnnext = button(bottom, u"btnnext"_s, u"Next"_s);
-    mControls.btnprevious = button(bottom, u"btnprevious"_s, u"Previous"_s);
-    mControls.btnfirst = button(bottom, u"btnfirst"_s, u"First"_s);
-    mControls.btnsave = button(bottom, u"btnsave"_s, u"Save"_s);
-    mControls.btnupdate = button(bottom, u"btnupdate"_s, u"Update"_s);
-    mControls.btndelete = button(bottom, u"btndelete"_s, u"Delete"_s);
-    mControls.btnlast = button(bottom, u"btnlast"_s, u"Last"_s);
+    mControls.btnnext = namedButton(bottom, u"btnnext"_s, u"Next"_s);
+    mControls.btnprevious = namedButton(bottom, u"btnprevious"_s, u"Previous"_s);
+    mControls.btnfirst = namedButton(bottom, u"btnfirst"_s, u"First"_s);
+    mControls.btnsave = namedButton(bottom, u"btnsave"_s, u"Save"_s);
+    mControls.btnupdate = namedButton(bottom, u"btnupdate"_s, u"Update"_s);
+    mControls.btndelete = namedButton(bottom, u"btndelete"_s, u"Delete"_s);
+    mControls.btnlast = namedButton(bottom, u"btnlast"_s, u"Last"_s);
     // Save and Update are never shown together, and a hidden button's key
     // does nothing: the one key stores the record either way.
     giveStandardKey(mControls.btnsave, QKeySequence::Save);
@@ -349,135 +333,8 @@ QWidget *MainScreen::buildBottomRow(QWidget *parent)
     layout->addWidget(mControls.btndelete);
     layout->addWidget(mControls.btnlast);
     layout->addStretch();
-    layout->addWidget(button(bottom, u"btnhidetable"_s, u"Hide"_s));
+    layout->addWidget(namedButton(bottom, u"btnhidetable"_s, u"Hide"_s));
     return bottom;
-}
-
-void MainScreen::buildMenu()
-{
-    using Entry = std::tuple<const char16_t *, const char16_t *, QList<QKeySequence>,
-                             std::function<void()>>;
-    auto showScreen = [this](const char16_t *screen) {
-        return [this, screen] { untrapped([&] { mContext.screens->show(QString::fromUtf16(screen)); }); };
-    };
-    auto runCommand = [this](const QString &command) {
-        return [this, command] { untrapped([&] { mContext.screens->run(command, this); }); };
-    };
-    auto standard = [](QKeySequence::StandardKey key) { return QKeySequence::keyBindings(key); };
-    // Logging out has no standard key; Shift keeps it away from the boxes'
-    // own Ctrl keys, and from the clerk's hands by mistake.
-    const QList<QKeySequence> logoutKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)};
-    const Entry entries[] = {
-        {u"newregistration", u"&New Registration", standard(QKeySequence::New),
-         [this] { mRegistration->beginNewRecord(); }},
-        {u"searchemployee", u"&Search Employee", standard(QKeySequence::Find),
-         [this] { mNavigation->setSearchLayout(); }},
-        {u"Updatetrecord", u"&Update Record", {}, [this] { mRegistration->setUpdateLayout(); }},
-        {u"deleterecord", u"&Delete Record", {}, [this] { mNavigation->askAndSetDeleteLayout(); }},
-        {u"showalldata", u"Show &All Data", {}, [this] { mAllRecords->showGrid(); }},
-        {u"printemployeedetail", u"&Print Employee Detail", {}, [this] { mAllRecords->showReport(); }},
-        {u"calculatesalary", u"&Calculate Salary", {}, [this] { openSalaryCalculator(); }},
-        {u"markattendance", u"&Mark Attendance", {}, showScreen(ScreenName::attendance)},
-        {u"refresh", u"&Refresh", standard(QKeySequence::Refresh), [this] { refreshRows(); }},
-        {u"logout", u"&Logout", logoutKeys, [this] { logOut(); }},
-        {u"Help", u"&Help", {}, [this] {
-             trap({u"Error detected please try again"_s, u"Error"_s},
-                  [this] { mContext.screens->show(QString::fromUtf16(ScreenName::help)); });
-         }},
-        {u"about", u"A&bout", {}, showScreen(ScreenName::about)},
-    };
-    for (const auto &[name, text, keys, handler] : entries)
-        connect(addMenuEntry(QString::fromUtf16(name), QString::fromUtf16(text), keys),
-                &QAction::triggered, this, handler);
-
-    // The office's additions stand in one menu after the twelve entries of
-    // the design, which would not fit the bar beside them; a gap between groups.
-    auto keys = [](Qt::Key key) { return QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | key)}; };
-    const Entry additions[] = {
-        {u"payrun", u"&Pay Run", keys(Qt::Key_Y), showScreen(ScreenName::payRun)},
-        {u"payments", u"Pa&yments", keys(Qt::Key_T), showScreen(ScreenName::payments)},
-        {u"payrules", u"Pay R&ules…", keys(Qt::Key_E), showScreen(ScreenName::payRules)},
-        {nullptr, nullptr, {}, {}},
-        {u"history", u"&History", keys(Qt::Key_I), [this] { mAllRecords->showHistory(); }},
-        {u"employeehistory", u"History of this &employee", {}, [this] { mAllRecords->showEmployeeHistory(); }},
-        {nullptr, nullptr, {}, {}},
-        {u"backupdatabase", u"&Back Up Database…", keys(Qt::Key_W), runCommand(u"backupdatabase"_s)},
-        {u"restorebackup", u"Re&store From Backup…", keys(Qt::Key_K), runCommand(u"restorebackup"_s)},
-        {u"importcsv", u"&Import…", keys(Qt::Key_F), showScreen(ScreenName::importCsv)},
-        {nullptr, nullptr, {}, {}},
-        {u"users", u"Use&rs…", keys(Qt::Key_G), showScreen(ScreenName::users)},
-    };
-    QMenu *office = menuBar()->addMenu(u"&Office"_s);
-    office->setObjectName(u"officemenu"_s);
-    // An entry the role lacks says why in its tooltip.
-    office->setToolTipsVisible(true);
-    office->menuAction()->setObjectName(u"office"_s);
-    for (const auto &[name, text, keys, handler] : additions) {
-        if (!name) {
-            office->addSeparator();
-            continue;
-        }
-        QAction *entry = office->addAction(QString::fromUtf16(text));
-        entry->setObjectName(QString::fromUtf16(name));
-        entry->setShortcuts(keys);
-        connect(entry, &QAction::triggered, this, handler);
-    }
-    buildOfficeBar();
-    requireRights();
-}
-
-// On a 1024-pixel screen the menu bar keeps the Office menu behind its "»":
-// the office's windows stand in a bar of their own under it as well, each a
-// button with an Alt letter the menu bar leaves free, and the shortcut of
-// its Office entry, which it triggers.
-void MainScreen::buildOfficeBar()
-{
-    const std::pair<const char16_t *, const char16_t *> buttons[] = {
-        {u"payrun", u"Pa&y Run"},       {u"payments", u"Paymen&ts"},
-        {u"payrules", u"Pay Rul&es"},   {u"history", u"H&istory"},
-        {u"users", u"User Lo&gins"},    {u"importcsv", u"Import Sta&ff"},
-        {u"backupdatabase", u"Back Up No&w"}, {u"restorebackup", u"Restore Bac&kup"},
-    };
-    QToolBar *bar = addToolBar(u"Office"_s);
-    bar->setObjectName(u"officebar"_s);
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->toggleViewAction()->setEnabled(false);
-    for (const auto &[name, caption] : buttons) {
-        QAction *entry = findChild<QAction *>(QString::fromUtf16(name));
-        auto *button = new QToolButton(bar);
-        button->setObjectName(u"bar"_s + QString::fromUtf16(name));
-        button->setText(QString::fromUtf16(caption));
-        button->setAccessibleName(entry->text().remove(u'&').remove(u'…'));
-        button->setToolTip(u"%1 (%2)"_s.arg(button->accessibleName(),
-                                            entry->shortcut().toString(QKeySequence::NativeText)));
-        button->setAutoRaise(true);
-        bar->addWidget(button);
-        connect(button, &QToolButton::clicked, entry, &QAction::trigger);
-    }
-}
-
-// What the logged-in role lacks is disabled, saying why; the stores refuse
-// it as well, whatever reaches them.
-void MainScreen::requireRights()
-{
-    const std::pair<const char16_t *, Right> entries[] = {
-        {u"newregistration", Right::StoreEmployees}, {u"Updatetrecord", Right::StoreEmployees},
-        {u"deleterecord", Right::StoreEmployees},    {u"calculatesalary", Right::SeePay},
-        {u"payrun", Right::SeePay},                  {u"payments", Right::SeePay},
-        {u"payrules", Right::ChangePayRules},        {u"restorebackup", Right::RestoreBackup},
-        {u"users", Right::ManageUsers},              {u"importcsv", Right::StoreEmployees},
-        {u"backupdatabase", Right::BackUp},
-    };
-    for (const auto &[name, right] : entries) {
-        requireRight(findChild<QAction *>(QString::fromUtf16(name)), right);
-        if (auto *button = findChild<QToolButton *>(u"bar"_s + QString::fromUtf16(name)))
-            requireRight(button, right);
-    }
-    for (const char16_t *name : {u"btnsave", u"btnupdate", u"btndelete", u"btnphotoupload",
-                                 u"btnmarksheetupload", u"btnrcupload", u"btnccupload",
-                                 u"btnacupload"})
-        requireRight(findChild<QPushButton *>(QString::fromUtf16(name)), Right::StoreEmployees);
 }
 
 void MainScreen::buildStatusLine()

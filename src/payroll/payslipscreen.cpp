@@ -22,17 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace corvane {
 
-namespace {
-
-QLabel *namedLabel(QWidget *parent, const QString &name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    return label;
-}
-
-} // namespace
-
 PayslipScreen::PayslipScreen(AppContext &context)
     : Screen(context, QString::fromUtf16(ScreenName::payslip), u"Corvane / Print Preview"_s)
 {
