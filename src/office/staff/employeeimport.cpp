@@ -1,28 +1,22 @@
 #include "employeeimport.h"
 
-#include "batchinsert.h"
-#include "changehistory.h"
 #include "database.h"
 #include "dates.h"
 #include "designations.h"
 #include "employeechecks.h"
 #include "failure.h"
 #include "money.h"
+#include "newemployees.h"
 #include "plaintext.h"
-#include "rights.h"
 #include "schema.h"
-#include "sqlrun.h"
-#include "utf8texts.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <atomic>
-#include <future>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -31,12 +25,9 @@ namespace corvane::EmployeeImport {
 
 namespace {
 
+// Rows checked between two steps of progress; a file of two steps or more
+// is checked in two halves at once.
 constexpr int rowsPerStep = 1000;
-
-const TableSchema &employees()
-{
-    return Schema::employees();
-}
 
 QString field(const char16_t *name)
 {
@@ -62,8 +53,8 @@ struct Columns
 Columns columnsOf(const QStringList &header)
 {
     QHash<QString, int> known;
-    for (int index = 0; index < employees().fields.size(); ++index)
-        known.insert(matchable(employees().fields.at(index)), index);
+    for (int index = 0; index < Schema::employees().fields.size(); ++index)
+        known.insert(matchable(Schema::employees().fields.at(index)), index);
     Columns columns;
     QSet<int> seen;
     for (const QString &name : header) {
@@ -76,22 +67,9 @@ Columns columnsOf(const QStringList &header)
         columns.fieldOf << index;
     }
     for (const char16_t *required : {u"id", u"Full Name"})
-        if (!seen.contains(employees().fieldIndex(field(required))))
+        if (!seen.contains(Schema::employees().fieldIndex(field(required))))
             columns.problems.append({1, field(required), u"the column is missing"_s});
     return columns;
-}
-
-QSet<qint64> storedIds(const Database &database)
-{
-    QSet<qint64> ids;
-    database.read([&] {
-        const QSqlDatabase db = database.connection();
-        QSqlQuery query = runSql(db, u"SELECT "_s + quotedName(db, u"id"_s) + u" FROM "_s
-                                         + quotedName(db, employees().name));
-        while (query.next())
-            ids.insert(query.value(0).toLongLong());
-    });
-    return ids;
 }
 
 // Dates as the export writes them (the fixed form they are stored in) and
@@ -162,8 +140,8 @@ class RowValues
 {
 public:
     explicit RowValues(const QList<int> &fieldOf)
-        : mColumnOf(employees().fields.size(), -1), mReplaced(employees().fields.size()),
-          mIsReplaced(employees().fields.size(), false)
+        : mColumnOf(Schema::employees().fields.size(), -1), mReplaced(Schema::employees().fields.size()),
+          mIsReplaced(Schema::employees().fields.size(), false)
     {
         for (qsizetype column = 0; column < fieldOf.size(); ++column)
             mColumnOf[fieldOf.at(column)] = int(column);
@@ -209,8 +187,8 @@ class RowCheck
 public:
     explicit RowCheck(const QList<Designation> &designations) : mDesignations(designations)
     {
-        for (int index = 0; index < employees().fields.size(); ++index)
-            mFieldIndex.insert(employees().fields.at(index), index);
+        for (int index = 0; index < Schema::employees().fields.size(); ++index)
+            mFieldIndex.insert(Schema::employees().fields.at(index), index);
     }
 
     // `id`: the row's id as IdCheck judged it.
@@ -222,8 +200,8 @@ public:
         };
         auto index = [&](const char16_t *column) { return mFieldIndex.value(QStringView(column)); };
         auto value = [&](const char16_t *column) { return values.text(index(column)); };
-        for (int field = 0; field < employees().fields.size(); ++field) {
-            const QString &name = employees().fields.at(field);
+        for (int field = 0; field < Schema::employees().fields.size(); ++field) {
+            const QString &name = Schema::employees().fields.at(field);
             const QString problem = EmployeeChecks::textProblem(name, values.utf8(field));
             if (!problem.isEmpty())
                 problems.append({line, name, problem});
@@ -323,7 +301,7 @@ private:
 // Each row's id judged, rows with the wrong number of fields aside.
 QList<IdVerdict> checkIds(const CsvTable &file, const Columns &columns, QSet<qint64> taken)
 {
-    const auto idColumn = int(columns.fieldOf.indexOf(employees().fieldIndex(u"id"_s)));
+    const auto idColumn = int(columns.fieldOf.indexOf(Schema::employees().fieldIndex(u"id"_s)));
     IdCheck ids(std::move(taken));
     QList<IdVerdict> verdicts(file.records.size());
     for (qsizetype row = 0; row < file.records.size(); ++row) {
@@ -389,13 +367,6 @@ private:
     std::atomic<bool> &mStop;
 };
 
-// A row as it goes to the database.
-struct ReadyRow
-{
-    qint64 id = 0;
-    Utf8Texts history;
-};
-
 } // namespace
 
 Plan check(const CsvTable &file, const Database &database,
@@ -405,7 +376,7 @@ Plan check(const CsvTable &file, const Database &database,
     if (!columns.problems.isEmpty())
         return {{}, {}, columns.problems};
     const QList<Designation> designations = storedDesignations(database);
-    const QList<IdVerdict> ids = checkIds(file, columns, storedIds(database));
+    const QList<IdVerdict> ids = checkIds(file, columns, NewEmployees::takenIds(database));
     const auto total = int(file.records.size());
     const auto rows = [&](int from, int to, const std::function<void(int done)> &done,
                           const std::atomic<bool> &stop) {
@@ -468,53 +439,10 @@ QStringList problemLines(const QList<Problem> &problems)
 int store(const Database &database, const Plan &plan, const QString &fileName,
           const std::function<void(int done, int total)> &step)
 {
-    Rights::require(Right::StoreEmployees);
     if (!plan.problems.isEmpty())
         throw Failure(u"a file with problems is not stored"_s);
-    const QString source = u"imported from %1"_s.arg(QFileInfo(fileName).fileName());
-    const int idField = employees().fieldIndex(u"id"_s);
-    const auto total = int(plan.rows.size());
-    database.inLargeWriteTransaction([&] {
-        BatchInsert insert(database.connection(), employees().name, employees().fields);
-        ChangeHistory::Recorder history(database, employees());
-        // Rows are made ready (their history line built and sealed) a step
-        // ahead on another thread while this one stores them.
-        auto ready = [&](int from, QList<ReadyRow> &rows) {
-            rows.resize(std::min(rowsPerStep, total - from));
-            for (int row = 0; row < rows.size(); ++row) {
-                const PackedRow &values = plan.rows.at(from + row);
-                ReadyRow &ready = rows[row];
-                const QString id = values.text(idField);
-                ready.id = id.toLongLong();
-                history.readyAdded(id, id, source, values.view(), ready.history);
-            }
-        };
-        QList<ReadyRow> current, next;
-        ready(0, current);
-        for (int done = 0; done < total; done += rowsPerStep) {
-            std::future<void> readying;
-            if (done + rowsPerStep < total)
-                readying = std::async(std::launch::async, ready, done + rowsPerStep, std::ref(next));
-            for (int row = 0; row < current.size(); ++row) {
-                const PackedRow &values = plan.rows.at(done + row);
-                for (int index = 0; index < values.fieldCount(); ++index) {
-                    if (index == idField)
-                        insert.add(current.at(row).id);
-                    else
-                        insert.addText(values.utf8(index));
-                }
-                history.write(current.at(row).history);
-            }
-            if (readying.valid())
-                readying.get();
-            std::swap(current, next);
-            if (step)
-                step(std::min(done + rowsPerStep, total), total);
-        }
-        insert.flush();
-        history.finish();
-    });
-    return total;
+    return NewEmployees::store(database, plan.rows,
+                               u"imported from %1"_s.arg(QFileInfo(fileName).fileName()), step);
 }
 
 } // namespace corvane::EmployeeImport
