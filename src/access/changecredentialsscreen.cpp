@@ -52,8 +52,7 @@ ChangeCredentialsScreen::ChangeCredentialsScreen(AppContext &context)
     mFatherAnswer = answerPicker(u"DTPicker1"_s, u"Father's birth date"_s, central);
     auto *question2 = namedLabel(central, u"lblque2"_s, u"What is your mothers birth date?"_s);
     mMotherAnswer = answerPicker(u"DTPicker2"_s, u"Mother's birth date"_s, central);
-    mSubmit = new QPushButton(u"Submit"_s, central);
-    mSubmit->setObjectName(u"btnsubmit"_s);
+    mSubmit = namedButton(central, u"btnsubmit"_s, u"Submit"_s);
 
     auto *userIdLabel = namedLabel(central, u"lbluidchange"_s, u"Enter User Id"_s);
     mNewUserId = new QLineEdit(central);
@@ -66,8 +65,7 @@ ChangeCredentialsScreen::ChangeCredentialsScreen(AppContext &context)
     maskAsPassword(mNewPassword);
     mNewPassword->setAccessibleName(u"Password"_s);
     passwordLabel->setBuddy(mNewPassword);
-    mSave = new QPushButton(u"Save"_s, central);
-    mSave->setObjectName(u"btnsaveuidnpass"_s);
+    mSave = namedButton(central, u"btnsaveuidnpass"_s, u"Save"_s);
 
     mAnswersNotSet = namedLabel(central, u"lblanswersnotset"_s, answersNotSetNotice());
     mAnswersNotSet->setWordWrap(true);

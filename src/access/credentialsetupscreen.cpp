@@ -54,8 +54,7 @@ CredentialSetupScreen::CredentialSetupScreen(AppContext &context)
     maskAsPassword(mRepeat);
     layout->addLayout(form);
 
-    mStore = new QPushButton(u"Save"_s, central);
-    mStore->setObjectName(u"btnsetupsave"_s);
+    mStore = namedButton(central, u"btnsetupsave"_s, u"Save"_s);
     mStore->setDefault(true);
     layout->addWidget(mStore, 0, Qt::AlignRight);
     layout->addStretch();

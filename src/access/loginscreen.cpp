@@ -80,11 +80,9 @@ void LoginScreen::buildForm()
     right->addLayout(form);
 
     auto *buttons = new QHBoxLayout;
-    mLogin = new QPushButton(u"Login"_s, central);
-    mLogin->setObjectName(u"btnlogin"_s);
+    mLogin = namedButton(central, u"btnlogin"_s, u"Login"_s);
     mLogin->setDefault(true);
-    mExit = new QPushButton(u"Exit"_s, central);
-    mExit->setObjectName(u"btnexit"_s);
+    mExit = namedButton(central, u"btnexit"_s, u"Exit"_s);
     buttons->addStretch();
     buttons->addWidget(mLogin);
     buttons->addWidget(mExit);

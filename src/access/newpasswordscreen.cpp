@@ -50,8 +50,7 @@ NewPasswordScreen::NewPasswordScreen(AppContext &context)
     mRepeat = addBox(u"txtrepeatpassword"_s, u"Repeat Password"_s);
     layout->addLayout(form);
 
-    mSave = new QPushButton(u"Save"_s, central);
-    mSave->setObjectName(u"btnsavenewpassword"_s);
+    mSave = namedButton(central, u"btnsavenewpassword"_s, u"Save"_s);
     mSave->setDefault(true);
     layout->addWidget(mSave, 0, Qt::AlignRight);
     layout->addStretch();

@@ -34,13 +34,9 @@ AttendanceSheetWindow::AttendanceSheetWindow(AppContext &context)
     mMonth->setCalendarPopup(true);
     auto *monthLabel = new QLabel(u"&Month:"_s, central);
     monthLabel->setBuddy(mMonth);
-    auto *print = new QPushButton(u"Print…"_s, central);
-    print->setObjectName(u"btnprintsheet"_s);
+    auto *print = namedButton(central, u"btnprintsheet"_s, u"Print…"_s, u"Print"_s);
     giveStandardKey(print, QKeySequence::Print);
-    print->setAccessibleName(u"Print"_s);
-    auto *pdf = new QPushButton(u"Save as PDF…"_s, central);
-    pdf->setObjectName(u"btnsavesheetpdf"_s);
-    pdf->setAccessibleName(u"Save as PDF"_s);
+    auto *pdf = namedButton(central, u"btnsavesheetpdf"_s, u"Save as PDF…"_s, u"Save as PDF"_s);
     layout->addWidget(monthLabel, 0, 0);
     layout->addWidget(mMonth, 0, 1);
     layout->addWidget(print, 0, 3);

@@ -43,9 +43,7 @@ ImportScreen::ImportScreen(AppContext &context)
     auto *central = new QWidget(this);
     auto *page = new QVBoxLayout(central);
     auto *fileRow = new QHBoxLayout;
-    auto *choose = new QPushButton(u"&Choose File…"_s, central);
-    choose->setObjectName(u"btnchoosefile"_s);
-    choose->setAccessibleName(u"Choose the CSV file to import"_s);
+    auto *choose = namedButton(central, u"btnchoosefile"_s, u"&Choose File…"_s, u"Choose the CSV file to import"_s);
     connect(choose, &QPushButton::clicked, this, &ImportScreen::chooseFile);
     mFile = new QLabel(u"No file chosen."_s, central);
     mFile->setObjectName(u"lblimportfile"_s);
@@ -87,14 +85,10 @@ QWidget *ImportScreen::buildButtons(QWidget *parent)
     auto *layout = new QHBoxLayout(buttons);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addStretch();
-    mImport = new QPushButton(u"&Import"_s, buttons);
-    mImport->setObjectName(u"btnimport"_s);
-    mImport->setAccessibleName(u"Import the employees"_s);
+    mImport = namedButton(buttons, u"btnimport"_s, u"&Import"_s, u"Import the employees"_s);
     connect(mImport, &QPushButton::clicked, this, &ImportScreen::importRows);
     requireRight(mImport, Right::StoreEmployees);
-    auto *cancel = new QPushButton(u"Cancel"_s, buttons);
-    cancel->setObjectName(u"btncancelimport"_s);
-    cancel->setAccessibleName(u"Cancel the import"_s);
+    auto *cancel = namedButton(buttons, u"btncancelimport"_s, u"Cancel"_s, u"Cancel the import"_s);
     connect(cancel, &QPushButton::clicked, this, [this] {
         forget();
         close();
