@@ -1,5 +1,6 @@
 #pragma once
 
+#include "payment.h"
 #include "paymentpages.h"
 
 #include <QAbstractTableModel>
@@ -63,8 +64,8 @@ public:
     // Reads the payments again through the filter: their first page and
     // their totals. Throws Failure.
     void setFilter(const PaymentFilter &filter);
-    // The payment shown on a line: its fields in schema order.
-    QStringList payment(int line) const;
+    // The payment shown on a line.
+    Payment payment(int line) const;
     // How many payments pass the filter, read yet or not.
     qint64 paymentCount() const { return mCount; }
     // The sum of their final salaries.
@@ -84,7 +85,6 @@ private:
     PaymentNarrowing mNarrowing;
     // The payments read so far, in the order listed.
     QList<QStringList> mRows;
-    QList<int> mFields;
     qint64 mCount = 0;
     QString mFinalSalaries;
     mutable QHash<QString, QString> mTitles;

@@ -276,32 +276,22 @@ void SalaryCalculatorScreen::buildPayHalf(QWidget *parent, QGridLayout *grid)
 // stored last, until the next lookup or "Refresh" begins another.
 void SalaryCalculatorScreen::buildPaymentBoxes(QWidget *parent)
 {
-    const std::pair<const char16_t *, const char16_t *> boxes[] = {
-        {u"txteiddbs", u"eid"},
-        {u"txtfullnamedbs", u"ename"},
-        {u"txtdesignationdbs", u"edesignation"},
-        {u"txtbpdbs", u"basic pay"},
-        {u"txtgpdbs", u"grade pay"},
-        {u"txthradbs", u"hra"},
-        {u"txtdadbs", u"da"},
-        {u"txtleavedbs", u"leaves"},
-        {u"txtleavedeductiondbs", u"leaves deduction"},
-        {u"txtpfdbs", u"pf"},
-        {u"txtfsdbs", u"final salary"},
-        {u"txtdatedbs", u"date of payment"},
-        {u"txttimedbs", u"time of payment"},
-        {u"txtpaymonthdbs", u"pay month"},
-        {u"txtdaratedbs", u"da rate"},
-        {u"txthraratedbs", u"hra rate"},
-        {u"txtpfratedbs", u"pf rate"},
-        {u"txtleavekinddbs", u"leave kind"},
-        {u"txtadjustmentdbs", u"adjustment"},
-        {u"txtadjustmentreasondbs", u"adjustment reason"},
-    };
-    for (const auto &[name, field] : boxes) {
-        QLineEdit *edit = lineEdit(parent, QString::fromUtf16(name), QString::fromUtf16(field), true);
+    // Each field but the months an arrears payment covers, which this
+    // screen never stores, in the payments table's order.
+    constexpr const char16_t *boxes[] = {
+        u"txteiddbs", u"txtfullnamedbs", u"txtdesignationdbs", u"txtbpdbs", u"txtgpdbs",
+        u"txthradbs", u"txtdadbs", u"txtleavedbs", u"txtleavedeductiondbs", u"txtpfdbs",
+        u"txtfsdbs", u"txtdatedbs", u"txttimedbs", u"txtpaymonthdbs", u"txtdaratedbs",
+        u"txthraratedbs", u"txtpfratedbs", u"txtleavekinddbs", nullptr, u"txtadjustmentdbs",
+        u"txtadjustmentreasondbs"};
+    static_assert(std::size(boxes) == std::size_t(Payment::Field::AdjustmentReason) + 1);
+    for (const PaymentField &field : paymentFields()) {
+        const char16_t *name = boxes[std::size_t(field.field)];
+        if (!name)
+            continue;
+        QLineEdit *edit = lineEdit(parent, QString::fromUtf16(name), field.storedName(), true);
         edit->hide();
-        mPaymentBoxes.append({edit, Schema::payments().fieldIndex(QString::fromUtf16(field))});
+        mPaymentBoxes.append({edit, field.field});
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment.h"
+#include "paymentof.h"
 #include "screen.h"
 
 #include <optional>
@@ -71,12 +71,12 @@ private:
     struct StoredPayment
     {
         qint64 key;
-        QStringList row;
+        Payment payment;
     };
 
     DataControl *mEmployees;
     std::optional<StoredPayment> mStored;
-    QList<std::pair<QLineEdit *, int>> mPaymentBoxes;
+    QList<std::pair<QLineEdit *, Payment::Field>> mPaymentBoxes;
     QList<QObject *> mEmployeeBoxes;
     QList<QLineEdit *> mPayBoxes;
     QList<QWidget *> mLeaveEntry;

@@ -24,9 +24,9 @@ namespace corvane {
 
 void SalaryCalculatorScreen::showStoredPayment()
 {
-    const QStringList row = mStored ? mStored->row : QStringList();
+    const Payment payment = mStored ? mStored->payment : Payment();
     for (const auto &[box, field] : std::as_const(mPaymentBoxes))
-        box->setText(row.value(field));
+        box->setText(payment.text(field));
 }
 
 // A lookup or "Refresh" begins a payment of its own: "Print Payslip" never
@@ -74,12 +74,12 @@ void SalaryCalculatorScreen::storePayment()
         const Pay::Breakdown pay = shownPay(rates);
         if (!mayPay(pay))
             return;
-        const QStringList payment = paymentOf(pay, rates).row();
+        const Payment payment = paymentOf(pay, rates);
         if (!mayStoreAnotherPayment())
             return;
         if (mStored) {
-            PaymentStore::rewrite(*mContext.database, mStored->key, mStored->row, payment);
-            mStored->row = payment;
+            PaymentStore::rewrite(*mContext.database, mStored->key, mStored->payment, payment);
+            mStored->payment = payment;
         } else {
             mStored = StoredPayment{PaymentStore::storeOne(*mContext.database, payment), payment};
         }
@@ -136,7 +136,7 @@ Payment SalaryCalculatorScreen::paymentOf(const Pay::Breakdown &pay, const Pay::
     const QDateTime now = mContext.clock->now();
     const PayEmployee employee{mLookedUpId.toLongLong(), text(u"txtfullname1"),
                                text(u"txtdesignation"), text(u"txtbp1"), text(u"txtgp1")};
-    return Payment::of(employee, pay, {chosenPayMonth(mPayMonth), mDate->text(), Clock::timeText(now)},
+    return corvane::paymentOf(employee, pay, {chosenPayMonth(mPayMonth), mDate->text(), Clock::timeText(now)},
                        rates, mAdjustmentReason->text().trimmed());
 }
 
@@ -147,7 +147,7 @@ bool SalaryCalculatorScreen::mayStoreAnotherPayment()
 {
     const QString month = chosenPayMonth(mPayMonth);
     if (mStored) {
-        const Payment stored = Payment::fromRow(mStored->row);
+        const Payment &stored = mStored->payment;
         if (stored.employeeId == mLookedUpId && stored.payMonth == month)
             return true;
     }
