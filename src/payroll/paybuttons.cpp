@@ -1,6 +1,5 @@
 #include "paybuttons.h"
 
-#include "payarithmetic.h"
 #include "salarycalculation.h"
 #include "screen.h"
 

@@ -61,6 +61,7 @@ struct Payslip
     QList<PayslipLine> lines;
 };
 
+// The payslip of a payment as stored.
 Payslip payslipOf(const Payment &payment);
 // "Payslip, Firm, March 2027": what a payslip's PDF file is called inside.
 QString payslipsTitle(const PayslipHeader &header, const QList<Payment> &payments);

@@ -9,14 +9,11 @@
 #include "paymentstore.h"
 #include "paymonth.h"
 #include "payslipview.h"
-#include "schema.h"
 #include "screennames.h"
 #include "screenregistry.h"
 
 #include <QDateEdit>
 #include <QLabel>
-#include <QLineEdit>
-#include <QRadioButton>
 
 using namespace Qt::StringLiterals;
 
@@ -125,8 +122,9 @@ bool SalaryCalculatorScreen::mayPay(const Pay::Breakdown &pay)
 Payment SalaryCalculatorScreen::paymentOf(const Pay::Breakdown &pay, const Pay::Rates &rates) const
 {
     const QDateTime now = mContext.clock->now();
-    return corvane::paymentOf(mCalculation.employee, pay, {chosenPayMonth(mPayMonth), mDate->text(), Clock::timeText(now)},
-                       rates, mCalculation.adjustmentReason.trimmed());
+    const PaymentMoment moment{chosenPayMonth(mPayMonth), mDate->text(), Clock::timeText(now)};
+    return corvane::paymentOf(mCalculation.employee, pay, moment, rates,
+                              mCalculation.adjustmentReason.trimmed());
 }
 
 // A second payment for the same employee and month is stored only when the
