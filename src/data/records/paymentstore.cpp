@@ -29,6 +29,11 @@ QString quoted(const Database &database, const QString &identifier)
     return database.dialect().quoted(database.connection(), identifier);
 }
 
+QString column(const Database &database, Payment::Field field)
+{
+    return quoted(database, paymentField(field).storedName());
+}
+
 QString fromPayments(const Database &database)
 {
     return u" FROM "_s + quoted(database, payments().name);
@@ -43,7 +48,7 @@ QString whereMonth(const Database &)
 // A month's own pay, not the arrears paid in it for earlier months.
 QString andMonthsPay(const Database &database)
 {
-    return u" AND COALESCE("_s + quoted(database, u"leave kind"_s) + u", '') <> '"_s
+    return u" AND COALESCE("_s + column(database, Payment::Field::LeaveKind) + u", '') <> '"_s
            + QString::fromUtf16(Payment::arrearsLeaveKind) + u"'"_s;
 }
 
@@ -145,7 +150,8 @@ QByteArray changeMark(const Database &database)
 QSet<QString> paidEmployees(const Database &database, const QString &payMonth)
 {
     QSqlQuery query = runSql(database.connection(),
-                             u"SELECT "_s + quoted(database, u"eid"_s) + fromPayments(database)
+                             u"SELECT "_s + column(database, Payment::Field::EmployeeId)
+                                 + fromPayments(database)
                                  + whereMonth(database) + andMonthsPay(database),
                              {payMonth});
     QSet<QString> ids;
@@ -158,7 +164,8 @@ int paymentCount(const Database &database, const QString &employeeId, const QStr
 {
     QSqlQuery query = runSql(database.connection(),
                              u"SELECT COUNT(*)"_s + fromPayments(database) + whereMonth(database)
-                                 + andMonthsPay(database) + u" AND "_s + quoted(database, u"eid"_s) + u" = ?"_s,
+                                 + andMonthsPay(database) + u" AND "_s
+                                 + column(database, Payment::Field::EmployeeId) + u" = ?"_s,
                              {payMonth, employeeId.trimmed()});
     return query.next() ? query.value(0).toInt() : 0;
 }
