@@ -161,7 +161,7 @@ int run(const QStringList &arguments)
                   .arg(count));
     }
 
-    QList<QStringList> payments = PaymentStore::paymentsOf(*database, firstMonth);
+    QList<Payment> payments = PaymentStore::paymentsOf(*database, firstMonth);
     sortByEmployeeId(payments);
     const PayRegister payRegister(header, PayMonth::title(firstMonth), payments);
     const QString registerPath = scratch.filePath(u"register.pdf"_s);

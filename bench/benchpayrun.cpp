@@ -27,7 +27,7 @@ PayRunTimes payMonth(const Database &database, DataControl &employees, const QSt
                                            PaymentStore::paymentsOf(database, month), leaveDays);
     const double workOutMs = elapsedMs(timer);
     timer.restart();
-    QList<QStringList> payments;
+    QList<Payment> payments;
     payments.reserve(lines.size());
     const PaymentMoment moment{month, u"31/12/2030"_s, u"17:05:00"_s};
     for (const PayRunLine &line : lines)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "arrears.h"
+#include "arrearsstatement.h"
 #include "screen.h"
 
 class QDateEdit;

@@ -1,11 +1,9 @@
 #include "paybuttons.h"
 
-#include "payarithmetic.h"
+#include "salarycalculation.h"
 #include "screen.h"
 
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
 using namespace Qt::StringLiterals;
 
@@ -13,16 +11,21 @@ namespace corvane {
 
 namespace {
 
-QLineEdit *boxNamed(const QWidget &screen, const char *name)
+// Basic pay and grade pay as the employee's record gives them: one below 0
+// (or no amount) is refused naming it, under the button's message. An empty
+// one is no employee looked up, which the message says alone.
+Money pay(const QString &text, const QString &field)
 {
-    return screen.findChild<QLineEdit *>(QString::fromLatin1(name));
+    return text.isEmpty() ? Money::read(text) : Pay::readPay(text, field);
 }
 
 } // namespace
 
 // Each button, the message its failure shows, and its steps.
-PayButtons::PayButtons(QWidget &screen, Messages &messages, std::function<Pay::Rates()> rates)
-    : mScreen(screen), mMessages(messages), mRates(std::move(rates))
+PayButtons::PayButtons(QWidget &screen, Messages &messages, SalaryCalculation &calculation,
+                       std::function<Pay::Rates()> rates, std::function<void()> show)
+    : mMessages(messages), mCalculation(calculation), mRates(std::move(rates)),
+      mShow(std::move(show))
 {
     const std::tuple<const char *, const char *, void (PayButtons::*)()> buttons[] = {
         {"btncalculateda", "Error while calculating DA %, refresh and retry",
@@ -44,99 +47,86 @@ PayButtons::PayButtons(QWidget &screen, Messages &messages, std::function<Pay::R
                          [this, failureText, steps] { run(failureText, steps); });
 }
 
-Money PayButtons::amountIn(const char *box) const
-{
-    return Money::read(boxNamed(mScreen, box)->text());
-}
-
-void PayButtons::write(const char *box, Money amount) const
-{
-    boxNamed(mScreen, box)->setText(amount.text());
-}
-
+// Shown whether the steps worked or not: a failed leave deduction still
+// locks the days it read.
 void PayButtons::run(const char *failureText, void (PayButtons::*steps)())
 {
     trap(mMessages, {QString::fromLatin1(failureText), {}}, [this, steps] { (this->*steps)(); });
-}
-
-// Basic pay and grade pay as the employee's record gives them: one below 0
-// (or no amount) is refused naming it, under the button's message. An empty
-// box is no employee looked up, which the message says alone.
-Money PayButtons::pay(const char *box, const QString &field) const
-{
-    const QString text = boxNamed(mScreen, box)->text();
-    return text.isEmpty() ? Money::read(text) : Pay::readPay(text, field);
+    mShow();
 }
 
 Money PayButtons::basicPay() const
 {
-    return pay("txtbp1", u"Basic Pay"_s);
+    return pay(mCalculation.employee.basicPay, u"Basic Pay"_s);
 }
 
 Money PayButtons::gradePay() const
 {
-    return pay("txtgp1", u"Grade Pay"_s);
+    return pay(mCalculation.employee.gradePay, u"Grade Pay"_s);
 }
 
 void PayButtons::dearnessAllowance()
 {
     const Money basicPay = this->basicPay();
     const Money gradePay = this->gradePay();
-    write("txtda", Pay::dearnessAllowance(basicPay, gradePay, mRates()));
+    mCalculation.da = Pay::dearnessAllowance(basicPay, gradePay, mRates()).text();
 }
 
 void PayButtons::houseRentAllowance()
 {
     const Money basicPay = this->basicPay();
     const Money gradePay = this->gradePay();
-    write("txthra", Pay::houseRentAllowance(basicPay, gradePay, mRates()));
+    mCalculation.hra = Pay::houseRentAllowance(basicPay, gradePay, mRates()).text();
 }
 
 Money PayButtons::undeductedTotal() const
 {
     const Money basicPay = this->basicPay();
     const Money gradePay = this->gradePay();
-    const Money hra = amountIn("txthra");
-    const Money da = amountIn("txtda");
+    const Money hra = Money::read(mCalculation.hra);
+    const Money da = Money::read(mCalculation.da);
     return Pay::totalAmount(basicPay, gradePay, hra, da);
 }
 
 void PayButtons::totalAmount()
 {
-    write("txttotalamount", undeductedTotal());
+    mCalculation.total = undeductedTotal().text();
 }
 
 void PayButtons::takeBackLeaveDeduction()
 {
-    write("txttotalamount", undeductedTotal());
-    boxNamed(mScreen, "txtpf")->setText(QString());
-    boxNamed(mScreen, "txtfinalsalary")->setText(QString());
+    mCalculation.total = undeductedTotal().text();
+    mCalculation.providentFund.clear();
+    mCalculation.finalSalary.clear();
+    mCalculation.finalSalaryTyped = false;
 }
 
 // Every press deducts from the undeducted total, so pressing again gives the
-// same texts instead of deducting twice.
+// same amounts instead of deducting twice.
 void PayButtons::leaveDeduction()
 {
-    if (!mScreen.findChild<QRadioButton *>(u"opt1"_s)->isChecked())
+    if (mCalculation.leave != Pay::LeaveKind::Unpaid)
         return;
-    boxNamed(mScreen, "txtleave")->setReadOnly(true);
+    mCalculation.leaveDaysOpen = false;
     const Money undeducted = undeductedTotal();
-    const int days = Pay::readLeaveDays(boxNamed(mScreen, "txtleave")->text());
+    const int days = Pay::readLeaveDays(mCalculation.leaveDays);
     const Pay::LeaveDeduction result = Pay::deductLeave(undeducted, days);
-    write("txttotalamount", result.total);
-    write("txtleavededuction", result.deduction);
+    mCalculation.total = result.total.text();
+    mCalculation.leaveDeduction = result.deduction.text();
 }
 
 void PayButtons::providentFund()
 {
-    write("txtpf", Pay::providentFund(amountIn("txttotalamount"), mRates()));
+    mCalculation.providentFund =
+        Pay::providentFund(Money::read(mCalculation.total), mRates()).text();
 }
 
 void PayButtons::finalSalary()
 {
-    const Money pf = amountIn("txtpf");
-    const Money total = amountIn("txttotalamount");
-    write("txtfinalsalary", Pay::finalSalary(total, pf));
+    const Money pf = Money::read(mCalculation.providentFund);
+    const Money total = Money::read(mCalculation.total);
+    mCalculation.finalSalary = Pay::finalSalary(total, pf).text();
+    mCalculation.finalSalaryTyped = false;
 }
 
 } // namespace corvane

@@ -11,28 +11,29 @@ class QWidget;
 namespace corvane {
 
 class Messages;
+struct SalaryCalculation;
 
-// The six "Calculate" buttons of the salary calculator. Each reads the boxes
-// it needs, works out one amount and writes it; a failure leaves its boxes
-// as they were.
+// The six "Calculate" buttons of the salary calculator. Each reads the
+// amounts it needs from the calculation, works out one amount and writes it
+// there, then has the calculation shown; a failure leaves the calculation
+// as it was.
 class PayButtons
 {
 public:
-    // `rates` gives the rates in force for the month being paid.
-    PayButtons(QWidget &screen, Messages &messages, std::function<Pay::Rates()> rates);
+    // `rates` gives the rates in force for the month being paid; `show`
+    // shows the calculation after each press.
+    PayButtons(QWidget &screen, Messages &messages, SalaryCalculation &calculation,
+               std::function<Pay::Rates()> rates, std::function<void()> show);
 
     // Takes a leave deduction back ("Paid Leave" chosen after it): the total
-    // shown is the undeducted one again, and PF and the final salary, worked
-    // out from the reduced total, are emptied to be worked out again.
+    // is the undeducted one again, and PF and the final salary, worked out
+    // from the reduced total, are emptied to be worked out again.
     void takeBackLeaveDeduction();
 
 private:
-    Money pay(const char *box, const QString &field) const;
     Money basicPay() const;
     Money gradePay() const;
     Money undeductedTotal() const;
-    Money amountIn(const char *box) const;
-    void write(const char *box, Money amount) const;
     void run(const char *failureText, void (PayButtons::*steps)());
 
     void dearnessAllowance();
@@ -42,9 +43,10 @@ private:
     void providentFund();
     void finalSalary();
 
-    QWidget &mScreen;
     Messages &mMessages;
+    SalaryCalculation &mCalculation;
     std::function<Pay::Rates()> mRates;
+    std::function<void()> mShow;
 };
 
 } // namespace corvane

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace corvane {
 
-PagedDocument payslipsDocument(const PayslipHeader &header, const QList<QStringList> &payments)
+PagedDocument payslipsDocument(const PayslipHeader &header, const QList<Payment> &payments)
 {
     const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
                          QPageLayout::Millimeter);

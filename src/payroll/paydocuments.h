@@ -12,7 +12,7 @@ namespace corvane {
 class PayRegister;
 
 // One payslip a page, in the order given (rows of the payments table).
-PagedDocument payslipsDocument(const PayslipHeader &header, const QList<QStringList> &payments);
+PagedDocument payslipsDocument(const PayslipHeader &header, const QList<Payment> &payments);
 PagedDocument registerDocument(const PayRegister &payRegister);
 
 } // namespace corvane

@@ -7,7 +7,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -15,22 +14,13 @@ namespace corvane {
 
 namespace {
 
-struct Column
-{
-    const char16_t *caption;
-    const char16_t *field;
-};
+using Field = Payment::Field;
 
-constexpr Column columns[] = {
-    {u"Pay Month", u"pay month"},
-    {u"Employee Id", u"eid"},
-    {u"Name", u"ename"},
-    {u"Designation", u"edesignation"},
-    {u"Final Salary", u"final salary"},
-    {u"Date of Payment", u"date of payment"},
-    {u"Time of Payment", u"time of payment"},
+constexpr Field columns[] = {
+    Field::PayMonth, Field::EmployeeId, Field::Name, Field::Designation, Field::FinalSalary,
+    Field::Date, Field::Time,
     // Of a final salary typed over: the difference and why.
-    {u"Adjustment", u"adjustment"},
+    Field::Adjustment,
 };
 
 } // namespace
@@ -50,10 +40,7 @@ bool PaymentFilter::matches(const QString &payMonth, const QString &monthTitle,
 
 PaymentHistoryModel::PaymentHistoryModel(const Database &database, Guard guard, QObject *parent)
     : PagedModel(std::move(guard), parent), mDatabase(database), mTotals(database)
-{
-    for (const Column &column : columns)
-        mFields << Schema::payments().fieldIndex(QString::fromUtf16(column.field));
-}
+{}
 
 int PaymentHistoryModel::columnCount(const QModelIndex &parent) const
 {
@@ -72,27 +59,25 @@ QVariant PaymentHistoryModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    if (role == Qt::TextAlignmentRole && columns[index.column()].field == u"final salary"_s)
+    const Field field = columns[index.column()];
+    if (role == Qt::TextAlignmentRole && field == Field::FinalSalary)
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
     const QStringList &row = rows().at(index.row());
-    const QString value = row.at(mFields.at(index.column()));
-    if (index.column() == 0)
+    const QString value = row.at(qsizetype(field));
+    if (field == Field::PayMonth)
         return monthTitle(value);
-    const QStringView field = columns[index.column()].field;
-    if (field == u"adjustment"_s && !value.isEmpty())
+    if (field == Field::Adjustment && !value.isEmpty())
         return u"%1 (%2)"_s.arg(Pay::writeStored(value),
-                                row.at(Schema::payments().fieldIndex(u"adjustment reason"_s)));
-    return field == u"final salary"_s ? Pay::writeStored(value) : value;
+                                row.at(qsizetype(Field::AdjustmentReason)));
+    return field == Field::FinalSalary ? Pay::writeStored(value) : value;
 }
 
 int PaymentHistoryModel::finalSalaryColumn()
 {
-    const auto found = std::find_if(std::begin(columns), std::end(columns), [](const Column &column) {
-        return column.field == std::u16string_view(u"final salary");
-    });
-    return int(found - std::begin(columns));
+    return int(std::find(std::begin(columns), std::end(columns), Field::FinalSalary)
+               - std::begin(columns));
 }
 
 QVariant PaymentHistoryModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -100,7 +85,7 @@ QVariant PaymentHistoryModel::headerData(int section, Qt::Orientation orientatio
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return QString::fromUtf16(columns[section].caption);
+        return paymentField(columns[section]).captionText();
     return section + 1;
 }
 
@@ -136,9 +121,9 @@ void PaymentHistoryModel::setFilter(const PaymentFilter &filter)
     mFinalSalaries = sum.grouped();
 }
 
-QStringList PaymentHistoryModel::payment(int line) const
+Payment PaymentHistoryModel::payment(int line) const
 {
-    return rows().value(line);
+    return Payment::fromRow(rows().value(line));
 }
 
 } // namespace corvane

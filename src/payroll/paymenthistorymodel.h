@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pagedmodel.h"
+#include "payment.h"
 #include "paymentpages.h"
 
 #include <QHash>
@@ -48,8 +49,8 @@ public:
     // Reads the payments again through the filter: their first page and
     // their totals. Throws Failure.
     void setFilter(const PaymentFilter &filter);
-    // The payment shown on a line: its fields in schema order.
-    QStringList payment(int line) const;
+    // The payment shown on a line.
+    Payment payment(int line) const;
     // How many payments pass the filter, read yet or not.
     qint64 paymentCount() const { return mCount; }
     // The sum of their final salaries.
@@ -65,7 +66,6 @@ private:
     const Database &mDatabase;
     PaymentTotalsKept mTotals;
     PaymentNarrowing mNarrowing;
-    QList<int> mFields;
     qint64 mCount = 0;
     QString mFinalSalaries;
     mutable QHash<QString, QString> mTitles;

@@ -182,18 +182,18 @@ void PaymentsScreen::applyFilter()
     });
 }
 
-QStringList PaymentsScreen::pickedPayment() const
+std::optional<Payment> PaymentsScreen::pickedPayment() const
 {
     const QModelIndex current = mTable->currentIndex();
-    return current.isValid() ? mModel->payment(current.row()) : QStringList();
+    return current.isValid() ? std::optional<Payment>(mModel->payment(current.row())) : std::nullopt;
 }
 
 void PaymentsScreen::showPicked()
 {
-    const QStringList payment = pickedPayment();
-    mPayslip->setPayslip(payment.isEmpty() ? Payslip{} : payslipOf(payment));
-    mPrint->setEnabled(!payment.isEmpty());
-    mSave->setEnabled(!payment.isEmpty());
+    const std::optional<Payment> payment = pickedPayment();
+    mPayslip->setPayslip(payment ? payslipOf(*payment) : Payslip{});
+    mPrint->setEnabled(payment.has_value());
+    mSave->setEnabled(payment.has_value());
 }
 
 // Every payment the filter lets through, in the order listed, with every
@@ -227,18 +227,18 @@ void PaymentsScreen::printPicked()
 {
     trap({u"The payslip could not be printed."_s, u"Print"_s}, [this] {
         printOnChosenPrinter(*this, *mContext.printer, u"Printing the payslip…"_s,
-                             payslipsDocument(PayslipHeader::fromSettings(), {pickedPayment()}));
+                             payslipsDocument(PayslipHeader::fromSettings(),
+                                              {pickedPayment().value_or(Payment())}));
     });
 }
 
 void PaymentsScreen::savePicked()
 {
     trap({u"The payslip could not be saved as a PDF file."_s, u"Save as PDF"_s}, [this] {
-        const QStringList payment = pickedPayment();
-        const TableSchema &table = Schema::payments();
-        const QString month = payment.value(table.fieldIndex(u"pay month"_s));
+        const Payment payment = pickedPayment().value_or(Payment());
+        const QString &month = payment.payMonth;
         const QString suggested = u"payslip-%1%2.pdf"_s.arg(
-            payment.value(table.fieldIndex(u"eid"_s)), month.isEmpty() ? QString() : u'-' + month);
+            payment.employeeId, month.isEmpty() ? QString() : u'-' + month);
         saveAsPdf(*this, *mContext.files, u"Save the payslip"_s, suggested,
                   u"Saving the payslip…"_s,
                   payslipsDocument(PayslipHeader::fromSettings(), {payment}));

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "payment.h"
 #include "screen.h"
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -33,7 +36,7 @@ private:
     void applyFilter();
     void showFinalSalariesWhole();
     void showPicked();
-    QStringList pickedPayment() const;
+    std::optional<Payment> pickedPayment() const;
     void printPicked();
     void savePicked();
     void exportListed();

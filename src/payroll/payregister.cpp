@@ -2,8 +2,6 @@
 
 #include "arrears.h"
 #include "payarithmetic.h"
-#include "paymentstore.h"
-#include "schema.h"
 #include "textfont.h"
 
 #include <QFont>
@@ -22,6 +20,7 @@ namespace corvane {
 namespace {
 
 using Kind = RegisterColumn::Kind;
+using Field = Payment::Field;
 
 // The register in its own units: a line of text is about 3 mm high on A4.
 constexpr double width = 960;
@@ -40,19 +39,14 @@ double scaleFor(const QRectF &area)
     return area.width() / width;
 }
 
-const QString grossField = u"gross earnings"_s;
-
 // What a line's column holds as stored; the gross earnings are the sum of
 // the earnings, each as printed.
-QString storedText(const RegisterColumn &column, const QStringList &payment)
+QString storedText(const RegisterColumn &column, const Payment &payment)
 {
-    const auto field = [&payment](const QString &name) {
-        return payment.value(Schema::payments().fieldIndex(name));
-    };
-    if (column.field != grossField)
-        return field(column.field);
-    return Pay::writeSum({field(u"basic pay"_s), field(u"grade pay"_s), field(u"da"_s),
-                          field(u"hra"_s)});
+    if (column.field)
+        return payment.text(*column.field);
+    return Pay::writeSum({payment.text(Field::BasicPay), payment.text(Field::GradePay),
+                          payment.text(Field::Da), payment.text(Field::Hra)});
 }
 
 QString printed(const RegisterColumn &column, const QString &stored)
@@ -93,7 +87,7 @@ double sum(const QList<double> &widths)
 }
 
 // The column of a field of the payments table among those printed.
-qsizetype columnOf(const QList<RegisterColumn> &columns, const QString &field)
+qsizetype columnOf(const QList<RegisterColumn> &columns, Field field)
 {
     return std::find_if(columns.begin(), columns.end(),
                         [&field](const RegisterColumn &column) { return column.field == field; })
@@ -105,51 +99,56 @@ qsizetype columnOf(const QList<RegisterColumn> &columns, const QString &field)
 // pays (rates lowered) is a recovery.
 void markArrears(const QList<RegisterColumn> &columns, const Payment &stored, QStringList &line)
 {
-    if (stored.leaveKind != QString::fromUtf16(PaymentStore::arrearsLeaveKind))
+    if (!stored.isArrears())
         return;
-    const bool recovery = Money::readStored(stored.finalSalary).value_or(Money()) < Money();
-    line[columnOf(columns, u"ename"_s)] += (recovery ? u", recovery for "_s : u", arrears of "_s)
+    const bool recovery = stored.finalSalary.value_or(Money()) < Money();
+    line[columnOf(columns, Field::Name)] += (recovery ? u", recovery for "_s : u", arrears of "_s)
                                            + Arrears::monthsTitle(stored.arrearsOf);
-    line[columnOf(columns, u"leaves"_s)] = recovery ? u"Recovery"_s : u"Arrears"_s;
+    line[columnOf(columns, Field::Leaves)] = recovery ? u"Recovery"_s : u"Arrears"_s;
 }
 
 // A final salary typed over: its adjustment has a column, and its reason
 // follows the name.
 void noteAdjustment(const QList<RegisterColumn> &columns, const Payment &stored, QStringList &line)
 {
-    if (!stored.adjustment.isEmpty())
-        line[columnOf(columns, u"ename"_s)] += u", adjustment: "_s + stored.adjustmentReason;
+    if (!stored.text(Field::Adjustment).isEmpty())
+        line[columnOf(columns, Field::Name)] += u", adjustment: "_s + stored.adjustmentReason;
 }
 
-bool anyAdjustment(const QList<QStringList> &payments)
+bool anyAdjustment(const QList<Payment> &payments)
 {
-    return std::any_of(payments.begin(), payments.end(), [](const QStringList &payment) {
-        return !Payment::fromRow(payment).adjustment.isEmpty();
+    return std::any_of(payments.begin(), payments.end(), [](const Payment &payment) {
+        return !payment.text(Field::Adjustment).isEmpty();
     });
+}
+
+// A column of a payment's field, under the caption the field has everywhere.
+RegisterColumn fieldColumn(Field field, Kind kind)
+{
+    return {paymentField(field).captionText(), field, kind};
 }
 
 } // namespace
 
-PayRegister::PayRegister(PayslipHeader header, QString monthTitle, QList<QStringList> payments)
+PayRegister::PayRegister(PayslipHeader header, QString monthTitle, const QList<Payment> &payments)
     : mHeader(std::move(header)), mMonthTitle(std::move(monthTitle))
 {
     // A month without a final salary typed over has no adjustment column.
     const bool adjusted = anyAdjustment(payments);
     for (const RegisterColumn &column : everyColumn())
-        if (adjusted || column.field != u"adjustment"_s)
+        if (adjusted || column.field != Field::Adjustment)
             mColumns << column;
     const QList<RegisterColumn> &all = mColumns;
     QList<Money> sums(all.size());
-    for (const QStringList &payment : std::as_const(payments)) {
+    for (const Payment &payment : payments) {
         QStringList line;
         for (qsizetype column = 0; column < all.size(); ++column) {
             const QString text = storedText(all[column], payment);
             sums[column] += Money::readStored(text).value_or(Money());
             line << printed(all[column], text);
         }
-        const Payment fields = Payment::fromRow(payment);
-        markArrears(all, fields, line);
-        noteAdjustment(all, fields, line);
+        markArrears(all, payment, line);
+        noteAdjustment(all, payment, line);
         mLines << line;
         mRunningSums << sums;
     }
@@ -176,19 +175,20 @@ QString PayRegister::title() const
 std::span<const RegisterColumn> PayRegister::everyColumn()
 {
     static const RegisterColumn all[] = {
-        {u"Id"_s, u"eid"_s, Kind::Id},
-        {u"Name"_s, u"ename"_s, Kind::Text},
-        {u"Designation"_s, u"edesignation"_s, Kind::Text},
-        {u"Basic Pay"_s, u"basic pay"_s, Kind::Amount},
-        {u"Grade Pay"_s, u"grade pay"_s, Kind::Amount},
-        {u"DA"_s, u"da"_s, Kind::Amount},
-        {u"HRA"_s, u"hra"_s, Kind::Amount},
-        {u"Gross Earnings"_s, grossField, Kind::Amount},
-        {u"Leaves"_s, u"leaves"_s, Kind::Days},
-        {u"Leave Deduction"_s, u"leaves deduction"_s, Kind::Amount},
-        {u"PF"_s, u"pf"_s, Kind::Amount},
-        {u"Adjustment"_s, u"adjustment"_s, Kind::Amount},
-        {u"Final Salary"_s, u"final salary"_s, Kind::Amount},
+        // A narrow column: the id alone.
+        {u"Id"_s, Field::EmployeeId, Kind::Id},
+        fieldColumn(Field::Name, Kind::Text),
+        fieldColumn(Field::Designation, Kind::Text),
+        fieldColumn(Field::BasicPay, Kind::Amount),
+        fieldColumn(Field::GradePay, Kind::Amount),
+        fieldColumn(Field::Da, Kind::Amount),
+        fieldColumn(Field::Hra, Kind::Amount),
+        {u"Gross Earnings"_s, std::nullopt, Kind::Amount},
+        fieldColumn(Field::Leaves, Kind::Days),
+        fieldColumn(Field::LeaveDeduction, Kind::Amount),
+        fieldColumn(Field::ProvidentFund, Kind::Amount),
+        fieldColumn(Field::Adjustment, Kind::Amount),
+        fieldColumn(Field::FinalSalary, Kind::Amount),
     };
     return all;
 }
@@ -274,7 +274,7 @@ PayRegister::Fit PayRegister::fitColumns(const QPaintDevice &device) const
                                         widest(plain, {mTotals.at(column)}));
         needed << std::max(heading, widest(plain, cells)) + 2 * padding;
         // The name keeps room to be known by; the designation gives way first.
-        const double leastCut = columns()[column].field == u"ename"_s ? leastNameWidth : 0;
+        const double leastCut = columns()[column].field == Field::Name ? leastNameWidth : 0;
         least << (columns()[column].kind == Kind::Text
                       ? std::max(heading + 2 * padding, std::min(needed.last(), leastCut))
                       : needed.last());

@@ -3,6 +3,7 @@
 #include "historychain.h"
 
 #include "money.h"
+#include "payment.h"
 #include "payslippage.h"
 
 #include <QList>
@@ -29,9 +30,9 @@ struct RegisterColumn
     };
 
     QString caption;
-    // The payments table's field shown in the column; the gross earnings
-    // column adds up the earnings instead.
-    QString field;
+    // The payment's field shown in the column; none for the gross earnings,
+    // which add up the earnings instead.
+    std::optional<Payment::Field> field;
     Kind kind;
 };
 
@@ -45,8 +46,8 @@ struct RegisterColumn
 class PayRegister
 {
 public:
-    // payments: rows of the payments table, in the order to list them.
-    PayRegister(PayslipHeader header, QString monthTitle, QList<QStringList> payments);
+    // payments: in the order to list them.
+    PayRegister(PayslipHeader header, QString monthTitle, const QList<Payment> &payments);
 
     // The columns printed: the adjustment's only in a register that has one.
     const QList<RegisterColumn> &columns() const { return mColumns; }

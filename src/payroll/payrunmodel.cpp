@@ -86,15 +86,15 @@ QString PayRunModel::storedText(const PayRunLine &line, int column)
     case Id: return QString::number(line.employee.id);
     case Name: return line.employee.name;
     case Designation: return line.employee.designation;
-    case BasicPay: return payment.basicPay;
-    case GradePay: return payment.gradePay;
+    case BasicPay: return payment.text(Payment::Field::BasicPay);
+    case GradePay: return payment.text(Payment::Field::GradePay);
     case LeaveKind: return payment.leaveKind;
-    case LeaveDays: return payment.leaves;
-    case Da: return payment.da;
-    case Hra: return payment.hra;
-    case LeaveDeduction: return payment.leaveDeduction;
-    case ProvidentFund: return payment.providentFund;
-    case FinalSalary: return payment.finalSalary;
+    case LeaveDays: return payment.text(Payment::Field::Leaves);
+    case Da: return payment.text(Payment::Field::Da);
+    case Hra: return payment.text(Payment::Field::Hra);
+    case LeaveDeduction: return payment.text(Payment::Field::LeaveDeduction);
+    case ProvidentFund: return payment.text(Payment::Field::ProvidentFund);
+    case FinalSalary: return payment.text(Payment::Field::FinalSalary);
     case Status: return statusOf(line);
     }
     return {};

@@ -222,7 +222,7 @@ void PayRunScreen::storePayments()
 {
     const QDateTime now = mContext.clock->now();
     const PaymentMoment moment{payMonth(), shortDate(now.date()), Clock::timeText(now)};
-    QList<QStringList> payments;
+    QList<Payment> payments;
     for (const PayRunLine &line : mModel->lines())
         if (line.state == PayRunLine::State::ToPay)
             payments << paymentOf(line, moment);
@@ -274,9 +274,9 @@ void PayRunScreen::showArrears()
     });
 }
 
-QList<QStringList> PayRunScreen::storedPayments()
+QList<Payment> PayRunScreen::storedPayments()
 {
-    QList<QStringList> payments = PaymentStore::paymentsOf(*mContext.database, payMonth());
+    QList<Payment> payments = PaymentStore::paymentsOf(*mContext.database, payMonth());
     sortByEmployeeId(payments);
     if (payments.isEmpty())
         mContext.messages->show(
@@ -287,7 +287,7 @@ QList<QStringList> PayRunScreen::storedPayments()
 void PayRunScreen::printPayslips()
 {
     trap({u"The payslips could not be printed."_s, title}, [this] {
-        const QList<QStringList> payments = storedPayments();
+        const QList<Payment> payments = storedPayments();
         if (!payments.isEmpty())
             printOnChosenPrinter(*this, *mContext.printer, u"Printing payslips…"_s,
                                  payslipsDocument(PayslipHeader::fromSettings(), payments));
@@ -297,7 +297,7 @@ void PayRunScreen::printPayslips()
 void PayRunScreen::savePayslips()
 {
     trap({u"The payslips could not be saved as a PDF file."_s, title}, [this] {
-        const QList<QStringList> payments = storedPayments();
+        const QList<Payment> payments = storedPayments();
         if (!payments.isEmpty())
             saveAsPdf(*this, *mContext.files, u"Save the payslips"_s,
                       u"payslips-%1.pdf"_s.arg(payMonth()), u"Saving payslips…"_s,
@@ -308,7 +308,7 @@ void PayRunScreen::savePayslips()
 void PayRunScreen::saveRegister()
 {
     trap({u"The pay register could not be saved as a PDF file."_s, title}, [this] {
-        const QList<QStringList> payments = storedPayments();
+        const QList<Payment> payments = storedPayments();
         if (payments.isEmpty())
             return;
         PayRegister payRegister(PayslipHeader::fromSettings(), monthTitle(), payments);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "payment.h"
 #include "screen.h"
 
 class QDateEdit;
@@ -34,7 +35,7 @@ private:
     void widenForLines(int first, int last);
     void storePayments();
     // The month's stored payments by employee id; a message when there are none.
-    QList<QStringList> storedPayments();
+    QList<Payment> storedPayments();
     void printPayslips();
     void savePayslips();
     void saveRegister();
@@ -47,7 +48,7 @@ private:
     QLabel *mTotals = nullptr;
     QLabel *mRefusal = nullptr;
     // Every payment stored for the month, as read when the run was worked out.
-    QList<QStringList> mPaymentsOfMonth;
+    QList<Payment> mPaymentsOfMonth;
 };
 
 } // namespace corvane

@@ -2,9 +2,7 @@
 
 #include "arrears.h"
 #include "payarithmetic.h"
-#include "paymentstore.h"
 #include "paymonth.h"
-#include "schema.h"
 #include "settings.h"
 #include "textfont.h"
 
@@ -22,8 +20,6 @@ namespace corvane {
 
 namespace {
 
-using Kind = PayslipLine::Kind;
-
 // The payslip in its own units, about a screen's pixels.
 constexpr double width = 520;
 constexpr double margin = 28;
@@ -33,24 +29,17 @@ constexpr double detailCaptionWidth = 120;
 constexpr double rowHeight = 24;
 constexpr double bottomMargin = 20;
 
-struct Field
+using Kind = PayslipLine::Kind;
+using Field = Payment::Field;
+
+constexpr Field details[] = {Field::EmployeeId, Field::Name, Field::Designation};
+constexpr Field earnings[] = {Field::BasicPay, Field::GradePay, Field::Da, Field::Hra};
+
+// The payslip names the employee's name in lower case, as it always has.
+QString detailCaption(Field field)
 {
-    const char16_t *caption;
-    const char16_t *field;
-};
-
-constexpr Field details[] = {
-    {u"Employee Id", u"eid"},
-    {u"name", u"ename"},
-    {u"Designation", u"edesignation"},
-};
-
-constexpr Field earnings[] = {
-    {u"Basic Pay", u"basic pay"},
-    {u"Grade Pay", u"grade pay"},
-    {u"DA", u"da"},
-    {u"HRA", u"hra"},
-};
+    return field == Field::Name ? u"name"_s : paymentField(field).captionText();
+}
 
 QString shownAmount(const QString &stored)
 {
@@ -91,21 +80,23 @@ void appendRates(QList<PayslipLine> &lines, const QString &daRate, const QString
 QString leaveDeductionCaption(const QString &storedDays)
 {
     const QString days = storedDays.trimmed();
+    const QString caption = paymentField(Field::LeaveDeduction).captionText();
     if (days.isEmpty())
-        return u"Leave Deduction"_s;
-    return u"Leave Deduction (%1 %2)"_s.arg(days, days == u"1" ? u"day"_s : u"days"_s);
+        return caption;
+    return u"%1 (%2 %3)"_s.arg(caption, days, days == u"1" ? u"day"_s : u"days"_s);
 }
 
 // A final salary typed over: the difference with its reason, among the
 // earnings when it adds, among the deductions when it takes away, so that
 // the totals still give the net pay.
 void appendAdjustment(QList<PayslipLine> &earned, QList<PayslipLine> &deducted,
-                      const QString &storedAdjustment, const QString &reason)
+                      const Payment &payment)
 {
-    const std::optional<Money> adjustment = Money::readStored(storedAdjustment);
+    const std::optional<Money> &adjustment = payment.adjustment;
     if (!adjustment || *adjustment == Money())
         return;
-    const QString caption = u"Adjustment (%1)"_s.arg(reason);
+    const QString caption = u"%1 (%2)"_s.arg(paymentField(Field::Adjustment).captionText(),
+                                             payment.adjustmentReason);
     if (*adjustment > Money())
         earned.append({caption, adjustment->text()});
     else
@@ -316,56 +307,46 @@ PayslipHeader PayslipHeader::fromSettings()
             settingText(u"payslip/email"_s, u"E-mail: office@example.com"_s)};
 }
 
-Payslip payslipOf(const std::function<QString(const QString &field)> &field)
+Payslip payslipOf(const Payment &payment)
 {
-    auto stored = [&field](const char16_t *name) { return field(QString::fromUtf16(name)); };
-    Payslip payslip{PayMonth::title(stored(u"pay month")), stored(u"date of payment"),
-                    stored(u"time of payment"), {}};
+    const auto stored = [&payment](Field field) { return payment.text(field); };
+    Payslip payslip{PayMonth::title(payment.payMonth), payment.date, payment.time, {}};
     QList<PayslipLine> &lines = payslip.lines;
-    for (const Field &detail : details)
-        lines.append({QString::fromUtf16(detail.caption), stored(detail.field), Kind::Detail});
-    const bool arrears = stored(u"leave kind") == QString::fromUtf16(PaymentStore::arrearsLeaveKind);
-    if (arrears)
-        lines.append({u"Arrears of"_s, Arrears::monthsTitle(stored(u"arrears of")), Kind::Detail});
+    for (const Field detail : details)
+        lines.append({detailCaption(detail), stored(detail), Kind::Detail});
+    if (payment.isArrears())
+        lines.append({u"Arrears of"_s, Arrears::monthsTitle(payment.arrearsOf), Kind::Detail});
     else
-        appendDays(lines, stored(u"leaves"));
-    appendRates(lines, stored(u"da rate"), stored(u"hra rate"));
+        appendDays(lines, stored(Field::Leaves));
+    appendRates(lines, stored(Field::DaRate), stored(Field::HraRate));
     QList<PayslipLine> earned;
-    for (const Field &earning : earnings)
-        earned.append({QString::fromUtf16(earning.caption), stored(earning.field)});
-    QList<PayslipLine> deducted{{leaveDeductionCaption(stored(u"leaves")), stored(u"leaves deduction")},
-                                {u"PF"_s, stored(u"pf")}};
-    appendAdjustment(earned, deducted, stored(u"adjustment"), stored(u"adjustment reason"));
+    for (const Field earning : earnings)
+        earned.append({paymentField(earning).captionText(), stored(earning)});
+    QList<PayslipLine> deducted{
+        {leaveDeductionCaption(stored(Field::Leaves)), stored(Field::LeaveDeduction)},
+        {paymentField(Field::ProvidentFund).captionText(), stored(Field::ProvidentFund)}};
+    appendAdjustment(earned, deducted, payment);
     appendGroup(lines, u"Earnings"_s, earned, u"Total Earnings"_s);
     appendGroup(lines, u"Deductions"_s, deducted, u"Total Deductions"_s);
-    const QString finalSalary = stored(u"final salary");
-    const std::optional<Money> netPay = Money::readStored(finalSalary);
+    const std::optional<Money> &netPay = payment.finalSalary;
     if (netPay && *netPay < Money()) {
         const Money recovered = Money() - *netPay;
         lines.append({u"Recovery"_s, recovered.grouped(), Kind::NetPay});
         lines.append({u"Recovery in words"_s, recovered.inWords(), Kind::InWords});
     } else {
-        lines.append({u"Net Pay"_s, shownAmount(finalSalary), Kind::NetPay});
+        lines.append({u"Net Pay"_s, shownAmount(stored(Field::FinalSalary)), Kind::NetPay});
         lines.append({u"Net Pay in words"_s, netPay ? netPay->inWords() : QString(), Kind::InWords});
     }
     lines.append({{}, u"This is a computer-generated payslip and needs no signature."_s, Kind::Closing});
     return payslip;
 }
 
-Payslip payslipOf(const QStringList &payment)
+QString payslipsTitle(const PayslipHeader &header, const QList<Payment> &payments)
 {
-    return payslipOf([&payment](const QString &field) {
-        return payment.value(Schema::payments().fieldIndex(field));
-    });
-}
-
-QString payslipsTitle(const PayslipHeader &header, const QList<QStringList> &payments)
-{
-    const QStringList first = payments.value(0);
-    const QString month = PayMonth::title(first.value(Schema::payments().fieldIndex(u"pay month"_s)));
+    const Payment first = payments.value(0);
+    const QString month = PayMonth::title(first.payMonth);
     if (payments.size() == 1)
-        return u"Payslip of %1, %2, %3"_s.arg(
-            first.value(Schema::payments().fieldIndex(u"ename"_s)), header.companyName, month);
+        return u"Payslip of %1, %2, %3"_s.arg(first.name, header.companyName, month);
     return u"Payslips, %1, %2"_s.arg(header.companyName, month);
 }
 

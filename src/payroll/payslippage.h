@@ -1,10 +1,11 @@
 #pragma once
 
+#include "payment.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 
 class QFont;
 class QPaintDevice;
@@ -60,12 +61,10 @@ struct Payslip
     QList<PayslipLine> lines;
 };
 
-// The payslip of a payment, given each field's stored text.
-Payslip payslipOf(const std::function<QString(const QString &field)> &field);
-// The payslip of a row of the payments table (its fields in schema order).
-Payslip payslipOf(const QStringList &payment);
+// The payslip of a payment as stored.
+Payslip payslipOf(const Payment &payment);
 // "Payslip, Firm, March 2027": what a payslip's PDF file is called inside.
-QString payslipsTitle(const PayslipHeader &header, const QList<QStringList> &payments);
+QString payslipsTitle(const PayslipHeader &header, const QList<Payment> &payments);
 // The payslip as plain lines, for a screen reader.
 QString payslipText(const Payslip &payslip);
 

@@ -72,26 +72,20 @@ PayslipView *PayslipScreen::buildPayslip(QWidget *parent)
 {
     auto *payslip = new PayslipView(parent);
     payslip->setObjectName(u"payslipfrm"_s);
-    const std::pair<const char16_t *, const char16_t *> labels[] = {
-        {u"lbldate", u"date of payment"},
-        {u"lbltime", u"time of payment"},
-        {u"lblpaymonth", u"pay month"},
-        {u"lbleid", u"eid"},
-        {u"lblname", u"ename"},
-        {u"lbldesignation", u"edesignation"},
-        {u"lblbp", u"basic pay"},
-        {u"lblgp", u"grade pay"},
-        {u"lblhra", u"hra"},
-        {u"lblda", u"da"},
-        {u"lblleaves", u"leaves"},
-        {u"lblld", u"leaves deduction"},
-        {u"lblpf", u"pf"},
-        {u"lblfp", u"final salary"},
+    using Field = Payment::Field;
+    const std::pair<const char16_t *, Field> labels[] = {
+        {u"lbldate", Field::Date}, {u"lbltime", Field::Time}, {u"lblpaymonth", Field::PayMonth},
+        {u"lbleid", Field::EmployeeId}, {u"lblname", Field::Name},
+        {u"lbldesignation", Field::Designation}, {u"lblbp", Field::BasicPay},
+        {u"lblgp", Field::GradePay}, {u"lblhra", Field::Hra}, {u"lblda", Field::Da},
+        {u"lblleaves", Field::Leaves}, {u"lblld", Field::LeaveDeduction},
+        {u"lblpf", Field::ProvidentFund}, {u"lblfp", Field::FinalSalary},
     };
     for (const auto &[name, field] : labels) {
-        QLabel *value = namedLabel(parent, QString::fromUtf16(name));
+        auto *value = new QLabel(parent);
+        value->setObjectName(QString::fromUtf16(name));
         value->hide();
-        mPayments->bind(value, QString::fromUtf16(field));
+        mPayments->bind(value, paymentField(field).storedName());
     }
     connect(mPayments, &DataControl::currentRowChanged, payslip, [this, payslip] {
         payslip->setPayslip(payslipOf(currentPayment()));
@@ -100,11 +94,12 @@ PayslipView *PayslipScreen::buildPayslip(QWidget *parent)
 }
 
 // The payment shown, as stored; empty fields when there is none.
-QStringList PayslipScreen::currentPayment() const
+Payment PayslipScreen::currentPayment() const
 {
-    QStringList payment;
-    for (const QString &field : Schema::payments().fields)
-        payment << (mPayments->hasCurrentRow() ? mPayments->value(field) : QString());
+    Payment payment;
+    if (mPayments->hasCurrentRow())
+        for (const PaymentField &field : paymentFields())
+            payment.setText(field.field, mPayments->value(field.storedName()));
     return payment;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "payment.h"
 #include "screen.h"
 
 class QPushButton;
@@ -25,7 +26,7 @@ private:
     PayslipView *buildPayslip(QWidget *parent);
     void showLatestPayment();
     void refreshPayments();
-    QStringList currentPayment() const;
+    Payment currentPayment() const;
     void printPayslip();
 
     DataControl *mPayments;

@@ -14,7 +14,7 @@ PayslipView::PayslipView(QWidget *parent)
 {
     setAccessibleName(u"Payslip"_s);
     // Half the size of a payslip with every line, still readable.
-    setMinimumSize(payslipSize(payslipOf(QStringList())).toSize() / 2);
+    setMinimumSize(payslipSize(payslipOf(Payment())).toSize() / 2);
     setPayslip({});
 }
 

@@ -103,17 +103,34 @@ SalaryCalculatorScreen::SalaryCalculatorScreen(AppContext &context)
     setCentralWidget(central);
     buildMenu();
 
-    mPayButtons = std::make_unique<PayButtons>(*this, *context.messages,
-                                               [this] { return ratesOfChosenMonth(); });
+    mPayButtons = std::make_unique<PayButtons>(
+        *this, *context.messages, mCalculation, [this] { return ratesOfChosenMonth(); },
+        [this] { showCalculation(); });
     connect(mPayMonth, &QDateEdit::dateChanged, this, &SalaryCalculatorScreen::showRatesInForce);
     resize(900, 620);
 }
 
 SalaryCalculatorScreen::~SalaryCalculatorScreen() = default;
 
-QLineEdit *SalaryCalculatorScreen::box(const QString &name) const
+// A box that shows a text of the calculation; what is typed into it, or
+// left in it, is what the calculation holds.
+QLineEdit *SalaryCalculatorScreen::payBox(QWidget *parent, const QString &name,
+                                          const QString &accessibleName,
+                                          QString SalaryCalculation::*shows, bool locked)
 {
-    return findChild<QLineEdit *>(name);
+    QLineEdit *edit = lineEdit(parent, name, accessibleName, locked);
+    connect(edit, &QLineEdit::textChanged, this,
+            [this, shows](const QString &text) { mCalculation.*shows = text; });
+    mPayBoxes.append({edit, shows});
+    return edit;
+}
+
+void SalaryCalculatorScreen::showCalculation()
+{
+    for (const auto &[box, shows] : std::as_const(mPayBoxes))
+        if (box->text() != mCalculation.*shows)
+            box->setText(mCalculation.*shows);
+    mLeaveDays->setReadOnly(!mCalculation.leaveDaysOpen);
 }
 
 QWidget *SalaryCalculatorScreen::buildRatesStrip(QWidget *parent)
@@ -210,55 +227,33 @@ void SalaryCalculatorScreen::buildPayHalf(QWidget *parent, QGridLayout *grid)
         addRow(text, edit);
     }
 
-    auto payBox = [&](const QString &name, const QString &accessibleName, bool locked = true) {
-        QLineEdit *edit = lineEdit(parent, name, accessibleName, locked);
-        mPayBoxes << edit;
-        return edit;
+    const std::tuple<const char16_t *, const char16_t *, const char16_t *, const char16_t *,
+                     QString SalaryCalculation::*> components[] = {
+        {u"HRA %", u"txthra", u"HRA", u"btncalculatehra", &SalaryCalculation::hra},
+        {u"DA %", u"txtda", u"DA", u"btncalculateda", &SalaryCalculation::da},
+        {u"Total Amount:", u"txttotalamount", u"Total Amount", u"btncalculateta",
+         &SalaryCalculation::total},
     };
-    const std::tuple<const char16_t *, const char16_t *, const char16_t *, const char16_t *> components[] = {
-        {u"HRA %", u"txthra", u"HRA", u"btncalculatehra"},
-        {u"DA %", u"txtda", u"DA", u"btncalculateda"},
-        {u"Total Amount:", u"txttotalamount", u"Total Amount", u"btncalculateta"},
-    };
-    for (const auto &[caption, name, what, button] : components) {
-        QLineEdit *edit = payBox(QString::fromUtf16(name), QString::fromUtf16(what));
+    for (const auto &[caption, name, what, button, shows] : components) {
+        QLineEdit *edit = payBox(parent, QString::fromUtf16(name), QString::fromUtf16(what), shows);
         addRow(QString::fromUtf16(caption), edit,
                calculateButton(parent, QString::fromUtf16(button), QString::fromUtf16(what)));
     }
 
-    mUnpaidLeave = new QRadioButton(u"Unpaid Leave"_s, parent);
-    mUnpaidLeave->setObjectName(u"opt1"_s);
-    mPaidLeave = new QRadioButton(u"Paid Leave"_s, parent);
-    mPaidLeave->setObjectName(u"opt2"_s);
-    mLeaveOptions = new QButtonGroup(parent);
-    mLeaveOptions->addButton(mUnpaidLeave);
-    mLeaveOptions->addButton(mPaidLeave);
-    QLineEdit *leaveDays = lineEdit(parent, u"txtleave"_s, u"Leave days"_s, true);
-    auto *optionRow = new QHBoxLayout;
-    optionRow->addWidget(mUnpaidLeave);
-    optionRow->addWidget(mPaidLeave);
-    grid->addLayout(optionRow, line, PayColumn);
-    grid->addWidget(leaveDays, line++, PayColumn + 1);
-    whenChosen(mUnpaidLeave, &SalaryCalculatorScreen::showLeaveEntry);
-    whenChosen(mPaidLeave, &SalaryCalculatorScreen::hideLeaveEntry);
+    line = buildLeaveRows(parent, grid, line);
 
-    QLabel *deductionLabel = label(parent, u"Leave Deduction:"_s, u"lblleavededuction"_s);
-    QLineEdit *deduction = payBox(u"txtleavededuction"_s, u"Leave Deduction"_s);
-    QPushButton *deduct = calculateButton(parent, u"btncalculateld"_s, u"Leave Deduction"_s);
-    grid->addWidget(deductionLabel, line, PayColumn);
-    grid->addWidget(deduction, line, PayColumn + 1);
-    grid->addWidget(deduct, line++, PayColumn + 2);
-    mLeaveEntry = {leaveDays, deductionLabel, deduction, deduct};
-    for (QWidget *control : std::as_const(mLeaveEntry))
-        control->hide();
-
-    addRow(u"PF%"_s, payBox(u"txtpf"_s, u"PF"_s), calculateButton(parent, u"btncalculatepf"_s, u"PF"_s));
+    addRow(u"PF%"_s, payBox(parent, u"txtpf"_s, u"PF"_s, &SalaryCalculation::providentFund),
+           calculateButton(parent, u"btncalculatepf"_s, u"PF"_s));
     auto *salary = calculateButton(parent, u"btncalculatesalary"_s, u"Final Salary"_s);
     grid->addWidget(salary, line++, PayColumn, 1, 3);
-    addRow(u"Final Salary :"_s, payBox(u"txtfinalsalary"_s, u"Final Salary"_s, false),
-           label(parent, u"Rs."_s));
+    QLineEdit *finalSalary = payBox(parent, u"txtfinalsalary"_s, u"Final Salary"_s,
+                                    &SalaryCalculation::finalSalary, false);
+    connect(finalSalary, &QLineEdit::textEdited, this,
+            [this] { mCalculation.finalSalaryTyped = true; });
+    addRow(u"Final Salary :"_s, finalSalary, label(parent, u"Rs."_s));
     // Needed only when the final salary is typed over: the reason for the difference.
-    mAdjustmentReason = lineEdit(parent, u"txtadjustmentreason"_s, u"Adjustment reason"_s, false);
+    mAdjustmentReason = payBox(parent, u"txtadjustmentreason"_s, u"Adjustment reason"_s,
+                               &SalaryCalculation::adjustmentReason, false);
     mAdjustmentReason->setToolTip(tr("Why the final salary typed differs from the one worked out"));
     addRow(u"Adjustment reason :"_s, mAdjustmentReason);
 
@@ -272,36 +267,60 @@ void SalaryCalculatorScreen::buildPayHalf(QWidget *parent, QGridLayout *grid)
     connect(print, &QPushButton::clicked, this, &SalaryCalculatorScreen::storePayment);
 }
 
+// The leave options with the leave days, and the leave deduction, shown
+// only after "Unpaid Leave"; returns the grid's next line.
+int SalaryCalculatorScreen::buildLeaveRows(QWidget *parent, QGridLayout *grid, int line)
+{
+    mUnpaidLeave = new QRadioButton(u"Unpaid Leave"_s, parent);
+    mUnpaidLeave->setObjectName(u"opt1"_s);
+    mPaidLeave = new QRadioButton(u"Paid Leave"_s, parent);
+    mPaidLeave->setObjectName(u"opt2"_s);
+    mLeaveOptions = new QButtonGroup(parent);
+    mLeaveOptions->addButton(mUnpaidLeave);
+    mLeaveOptions->addButton(mPaidLeave);
+    mLeaveDays = payBox(parent, u"txtleave"_s, u"Leave days"_s, &SalaryCalculation::leaveDays);
+    auto *optionRow = new QHBoxLayout;
+    optionRow->addWidget(mUnpaidLeave);
+    optionRow->addWidget(mPaidLeave);
+    grid->addLayout(optionRow, line, PayColumn);
+    grid->addWidget(mLeaveDays, line++, PayColumn + 1);
+    whenChosen(mUnpaidLeave, &SalaryCalculatorScreen::showLeaveEntry);
+    whenChosen(mPaidLeave, &SalaryCalculatorScreen::hideLeaveEntry);
+
+    QLabel *deductionLabel = label(parent, u"Leave Deduction:"_s, u"lblleavededuction"_s);
+    QLineEdit *deduction = payBox(parent, u"txtleavededuction"_s, u"Leave Deduction"_s,
+                                  &SalaryCalculation::leaveDeduction);
+    QPushButton *deduct = calculateButton(parent, u"btncalculateld"_s, u"Leave Deduction"_s);
+    grid->addWidget(deductionLabel, line, PayColumn);
+    grid->addWidget(deduction, line, PayColumn + 1);
+    grid->addWidget(deduct, line++, PayColumn + 2);
+    mLeaveEntry = {mLeaveDays, deductionLabel, deduction, deduct};
+    for (QWidget *control : std::as_const(mLeaveEntry))
+        control->hide();
+
+    return line;
+}
+
 // The payment row's fields, hidden: they show the payment "Print Payslip"
 // stored last, until the next lookup or "Refresh" begins another.
 void SalaryCalculatorScreen::buildPaymentBoxes(QWidget *parent)
 {
-    const std::pair<const char16_t *, const char16_t *> boxes[] = {
-        {u"txteiddbs", u"eid"},
-        {u"txtfullnamedbs", u"ename"},
-        {u"txtdesignationdbs", u"edesignation"},
-        {u"txtbpdbs", u"basic pay"},
-        {u"txtgpdbs", u"grade pay"},
-        {u"txthradbs", u"hra"},
-        {u"txtdadbs", u"da"},
-        {u"txtleavedbs", u"leaves"},
-        {u"txtleavedeductiondbs", u"leaves deduction"},
-        {u"txtpfdbs", u"pf"},
-        {u"txtfsdbs", u"final salary"},
-        {u"txtdatedbs", u"date of payment"},
-        {u"txttimedbs", u"time of payment"},
-        {u"txtpaymonthdbs", u"pay month"},
-        {u"txtdaratedbs", u"da rate"},
-        {u"txthraratedbs", u"hra rate"},
-        {u"txtpfratedbs", u"pf rate"},
-        {u"txtleavekinddbs", u"leave kind"},
-        {u"txtadjustmentdbs", u"adjustment"},
-        {u"txtadjustmentreasondbs", u"adjustment reason"},
-    };
-    for (const auto &[name, field] : boxes) {
-        QLineEdit *edit = lineEdit(parent, QString::fromUtf16(name), QString::fromUtf16(field), true);
+    // Each field but the months an arrears payment covers, which this
+    // screen never stores, in the payments table's order.
+    constexpr const char16_t *boxes[] = {
+        u"txteiddbs", u"txtfullnamedbs", u"txtdesignationdbs", u"txtbpdbs", u"txtgpdbs",
+        u"txthradbs", u"txtdadbs", u"txtleavedbs", u"txtleavedeductiondbs", u"txtpfdbs",
+        u"txtfsdbs", u"txtdatedbs", u"txttimedbs", u"txtpaymonthdbs", u"txtdaratedbs",
+        u"txthraratedbs", u"txtpfratedbs", u"txtleavekinddbs", nullptr, u"txtadjustmentdbs",
+        u"txtadjustmentreasondbs"};
+    static_assert(std::size(boxes) == std::size_t(Payment::Field::AdjustmentReason) + 1);
+    for (const PaymentField &field : paymentFields()) {
+        const char16_t *name = boxes[std::size_t(field.field)];
+        if (!name)
+            continue;
+        QLineEdit *edit = lineEdit(parent, QString::fromUtf16(name), field.storedName(), true);
         edit->hide();
-        mPaymentBoxes.append({edit, Schema::payments().fieldIndex(QString::fromUtf16(field))});
+        mPaymentBoxes.append({edit, field.field});
     }
 }
 
@@ -325,7 +344,15 @@ void SalaryCalculatorScreen::load()
     setPayMonth(mPayMonth, mContext.clock->now().date());
     showRatesInForce();
     mEmployees->clearBoundDisplay(mEmployeeBoxes);
+    forgetEmployee();
     clearCalculation();
+}
+
+// Nobody is paid until the next lookup finds someone.
+void SalaryCalculatorScreen::forgetEmployee()
+{
+    mCalculation.lookedUpId.clear();
+    mCalculation.employee = {};
 }
 
 Pay::Rates SalaryCalculatorScreen::ratesOfChosenMonth() const
@@ -352,9 +379,7 @@ void SalaryCalculatorScreen::showRatesInForce()
 // start: nothing of one employee's pay is carried into the next one's.
 void SalaryCalculatorScreen::clearCalculation()
 {
-    for (QLineEdit *edit : std::as_const(mPayBoxes))
-        edit->clear();
-    mAdjustmentReason->clear();
+    mCalculation.clearPay();
     // An exclusive group keeps one option chosen; neither is, at start.
     mLeaveOptions->setExclusive(false);
     mUnpaidLeave->setChecked(false);
@@ -362,9 +387,7 @@ void SalaryCalculatorScreen::clearCalculation()
     mLeaveOptions->setExclusive(true);
     for (QWidget *control : std::as_const(mLeaveEntry))
         control->hide();
-    QLineEdit *leaveDays = box(u"txtleave"_s);
-    leaveDays->clear();
-    leaveDays->setReadOnly(true);
+    showCalculation();
 }
 
 void SalaryCalculatorScreen::lookUpEmployee()
@@ -382,9 +405,14 @@ void SalaryCalculatorScreen::lookUpEmployee()
                  mEmployeeId->setFocus();
                  return;
              }
-             mLookedUpId = mEmployees->value(u"id"_s);
+             const QString id = mEmployees->value(u"id"_s);
+             mCalculation.lookedUpId = id;
+             mCalculation.employee = {id.toLongLong(), mEmployees->value(u"Full Name"_s),
+                                      mEmployees->value(u"Designation"_s),
+                                      mEmployees->value(u"Salary (Basic Pay)"_s),
+                                      mEmployees->value(u"Grade Pay"_s)};
              beginNewPayment();
-             showPicture(mPhoto, box(u"txtimgpath1"_s)->text());
+             showPicture(mPhoto, mEmployees->value(u"Photo"_s));
          });
     if (!found)
         showNobody();
@@ -393,7 +421,7 @@ void SalaryCalculatorScreen::lookUpEmployee()
 // After a refused lookup no employee is shown, and none is paid.
 void SalaryCalculatorScreen::showNobody()
 {
-    mLookedUpId.clear();
+    forgetEmployee();
     mPhoto->clear();
     untrapped([this] { mEmployees->moveBeforeFirst(); });
 }
@@ -419,22 +447,27 @@ void SalaryCalculatorScreen::showLeaveEntry()
     trap({u"Error, refresh and retry"_s, {}}, [this] {
         for (QWidget *control : std::as_const(mLeaveEntry))
             control->show();
-        QLineEdit *leaveDays = box(u"txtleave"_s);
-        leaveDays->setFocus();
-        leaveDays->setReadOnly(false);
+        mCalculation.leave = Pay::LeaveKind::Unpaid;
+        mCalculation.leaveDaysOpen = true;
+        mLeaveDays->setFocus();
+        showCalculation();
     });
 }
 
 void SalaryCalculatorScreen::hideLeaveEntry()
 {
     trap({u"Error refresh and retry"_s, {}}, [this] {
-        const bool deducted = !box(u"txtleavededuction"_s)->text().isEmpty();
+        const bool deducted = !mCalculation.leaveDeduction.isEmpty();
         for (QWidget *control : std::as_const(mLeaveEntry))
             control->hide();
-        box(u"txtleave"_s)->clear();
-        box(u"txtleavededuction"_s)->clear();
-        if (deducted)
+        mCalculation.leave = Pay::LeaveKind::Paid;
+        mCalculation.leaveDays.clear();
+        mCalculation.leaveDeduction.clear();
+        showCalculation();
+        if (deducted) {
             mPayButtons->takeBackLeaveDeduction();
+            showCalculation();
+        }
     });
 }
 
@@ -446,7 +479,7 @@ void SalaryCalculatorScreen::startNewCalculation()
         mEmployees->clearBoundDisplay(mEmployeeBoxes);
         clearCalculation();
         mEmployeeId->clear();
-        mLookedUpId.clear();
+        forgetEmployee();
         mEmployeeId->setFocus();
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "payment.h"
+#include "paymentof.h"
+#include "salarycalculation.h"
 #include "screen.h"
 
 #include <optional>
@@ -22,7 +23,8 @@ class PayButtons;
 // The salary calculator: looks an employee up by id, works out a month's pay
 // with its six "Calculate" buttons (PayButtons) and stores the payment with
 // "Print Payslip", through the payment store the pay run uses. It only reads
-// employees; it writes payments.
+// employees; it writes payments. What it works on is one SalaryCalculation,
+// which its boxes show and which what is typed into them changes.
 class SalaryCalculatorScreen : public Screen
 {
     Q_OBJECT
@@ -43,12 +45,16 @@ private:
     static constexpr int PayColumn = 4;
     void buildEmployeeHalf(QWidget *parent, QGridLayout *grid);
     void buildPayHalf(QWidget *parent, QGridLayout *grid);
+    int buildLeaveRows(QWidget *parent, QGridLayout *grid, int line);
     void buildPaymentBoxes(QWidget *parent);
     void buildMenu();
-    QLineEdit *box(const QString &name) const;
+    QLineEdit *payBox(QWidget *parent, const QString &name, const QString &accessibleName,
+                      QString SalaryCalculation::*shows, bool locked = true);
+    void showCalculation();
 
     void lookUpEmployee();
     void showNobody();
+    void forgetEmployee();
     void whenChosen(QRadioButton *option, void (SalaryCalculatorScreen::*handler)());
     void showLeaveEntry();
     void hideLeaveEntry();
@@ -66,19 +72,13 @@ private:
     void beginNewPayment();
     void showStoredPayment();
 
-    // The payment "Print Payslip" stored since the last lookup or "Refresh":
-    // printing again rewrites it.
-    struct StoredPayment
-    {
-        qint64 key;
-        QStringList row;
-    };
-
     DataControl *mEmployees;
-    std::optional<StoredPayment> mStored;
-    QList<std::pair<QLineEdit *, int>> mPaymentBoxes;
+    SalaryCalculation mCalculation;
+    QList<std::pair<QLineEdit *, Payment::Field>> mPaymentBoxes;
     QList<QObject *> mEmployeeBoxes;
-    QList<QLineEdit *> mPayBoxes;
+    // The boxes that show the calculation, and what each shows.
+    QList<std::pair<QLineEdit *, QString SalaryCalculation::*>> mPayBoxes;
+    QLineEdit *mLeaveDays = nullptr;
     QList<QWidget *> mLeaveEntry;
     QLabel *mDate = nullptr;
     QLabel *mClock = nullptr;
@@ -92,9 +92,6 @@ private:
     QRadioButton *mPaidLeave = nullptr;
     QButtonGroup *mLeaveOptions = nullptr;
     QLineEdit *mAdjustmentReason = nullptr;
-    // The id of the employee shown: set by a successful lookup, emptied by a
-    // refused one and by "Refresh". The payment is stored for this employee.
-    QString mLookedUpId;
     std::unique_ptr<PayButtons> mPayButtons;
 };
 

@@ -9,14 +9,11 @@
 #include "paymentstore.h"
 #include "paymonth.h"
 #include "payslipview.h"
-#include "schema.h"
 #include "screennames.h"
 #include "screenregistry.h"
 
 #include <QDateEdit>
 #include <QLabel>
-#include <QLineEdit>
-#include <QRadioButton>
 
 using namespace Qt::StringLiterals;
 
@@ -24,16 +21,16 @@ namespace corvane {
 
 void SalaryCalculatorScreen::showStoredPayment()
 {
-    const QStringList row = mStored ? mStored->row : QStringList();
+    const Payment payment = mCalculation.stored ? mCalculation.stored->payment : Payment();
     for (const auto &[box, field] : std::as_const(mPaymentBoxes))
-        box->setText(row.value(field));
+        box->setText(payment.text(field));
 }
 
 // A lookup or "Refresh" begins a payment of its own: "Print Payslip" never
 // rewrites the payment of an earlier one.
 void SalaryCalculatorScreen::beginNewPayment()
 {
-    mStored.reset();
+    mCalculation.stored.reset();
     showStoredPayment();
 }
 
@@ -41,13 +38,7 @@ void SalaryCalculatorScreen::beginNewPayment()
 // so that a stored payment always adds up; empty when all do.
 QString SalaryCalculatorScreen::amountOutOfStep() const
 {
-    auto text = [this](const char16_t *name) { return box(QString::fromUtf16(name))->text(); };
-    QLineEdit *finalSalary = box(u"txtfinalsalary"_s);
-    const Pay::ShownPayment shown{
-        text(u"txtbp1"), text(u"txtgp1"), text(u"txthra"), text(u"txtda"), text(u"txttotalamount"),
-        mUnpaidLeave->isChecked(), text(u"txtleave"), text(u"txtleavededuction"), text(u"txtpf"),
-        finalSalary->text(), finalSalary->isModified()};
-    switch (Pay::firstAmountOutOfStep(shown, ratesOfChosenMonth())) {
+    switch (Pay::firstAmountOutOfStep(mCalculation.shown(), ratesOfChosenMonth())) {
     case Pay::Amount::Hra: return u"HRA"_s;
     case Pay::Amount::Da: return u"DA"_s;
     case Pay::Amount::Total: return u"the total amount"_s;
@@ -63,7 +54,7 @@ void SalaryCalculatorScreen::storePayment()
 {
     trap({u"Error while Printing payslip, refresh and retry"_s, {}}, [this] {
         // Nothing to pay: no employee looked up since "Refresh", or no salary worked out.
-        if (mLookedUpId.isEmpty() || box(u"txtfinalsalary"_s)->text().isEmpty())
+        if (mCalculation.lookedUpId.isEmpty() || mCalculation.finalSalary.isEmpty())
             throw Failure(u"no employee or no final salary to store"_s);
         if (const QString stale = amountOutOfStep(); !stale.isEmpty()) {
             mContext.messages->show(u"The amounts do not add up: calculate %1 again, and every "
@@ -74,14 +65,16 @@ void SalaryCalculatorScreen::storePayment()
         const Pay::Breakdown pay = shownPay(rates);
         if (!mayPay(pay))
             return;
-        const QStringList payment = paymentOf(pay, rates).row();
+        const Payment payment = paymentOf(pay, rates);
         if (!mayStoreAnotherPayment())
             return;
-        if (mStored) {
-            PaymentStore::rewrite(*mContext.database, mStored->key, mStored->row, payment);
-            mStored->row = payment;
+        std::optional<SalaryCalculation::Stored> &stored = mCalculation.stored;
+        if (stored) {
+            PaymentStore::rewrite(*mContext.database, stored->key, stored->payment, payment);
+            stored->payment = payment;
         } else {
-            mStored = StoredPayment{PaymentStore::storeOne(*mContext.database, payment), payment};
+            stored = SalaryCalculation::Stored{PaymentStore::storeOne(*mContext.database, payment),
+                                               payment};
         }
         showStoredPayment();
         mContext.screens->show(QString::fromUtf16(ScreenName::payslip));
@@ -94,26 +87,22 @@ void SalaryCalculatorScreen::storePayment()
 // the difference to the one worked out its adjustment.
 Pay::Breakdown SalaryCalculatorScreen::shownPay(const Pay::Rates &rates) const
 {
-    auto text = [this](const char16_t *name) { return box(QString::fromUtf16(name))->text(); };
-    Pay::LeaveKind leave = Pay::LeaveKind::Unrecorded;
-    if (mPaidLeave->isChecked())
-        leave = Pay::LeaveKind::Paid;
-    else if (mUnpaidLeave->isChecked())
-        leave = Pay::LeaveKind::Unpaid;
-    const int days = leave == Pay::LeaveKind::Unpaid ? Pay::readLeaveDays(text(u"txtleave")) : 0;
-    const Pay::Breakdown pay = Pay::workOut(Pay::readPay(text(u"txtbp1"), u"Basic Pay"_s),
-                                            Pay::readPay(text(u"txtgp1"), u"Grade Pay"_s), leave,
-                                            days, rates);
-    if (!box(u"txtfinalsalary"_s)->isModified())
+    const SalaryCalculation &shown = mCalculation;
+    const Pay::LeaveKind leave = shown.leave;
+    const int days = leave == Pay::LeaveKind::Unpaid ? Pay::readLeaveDays(shown.leaveDays) : 0;
+    const Pay::Breakdown pay = Pay::workOut(Pay::readPay(shown.employee.basicPay, u"Basic Pay"_s),
+                                            Pay::readPay(shown.employee.gradePay, u"Grade Pay"_s),
+                                            leave, days, rates);
+    if (!shown.finalSalaryTyped)
         return pay;
-    return Pay::adjustedTo(pay, Money::read(text(u"txtfinalsalary")));
+    return Pay::adjustedTo(pay, Money::read(shown.finalSalary));
 }
 
 // An adjustment is stored only with the reason the operator gives for it,
 // and no payment whose deductions exceed its earnings is stored at all.
 bool SalaryCalculatorScreen::mayPay(const Pay::Breakdown &pay)
 {
-    if (pay.adjustment != Money() && mAdjustmentReason->text().trimmed().isEmpty()) {
+    if (pay.adjustment != Money() && mCalculation.adjustmentReason.trimmed().isEmpty()) {
         const Money workedOut = pay.finalSalary - pay.adjustment;
         mContext.messages->show(
             u"The final salary typed, %1, is not the %2 worked out. Type the reason for the "
@@ -124,7 +113,7 @@ bool SalaryCalculatorScreen::mayPay(const Pay::Breakdown &pay)
     }
     if (Pay::deductionsExceedEarnings(pay)) {
         mContext.messages->show(u"%1 cannot be paid: %2."_s.arg(
-            box(u"txtfullname1"_s)->text(), QString::fromUtf16(Pay::deductionsExceedEarningsText)));
+            mCalculation.employee.name, QString::fromUtf16(Pay::deductionsExceedEarningsText)));
         return false;
     }
     return true;
@@ -132,12 +121,10 @@ bool SalaryCalculatorScreen::mayPay(const Pay::Breakdown &pay)
 
 Payment SalaryCalculatorScreen::paymentOf(const Pay::Breakdown &pay, const Pay::Rates &rates) const
 {
-    auto text = [this](const char16_t *name) { return box(QString::fromUtf16(name))->text(); };
     const QDateTime now = mContext.clock->now();
-    const PayEmployee employee{mLookedUpId.toLongLong(), text(u"txtfullname1"),
-                               text(u"txtdesignation"), text(u"txtbp1"), text(u"txtgp1")};
-    return Payment::of(employee, pay, {chosenPayMonth(mPayMonth), mDate->text(), Clock::timeText(now)},
-                       rates, mAdjustmentReason->text().trimmed());
+    const PaymentMoment moment{chosenPayMonth(mPayMonth), mDate->text(), Clock::timeText(now)};
+    return corvane::paymentOf(mCalculation.employee, pay, moment, rates,
+                              mCalculation.adjustmentReason.trimmed());
 }
 
 // A second payment for the same employee and month is stored only when the
@@ -146,15 +133,16 @@ Payment SalaryCalculatorScreen::paymentOf(const Pay::Breakdown &pay, const Pay::
 bool SalaryCalculatorScreen::mayStoreAnotherPayment()
 {
     const QString month = chosenPayMonth(mPayMonth);
-    if (mStored) {
-        const Payment stored = Payment::fromRow(mStored->row);
-        if (stored.employeeId == mLookedUpId && stored.payMonth == month)
+    const QString &id = mCalculation.lookedUpId;
+    if (mCalculation.stored) {
+        const Payment &stored = mCalculation.stored->payment;
+        if (stored.employeeId == id && stored.payMonth == month)
             return true;
     }
-    if (PaymentStore::paymentCount(*mContext.database, mLookedUpId, month) == 0)
+    if (PaymentStore::paymentCount(*mContext.database, id, month) == 0)
         return true;
     const QString question = u"%1 already has a payment for %2. Store another?"_s.arg(
-        box(u"txtfullname1"_s)->text(), PayMonth::title(month));
+        mCalculation.employee.name, PayMonth::title(month));
     return mContext.messages->show(question, {}, MessageStyle::YesNo) == Answer::Yes;
 }
 

@@ -777,7 +777,7 @@ void TestAccounts::paymentHistoryWithoutAmounts()
     payment[Schema::payments().fieldIndex(u"eid"_s)] = u"1"_s;
     payment[Schema::payments().fieldIndex(u"pay month"_s)] = u"2027-04"_s;
     payment[Schema::payments().fieldIndex(u"final salary"_s)] = u"48738.50"_s;
-    PaymentStore::store(*mApp->database, u"2027-04"_s, {payment}, [](int) {});
+    PaymentStore::store(*mApp->database, u"2027-04"_s, {Payment::fromRow(payment)}, [](int) {});
     auto paymentRows = [this] {
         HistoryPages pages(*mApp->database, HistoryTerms::read(*mApp->database), {});
         QStringList rows;

@@ -222,7 +222,7 @@ private slots:
 
 private:
     void storePayments();
-    QList<QStringList> storedPayments() const;
+    QList<Payment> storedPayments() const;
 
     std::unique_ptr<AppFixture> mApp;
     QTemporaryDir mFiles;
@@ -267,15 +267,15 @@ void TestIndianScripts::storePayments()
              qPrintable(mApp->messages.last().text));
 }
 
-QList<QStringList> TestIndianScripts::storedPayments() const
+QList<Payment> TestIndianScripts::storedPayments() const
 {
     DataControl payments(*mApp->database, Schema::payments());
-    QList<QStringList> rows;
+    QList<Payment> rows;
     for (int row = 0; row < payments.recordCount(); ++row) {
         QStringList values;
         for (int field = 0; field < Schema::payments().fields.size(); ++field)
             values << payments.storedText(row, field);
-        rows << values;
+        rows << Payment::fromRow(values);
     }
     return rows;
 }
@@ -307,7 +307,7 @@ void TestIndianScripts::documentsKeepTheNamesAsText()
 void TestIndianScripts::everyDrawnLetterHasItsGlyph()
 {
     storePayments();
-    const QList<QStringList> payments = storedPayments();
+    const QList<Payment> payments = storedPayments();
     QCOMPARE(payments.size(), staff().size());
     verifyDrawnTexts(payslipsDocument(PayslipHeader::fromSettings(), payments));
     const PayRegister payRegister(PayslipHeader::fromSettings(), u"March 2027"_s, payments);

@@ -91,14 +91,15 @@ void TestSettings::documentsPrintTheFirmAsWritten()
     const QString name = u"Sahyadri Agro, Nashik"_s;
     writeSettings("[payslip]\ncompanyName=Sahyadri Agro, Nashik\n"
                   "companyFullName=Sahyadri Agro Traders Pvt. Ltd., Nashik\n");
-    QStringList payment(Schema::payments().fields.size());
-    const auto set = [&payment](const QString &field, const QString &value) {
-        payment[Schema::payments().fieldIndex(field)] = value;
+    QStringList row(Schema::payments().fields.size());
+    const auto set = [&row](const QString &field, const QString &value) {
+        row[Schema::payments().fieldIndex(field)] = value;
     };
     set(u"eid"_s, u"7"_s);
     set(u"ename"_s, u"Asha Rao"_s);
     set(u"final salary"_s, u"22215.6"_s);
     set(u"pay month"_s, u"2027-03"_s);
+    const Payment payment = Payment::fromRow(row);
     const QTemporaryDir folder;
     const QString payslip = folder.filePath(u"payslip.pdf"_s);
     savePdf(payslipsDocument(PayslipHeader::fromSettings(), {payment}), payslip);

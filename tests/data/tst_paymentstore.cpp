@@ -21,8 +21,8 @@ const QStringList newFields{u"pay month"_s, u"da rate"_s, u"hra rate"_s, u"pf ra
                             u"leave kind"_s, u"arrears of"_s, u"adjustment"_s,
                             u"adjustment reason"_s};
 
-// A payment row with the given id, month and final salary.
-QStringList payment(const QString &id, const QString &month, const QString &finalSalary = u"100"_s)
+// A payment with the given id, month and final salary.
+Payment payment(const QString &id, const QString &month, const QString &finalSalary = u"100"_s)
 {
     const TableSchema &table = Schema::payments();
     QStringList row(table.fields.size(), u""_s);
@@ -30,12 +30,12 @@ QStringList payment(const QString &id, const QString &month, const QString &fina
     row[table.fieldIndex(u"ename"_s)] = u"Person "_s + id;
     row[table.fieldIndex(u"pay month"_s)] = month;
     row[table.fieldIndex(u"final salary"_s)] = finalSalary;
-    return row;
+    return Payment::fromRow(row);
 }
 
-QList<QStringList> payments(const QString &month, int first, int count)
+QList<Payment> payments(const QString &month, int first, int count)
 {
-    QList<QStringList> rows;
+    QList<Payment> rows;
     for (int id = first; id < first + count; ++id)
         rows << payment(QString::number(id), month);
     return rows;
@@ -57,6 +57,8 @@ private slots:
     void storesAllOrNothing();
     void refusesEmployeesPaidMeanwhile();
     void noOtherStoreJoinsTheOpenOne();
+    void earlierFormsReadForTheirValueAndKeptAsStored_data();
+    void earlierFormsReadForTheirValueAndKeptAsStored();
 
 private:
     QStringList storedRows();
@@ -142,16 +144,16 @@ void TestPaymentStore::readsByMonth()
     QCOMPARE(PaymentStore::paymentCount(*mDatabase, u"1"_s, u"2027-05"_s), 0);
     QCOMPARE(PaymentStore::paymentCount(*mDatabase, u"4"_s, u"2027-03"_s), 0);
 
-    const QList<QStringList> march = PaymentStore::paymentsOf(*mDatabase, u"2027-03"_s);
+    const QList<Payment> march = PaymentStore::paymentsOf(*mDatabase, u"2027-03"_s);
     QCOMPARE(march.size(), 3);
-    QCOMPARE(march.at(0), payment(u"2"_s, u"2027-03"_s, u"10"_s));
-    QCOMPARE(march.at(1), payment(u"1"_s, u"2027-03"_s, u"20"_s));
-    QCOMPARE(march.at(2).first(), u"3"_s);
+    QCOMPARE(march.at(0).row(), payment(u"2"_s, u"2027-03"_s, u"10"_s).row());
+    QCOMPARE(march.at(1).row(), payment(u"1"_s, u"2027-03"_s, u"20"_s).row());
+    QCOMPARE(march.at(2).row().first(), u"3"_s);
 }
 
 void TestPaymentStore::storesAllOrNothing()
 {
-    const QList<QStringList> month = payments(u"2027-03"_s, 1, 120);
+    const QList<Payment> month = payments(u"2027-03"_s, 1, 120);
     QList<int> progress;
     try {
         PaymentStore::store(*mDatabase, u"2027-03"_s, month, [&](int stored) {
@@ -254,6 +256,63 @@ void TestPaymentStore::noOtherStoreJoinsTheOpenOne()
     employees.update();
     reread.refresh();
     QCOMPARE(reread.value(u"Full Name"_s), u"Renamed"_s);
+}
+
+void TestPaymentStore::earlierFormsReadForTheirValueAndKeptAsStored_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("written"); // the value read, as written now; empty: none
+    QTest::newRow("as written now") << u"pf"_s << u"3029.4"_s << u"3029.4"_s;
+    QTest::newRow("a negative amount") << u"final salary"_s << u"-798"_s << u"-798"_s;
+    QTest::newRow("more decimals") << u"pf"_s << u"7218.234"_s << u"7218.23"_s;
+    QTest::newRow("trailing zero") << u"final salary"_s << u"48738.50"_s << u"48738.5"_s;
+    QTest::newRow("exponent form") << u"final salary"_s << u"1.084627E+08"_s << u"108462700"_s;
+    QTest::newRow("minus zero") << u"hra"_s << u"-0"_s << u"0"_s;
+    QTest::newRow("no amount") << u"da"_s << u"abc"_s << QString();
+    QTest::newRow("days with a space") << u"leaves"_s << u" 2"_s << u"2"_s;
+    QTest::newRow("days halved") << u"leaves"_s << u"2.5"_s << QString();
+    QTest::newRow("a rate") << u"da rate"_s << u"12.5"_s << u"12.5"_s;
+    QTest::newRow("a rate's trailing zero") << u"hra rate"_s << u"15.0"_s << u"15"_s;
+    QTest::newRow("a rate past the whole") << u"pf rate"_s << u"150"_s << QString();
+}
+
+// A row stored by an earlier version (or by another program) reads for its
+// value, yet is written back and stored again exactly as it stood.
+void TestPaymentStore::earlierFormsReadForTheirValueAndKeptAsStored()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, stored);
+    QFETCH(QString, written);
+    QStringList row = payment(u"1"_s, u"2027-03"_s).row();
+    row[Schema::payments().fieldIndex(field)] = stored;
+    const qint64 key = PaymentStore::storeOne(*mDatabase, Payment::fromRow(row));
+    DataControl rows(*mDatabase, Schema::payments());
+    QCOMPARE(rows.value(field), stored);
+
+    Payment read = PaymentStore::paymentsOf(*mDatabase, u"2027-03"_s).first();
+    QCOMPARE(read.row(), row);
+    const Payment::Field asField = Payment::Field(Schema::payments().fieldIndex(field));
+    Payment value = payment(u"1"_s, u"2027-03"_s);
+    value.setText(asField, written);
+    QCOMPARE(read.basicPay, value.basicPay);
+    QCOMPARE(read.hra, value.hra);
+    QCOMPARE(read.da, value.da);
+    QCOMPARE(read.leaves, value.leaves);
+    QCOMPARE(read.providentFund, value.providentFund);
+    QCOMPARE(read.finalSalary, value.finalSalary);
+    QCOMPARE(read.hraRate, value.hraRate);
+    QCOMPARE(read.daRate, value.daRate);
+    QCOMPARE(read.pfRate, value.pfRate);
+
+    // Corrected in another field, it changes there alone; the stored row is
+    // what the correction was made from.
+    Payment corrected = read;
+    corrected.name = u"Asha Rao"_s;
+    PaymentStore::rewrite(*mDatabase, key, read, corrected);
+    rows.refresh();
+    QCOMPARE(rows.value(field), stored);
+    QCOMPARE(rows.value(u"ename"_s), u"Asha Rao"_s);
 }
 
 QTEST_GUILESS_MAIN(TestPaymentStore)

@@ -577,7 +577,8 @@ void TestImport::sameDatabaseGivesSameFilesAndPayInEveryLocale()
         const QList<PayEmployee> staff = payRunEmployees(employees);
         QCOMPARE(staff.size(), 2);
         const QStringList pay = paymentOf(lineToPay(staff.at(1), 3),
-                                          {u"2027-03"_s, shortDate(QDate(2027, 3, 31)), u"10:00:00"_s});
+                                          {u"2027-03"_s, shortDate(QDate(2027, 3, 31)), u"10:00:00"_s})
+                                    .row();
         QCOMPARE(parseShortDate(u"05/03/1990"_s), QDate(1990, 3, 5));
 
         const EmployeeImport::Plan plan = checked(

@@ -319,12 +319,12 @@ void TestHistory::exportsWhatIsListed()
 // count line and the export have every row from the start.
 void TestHistory::readsMoreAsTheOperatorScrolls()
 {
-    QList<QStringList> payments;
+    QList<Payment> payments;
     for (int employee = 1; employee <= 500; ++employee) {
         QStringList payment(Schema::payments().fields.size(), u""_s);
         payment[Schema::payments().fieldIndex(u"eid"_s)] = QString::number(employee);
         payment[Schema::payments().fieldIndex(u"pay month"_s)] = u"2027-04"_s;
-        payments << payment;
+        payments << Payment::fromRow(payment);
     }
     PaymentStore::store(*mApp->database, u"2027-04"_s, payments, [](int) {});
     choose(mMain, u"history"_s);

@@ -5,7 +5,8 @@
 
 #include "appfixture.h"
 #include "arrears.h"
-#include "payment.h"
+#include "arrearsstatement.h"
+#include "paymentof.h"
 #include "paymentstore.h"
 #include "payregister.h"
 #include "payrunmodel.h"
@@ -128,9 +129,9 @@ void TestArrears::payMarchAndApril()
     const QList<std::tuple<QString, Pay::LeaveKind, int>> months{
         {u"2027-03"_s, Pay::LeaveKind::Paid, 0}, {u"2027-04"_s, Pay::LeaveKind::Unpaid, 3}};
     for (const auto &[month, kind, days] : months) {
-        const Payment payment = Payment::of(asha, Pay::workOut(basic, grade, kind, days),
-                                             {month, u"30/04/2027"_s, u"10:00:00 AM"_s}, {});
-        PaymentStore::storeOne(*mApp->database, payment.row());
+        const Payment payment = paymentOf(asha, Pay::workOut(basic, grade, kind, days),
+                                          {month, u"30/04/2027"_s, u"10:00:00 AM"_s}, {});
+        PaymentStore::storeOne(*mApp->database, payment);
     }
 }
 
@@ -213,7 +214,7 @@ void TestArrears::arrearsOfTwoPaidMonths()
                  && stored.first().endsWith(u"|2027-05|17|16|10|arrears|2027-03, 2027-04||"_s),
              qPrintable(stored.first()));
 
-    const QStringList row = PaymentStore::paymentsOf(*mApp->database, u"2027-05"_s).first();
+    const Payment row = PaymentStore::paymentsOf(*mApp->database, u"2027-05"_s).first();
     QVERIFY(payslipText(payslipOf(row)).contains(u"Arrears of: March 2027, April 2027"_s));
     const PayRegister payRegister({}, u"May 2027"_s, {row});
     QCOMPARE(payRegister.text(0, 1), u"Asha Rao, arrears of March 2027, April 2027"_s);
@@ -340,11 +341,13 @@ void TestArrears::arrearsPayTheComponentsOnly()
     const QStringList fields = stored.first().split(u'|');
     QCOMPARE(fields.mid(3, 8).join(u'|'), arrears);
     const Payment payment = Payment::fromRow(fields);
-    QCOMPARE(payment.adjustment, QString());
+    using Field = Payment::Field;
+    QCOMPARE(payment.text(Field::Adjustment), QString());
     // What it pays is what its lines add up to.
-    const Money sum = Money::read(payment.hra) + Money::read(payment.da)
-                      - Money::read(payment.leaveDeduction) - Money::read(payment.providentFund);
-    QCOMPARE(sum.text(), payment.finalSalary);
+    const Money sum = Money::read(payment.text(Field::Hra)) + Money::read(payment.text(Field::Da))
+                      - Money::read(payment.text(Field::LeaveDeduction))
+                      - Money::read(payment.text(Field::ProvidentFund));
+    QCOMPARE(sum.text(), payment.text(Field::FinalSalary));
 }
 
 // DA down to 10 % from March takes back what March and April paid over it:
@@ -366,7 +369,7 @@ void TestArrears::ratesLoweredAreARecovery()
 
     mApp->messages.answers.enqueue(Answer::Yes);
     click(arrears, u"btnstorearrears"_s);
-    const QStringList row = PaymentStore::paymentsOf(*mApp->database, u"2027-05"_s).first();
+    const Payment row = PaymentStore::paymentsOf(*mApp->database, u"2027-05"_s).first();
     const QString payslip = payslipText(payslipOf(row));
     QVERIFY2(payslip.contains(u"\nRecovery: "_s) && payslip.contains(u"Recovery in words: Rupees "_s)
                  && !payslip.contains(u"Minus"_s) && !payslip.contains(u"Net Pay"_s),

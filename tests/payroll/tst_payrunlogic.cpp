@@ -29,6 +29,14 @@ QStringList storedPayment(const QString &id, const QString &finalSalary)
     return payment;
 }
 
+QList<Payment> paymentsOf(const QList<QStringList> &rows)
+{
+    QList<Payment> payments;
+    for (const QStringList &row : rows)
+        payments << Payment::fromRow(row);
+    return payments;
+}
+
 } // namespace
 
 class TestPayRunLogic : public QObject
@@ -101,15 +109,17 @@ void TestPayRunLogic::lineToPay()
     if (expected.size() == 1) {
         QCOMPARE(line.state, PayRunLine::State::CannotPay);
         QCOMPARE(line.whyNotPaid, expected.first());
-        QCOMPARE(line.payment.finalSalary, QString());
+        QCOMPARE(line.payment.text(Payment::Field::FinalSalary), QString());
         return;
     }
     QCOMPARE(line.state, PayRunLine::State::ToPay);
     const Payment &payment = line.payment;
-    QCOMPARE((QStringList{payment.leaveKind, payment.da, payment.hra, payment.leaveDeduction,
-                          payment.providentFund, payment.finalSalary}),
+    using Field = Payment::Field;
+    QCOMPARE((QStringList{payment.leaveKind, payment.text(Field::Da), payment.text(Field::Hra),
+                          payment.text(Field::LeaveDeduction), payment.text(Field::ProvidentFund),
+                          payment.text(Field::FinalSalary)}),
              expected);
-    QCOMPARE(payment.leaves, QString::number(days));
+    QCOMPARE(payment.text(Field::Leaves), QString::number(days));
 }
 
 // Rates no office can set any longer (a PF above 100 %), as a database of
@@ -121,7 +131,7 @@ void TestPayRunLogic::deductionsBeyondTheEarningsCannotBePaid()
     rates.pf = Rate::percent(150);
     const PayRunLine line = corvane::lineToPay({7, u"Asha"_s, u"Clerk"_s, u"20000"_s, u"2000"_s}, 0, rates);
     QCOMPARE(line.state, PayRunLine::State::CannotPay);
-    QCOMPARE(line.payment.finalSalary, u"-14025"_s);
+    QCOMPARE(line.payment.text(Payment::Field::FinalSalary), u"-14025"_s);
     QCOMPARE(PayRunModel::text(line, PayRunModel::Status),
              u"cannot be paid: deductions exceed earnings"_s);
     const PayRunTotals totals = payRunTotals({line}, {});
@@ -149,7 +159,7 @@ void TestPayRunLogic::paymentOfALine()
     QFETCH(QString, basicPay);
     QFETCH(QStringList, amounts);
     const PayRunLine line = corvane::lineToPay({7, u"Asha Rao"_s, u"Clerk"_s, basicPay, u"2000"_s}, days);
-    const QStringList payment = paymentOf(line, {u"2027-03"_s, u"3/31/2027"_s, u"17:05:00"_s});
+    const QStringList payment = paymentOf(line, {u"2027-03"_s, u"3/31/2027"_s, u"17:05:00"_s}).row();
     QCOMPARE(payment.size(), Schema::payments().fields.size());
     const bool paise = basicPay.contains(u'.');
     QCOMPARE(payment, (QStringList{u"7"_s, u"Asha Rao"_s, u"Clerk"_s, paise ? u"20000.5"_s : u"20000"_s,
@@ -166,17 +176,19 @@ void TestPayRunLogic::payRunSkipsThePaidAndKeepsTypedDays()
                                           {2, u"B"_s, u"Clerk"_s, u"20000"_s, u"2000"_s},
                                           {3, u"C"_s, u"Clerk"_s, u"20000"_s, u"2000"_s}};
     // Employee 2 was paid twice this month: the last payment is the one shown.
-    const QList<QStringList> paid{storedPayment(u"2"_s, u"100"_s), storedPayment(u"2"_s, u"200"_s)};
+    const QList<Payment> paid{Payment::fromRow(storedPayment(u"2"_s, u"100"_s)),
+                              Payment::fromRow(storedPayment(u"2"_s, u"200"_s))};
     QList<int> steps;
     const QList<PayRunLine> lines = payRun(employees, paid, {{3, 3}, {2, 5}},
                                            [&](int done) { steps << done; });
     QCOMPARE(steps, (QList<int>{1, 2, 3}));
     QCOMPARE(lines.at(0).state, PayRunLine::State::ToPay);
-    QCOMPARE(lines.at(0).payment.finalSalary, u"24684"_s);
+    using Field = Payment::Field;
+    QCOMPARE(lines.at(0).payment.text(Field::FinalSalary), u"24684"_s);
     QCOMPARE(lines.at(1).state, PayRunLine::State::Paid);
-    QCOMPARE(lines.at(1).payment.finalSalary, u"200"_s);
-    QCOMPARE(lines.at(1).payment.leaves, u"2"_s);
-    QCOMPARE(lines.at(2).payment.finalSalary, u"22215.6"_s);
+    QCOMPARE(lines.at(1).payment.text(Field::FinalSalary), u"200"_s);
+    QCOMPARE(lines.at(1).payment.text(Field::Leaves), u"2"_s);
+    QCOMPARE(lines.at(2).payment.text(Field::FinalSalary), u"22215.6"_s);
 
     // Both payments of the month count, as the register lists them.
     const PayRunTotals totals = payRunTotals(lines, paid);
@@ -254,14 +266,14 @@ void TestPayRunLogic::historyFilter()
 void TestPayRunLogic::payslipLinesComeFromThePaymentAlone()
 {
     const PayRunLine line = corvane::lineToPay({7, u"Asha Rao"_s, u"Clerk"_s, u"20000"_s, u"2000"_s}, 3);
-    QStringList payment = paymentOf(line, {u"2027-03"_s, u"3/31/2027"_s, u"17:05:00"_s});
+    QStringList payment = paymentOf(line, {u"2027-03"_s, u"3/31/2027"_s, u"17:05:00"_s}).row();
     auto linesOf = [](const QStringList &payment) {
         QStringList lines;
-        for (const PayslipLine &shown : payslipOf(payment).lines)
+        for (const PayslipLine &shown : payslipOf(Payment::fromRow(payment)).lines)
             lines << shown.caption + u'=' + shown.value;
         return lines;
     };
-    const Payslip payslip = payslipOf(payment);
+    const Payslip payslip = payslipOf(Payment::fromRow(payment));
     QCOMPARE(payslip.payMonth, u"March 2027"_s);
     QCOMPARE(payslip.date, u"3/31/2027"_s);
     QCOMPARE(payslip.time, u"17:05:00"_s);
@@ -290,8 +302,8 @@ void TestPayRunLogic::payslipLinesComeFromThePaymentAlone()
     QCOMPARE(linesOf(payment).mid(3, 2), (QStringList{u"Earnings="_s, u"Basic Pay=20,000.00"_s}));
     QCOMPARE(linesOf(payment).mid(10, 3), (QStringList{u"Leave Deduction="_s, u"PF=7,218.23"_s,
                                                        u"Total Deductions=7,218.23"_s}));
-    QCOMPARE(payslipOf(payment).payMonth, u"month unknown"_s);
-    QVERIFY(payslipText(payslipOf(payment)).contains(u"Payslip for month unknown"_s));
+    QCOMPARE(payslipOf(Payment::fromRow(payment)).payMonth, u"month unknown"_s);
+    QVERIFY(payslipText(payslipOf(Payment::fromRow(payment))).contains(u"Payslip for month unknown"_s));
 }
 
 void TestPayRunLogic::registerPages_data()
@@ -333,7 +345,8 @@ void TestPayRunLogic::registerTotals()
     QList<QStringList> payments;
     for (int days : {0, 3})
         payments << paymentOf(corvane::lineToPay({1, u"A"_s, u"Clerk"_s, u"20000"_s, u"2000"_s}, days),
-                              {u"2027-03"_s, {}, {}});
+                              {u"2027-03"_s, {}, {}})
+                        .row();
     payments << storedPayment(u"2"_s, u"1.084627E+08"_s) << storedPayment(u"3"_s, u"7218.235"_s)
              << storedPayment(u"4"_s, u"0.005"_s);
     // The second typed over to 22,000: its adjustment in a column, the reason
@@ -342,7 +355,7 @@ void TestPayRunLogic::registerTotals()
     payments[1][table.fieldIndex(u"final salary"_s)] = u"22000"_s;
     payments[1][table.fieldIndex(u"adjustment"_s)] = u"-215.6"_s;
     payments[1][table.fieldIndex(u"adjustment reason"_s)] = u"advance recovered"_s;
-    const PayRegister payRegister({}, u"March 2027"_s, payments);
+    const PayRegister payRegister({}, u"March 2027"_s, paymentsOf(payments));
     QCOMPARE(payRegister.lineCount(), 5);
     QStringList grossEarnings, finalSalaries;
     for (int line = 0; line < payRegister.lineCount(); ++line) {
@@ -370,7 +383,7 @@ void TestPayRunLogic::registerTotals()
 
     // The office may choose another grouping in its settings.
     Money::setDocumentLocale(QLocale(u"en_US"_s));
-    const QString american = PayRegister({}, u"March 2027"_s, payments).text(2, 12);
+    const QString american = PayRegister({}, u"March 2027"_s, paymentsOf(payments)).text(2, 12);
     Money::setDocumentLocale(QLocale(QLocale::English, QLocale::India));
     QCOMPARE(american, u"108,462,700.00"_s);
 }
@@ -408,12 +421,12 @@ void TestPayRunLogic::arrearsAndRecoveryAreNamed()
     payment[table.fieldIndex(u"leave kind"_s)] = u"arrears"_s;
     payment[table.fieldIndex(u"arrears of"_s)] = u"2027-03, 2027-04"_s;
     QStringList lines;
-    for (const PayslipLine &shown : payslipOf(payment).lines)
+    for (const PayslipLine &shown : payslipOf(Payment::fromRow(payment)).lines)
         lines << shown.caption + u'=' + shown.value;
     QVERIFY2(lines.join(u'\n').contains(payslipLines.join(u'\n')), qPrintable(lines.join(u'\n')));
     QVERIFY(!lines.join(u' ').contains(u"Minus"_s));
     QVERIFY(!lines.join(u' ').contains(u"Days Paid"_s));
-    const PayRegister payRegister({}, u"May 2027"_s, {payment});
+    const PayRegister payRegister({}, u"May 2027"_s, {Payment::fromRow(payment)});
     QCOMPARE(payRegister.text(0, 1), registerName);
     QCOMPARE(payRegister.text(0, 8), registerKind);
 }

@@ -6,6 +6,7 @@
 #include "xlsxexport.h"
 
 #include "database.h"
+#include "payment.h"
 #include "schema.h"
 
 #include <QFileInfo>
@@ -31,27 +32,32 @@ const TypedField typedFields[] = {
     {Schema::employees, u"Date of Joining", CellKind::Date},
     {Schema::employees, u"Age", CellKind::Number},
     {Schema::employees, u"Attendance", CellKind::Number},
-    {Schema::payments, u"basic pay", CellKind::Amount},
-    {Schema::payments, u"grade pay", CellKind::Amount},
-    {Schema::payments, u"hra", CellKind::Amount},
-    {Schema::payments, u"da", CellKind::Amount},
-    {Schema::payments, u"leaves", CellKind::Number},
-    {Schema::payments, u"leaves deduction", CellKind::Amount},
-    {Schema::payments, u"pf", CellKind::Amount},
-    {Schema::payments, u"final salary", CellKind::Amount},
-    {Schema::payments, u"adjustment", CellKind::Amount},
-    {Schema::payments, u"date of payment", CellKind::Date},
-    {Schema::payments, u"da rate", CellKind::Number},
-    {Schema::payments, u"hra rate", CellKind::Number},
-    {Schema::payments, u"pf rate", CellKind::Number},
     {Schema::changeHistory, u"time", CellKind::Moment},
 };
+
+// A payment's field as its kind says.
+CellKind cellKindOf(Payment::Kind kind)
+{
+    switch (kind) {
+    case Payment::Kind::Amount: return CellKind::Amount;
+    case Payment::Kind::Days:
+    case Payment::Kind::Rate: return CellKind::Number;
+    case Payment::Kind::Date: return CellKind::Date;
+    case Payment::Kind::Text:
+    case Payment::Kind::Time:
+    case Payment::Kind::Month: break;
+    }
+    return CellKind::Text;
+}
 
 } // namespace
 
 QList<CellKind> cellKindsOf(const TableSchema &table)
 {
     QList<CellKind> kinds(table.fields.size(), CellKind::Text);
+    if (&table == &Schema::payments())
+        for (const PaymentField &field : paymentFields())
+            kinds[qsizetype(field.field)] = cellKindOf(field.kind);
     for (const TypedField &typed : typedFields)
         if (&typed.table() == &table)
             kinds[table.fieldIndex(QString::fromUtf16(typed.field))] = typed.kind;

@@ -1,6 +1,7 @@
 #include "paymentpages.h"
 
 #include "database.h"
+#include "payment.h"
 #include "schema.h"
 #include "sqldialect.h"
 #include "sqlrun.h"
@@ -210,6 +211,12 @@ std::optional<std::pair<qint64, qint64>> unfolded(QString total)
     return std::pair{qint64(others), qint64(value - others * weight)};
 }
 
+QString finalSalaries(const Database &database)
+{
+    return database.dialect().quoted(database.connection(),
+                                     paymentField(Payment::Field::FinalSalary).storedName());
+}
+
 } // namespace
 
 // Where the engine sums in parallel, the amounts not written plainly are
@@ -219,8 +226,7 @@ PaymentTotals PaymentPages::totals(const Database &database, const PaymentNarrow
                                    QChar decimalPoint)
 {
     const SqlDialect &dialect = database.dialect();
-    const QString folded = dialect.foldedAmounts(
-        dialect.quoted(database.connection(), u"final salary"_s), decimalPoint);
+    const QString folded = dialect.foldedAmounts(finalSalaries(database), decimalPoint);
     if (!folded.isEmpty()) {
         const Conditions conditions = conditionsOf(database, narrowing, true);
         std::optional<std::pair<qint64, qint64>> parts;
@@ -251,7 +257,7 @@ PaymentTotals PaymentPages::gatheredTotals(const Database &database,
 {
     const SqlDialect &dialect = database.dialect();
     const Conditions conditions = conditionsOf(database, narrowing, true);
-    const QString amount = dialect.quoted(database.connection(), u"final salary"_s);
+    const QString amount = finalSalaries(database);
     const QString sql =
         u"SELECT COUNT(*), CAST(COALESCE(SUM(p), 0) AS bigint), %1 FILTER (WHERE p IS NULL AND a <> '') "
         "FROM (SELECT %2 AS a, %3 AS p%4%5%6) AS amounts"_s.arg(

@@ -29,6 +29,11 @@ QString quoted(const Database &database, const QString &identifier)
     return database.dialect().quoted(database.connection(), identifier);
 }
 
+QString column(const Database &database, Payment::Field field)
+{
+    return quoted(database, paymentField(field).storedName());
+}
+
 QString fromPayments(const Database &database)
 {
     return u" FROM "_s + quoted(database, payments().name);
@@ -43,8 +48,8 @@ QString whereMonth(const Database &)
 // A month's own pay, not the arrears paid in it for earlier months.
 QString andMonthsPay(const Database &database)
 {
-    return u" AND COALESCE("_s + quoted(database, u"leave kind"_s) + u", '') <> '"_s
-           + QString::fromUtf16(arrearsLeaveKind) + u"'"_s;
+    return u" AND COALESCE("_s + column(database, Payment::Field::LeaveKind) + u", '') <> '"_s
+           + QString::fromUtf16(Payment::arrearsLeaveKind) + u"'"_s;
 }
 
 QString columnList(const Database &database)
@@ -55,11 +60,10 @@ QString columnList(const Database &database)
     return columns.join(u", "_s);
 }
 
-void checkForMonth(const QList<QStringList> &rows, const QString &payMonth)
+void checkForMonth(const QList<Payment> &toStore, const QString &payMonth)
 {
-    const int monthField = payments().fieldIndex(u"pay month"_s);
-    for (const QStringList &payment : rows)
-        if (payment.size() != payments().fields.size() || payment.at(monthField) != payMonth)
+    for (const Payment &payment : toStore)
+        if (payment.payMonth != payMonth)
             throw Failure(u"a payment to store is not a payment for %1"_s.arg(payMonth));
 }
 
@@ -110,14 +114,17 @@ void lockPayments(const Database &database)
 
 // Inserts the rows in few statements, with their history; returns the key
 // of the last.
-qint64 insertAll(const Database &database, const QList<QStringList> &rows,
+qint64 insertAll(const Database &database, const QList<Payment> &toStore,
                  const std::function<void(int stored)> &stored)
 {
     const qint64 lastKeyBefore = lastKey(database);
     BatchInsert insert(database.connection(), payments().name, payments().fields);
+    QList<QStringList> rows;
+    rows.reserve(toStore.size());
     int done = 0;
-    for (const QStringList &payment : rows) {
-        for (const QString &value : payment)
+    for (const Payment &payment : toStore) {
+        rows << payment.row();
+        for (const QString &value : std::as_const(rows.last()))
             insert.add(storedValue(value));
         if (++done % rowsPerProgress == 0)
             stored(done);
@@ -135,10 +142,16 @@ AlreadyPaid::AlreadyPaid(QStringList employeeIds)
       mEmployeeIds(std::move(employeeIds))
 {}
 
+QByteArray changeMark(const Database &database)
+{
+    return database.dialect().changeMark(database.connection());
+}
+
 QSet<QString> paidEmployees(const Database &database, const QString &payMonth)
 {
     QSqlQuery query = runSql(database.connection(),
-                             u"SELECT "_s + quoted(database, u"eid"_s) + fromPayments(database)
+                             u"SELECT "_s + column(database, Payment::Field::EmployeeId)
+                                 + fromPayments(database)
                                  + whereMonth(database) + andMonthsPay(database),
                              {payMonth});
     QSet<QString> ids;
@@ -151,81 +164,79 @@ int paymentCount(const Database &database, const QString &employeeId, const QStr
 {
     QSqlQuery query = runSql(database.connection(),
                              u"SELECT COUNT(*)"_s + fromPayments(database) + whereMonth(database)
-                                 + andMonthsPay(database) + u" AND "_s + quoted(database, u"eid"_s) + u" = ?"_s,
+                                 + andMonthsPay(database) + u" AND "_s
+                                 + column(database, Payment::Field::EmployeeId) + u" = ?"_s,
                              {payMonth, employeeId.trimmed()});
     return query.next() ? query.value(0).toInt() : 0;
 }
 
-QList<QStringList> readPayments(const Database &database, const QString &where,
-                                const QString &payMonth)
+QList<Payment> readPayments(const Database &database, const QString &where,
+                            const QString &payMonth)
 {
     QSqlQuery query = runSql(database.connection(),
                              u"SELECT "_s + columnList(database) + fromPayments(database) + where
                                  + u" ORDER BY "_s + database.dialect().orderKey(),
                              {payMonth});
-    const int fieldCount = int(payments().fields.size());
-    QList<QStringList> rows;
+    const std::span<const PaymentField> fields = paymentFields();
+    QList<Payment> read;
     while (query.next()) {
-        QStringList row;
-        row.reserve(fieldCount);
-        for (int field = 0; field < fieldCount; ++field)
-            row << query.value(field).toString();
-        rows << row;
+        Payment payment;
+        for (int field = 0; field < int(fields.size()); ++field)
+            payment.setText(fields[field].field, query.value(field).toString());
+        read << payment;
     }
-    return rows;
+    return read;
 }
 
-QList<QStringList> paymentsOf(const Database &database, const QString &payMonth)
+QList<Payment> paymentsOf(const Database &database, const QString &payMonth)
 {
     return readPayments(database, whereMonth(database), payMonth);
 }
 
-QList<QStringList> paymentsFrom(const Database &database, const QString &firstMonth)
+QList<Payment> paymentsFrom(const Database &database, const QString &firstMonth)
 {
     return readPayments(database,
                         u" WHERE "_s + QString::fromUtf16(Schema::paymentMonthSql) + u" >= ?"_s,
                         firstMonth);
 }
 
-void store(const Database &database, const QString &payMonth, const QList<QStringList> &rows,
+void store(const Database &database, const QString &payMonth, const QList<Payment> &toStore,
            const std::function<void(int stored)> &stored)
 {
-    checkForMonth(rows, payMonth);
-    const int idField = payments().fieldIndex(u"eid"_s);
+    checkForMonth(toStore, payMonth);
     const auto unpaid = [&] {
         const QSet<QString> paid = paidEmployees(database, payMonth);
         QStringList clashes;
-        for (const QStringList &payment : rows)
-            if (paid.contains(payment.at(idField).trimmed()))
-                clashes << payment.at(idField);
+        for (const Payment &payment : toStore)
+            if (paid.contains(payment.employeeId.trimmed()))
+                clashes << payment.employeeId;
         if (!clashes.isEmpty())
             throw AlreadyPaid(clashes);
-        return rows;
+        return toStore;
     };
     storeWorkedOut(database, payMonth, unpaid, stored);
 }
 
 int storeWorkedOut(const Database &database, const QString &payMonth,
-                   const std::function<QList<QStringList>()> &workOut,
+                   const std::function<QList<Payment>()> &workOut,
                    const std::function<void(int stored)> &stored)
 {
     Rights::require(Right::StorePayments);
     int count = 0;
     database.inWriteTransaction([&] {
         lockPayments(database);
-        const QList<QStringList> rows = workOut();
-        checkForMonth(rows, payMonth);
-        if (!rows.isEmpty())
-            insertAll(database, rows, stored);
-        count = int(rows.size());
+        const QList<Payment> toStore = workOut();
+        checkForMonth(toStore, payMonth);
+        if (!toStore.isEmpty())
+            insertAll(database, toStore, stored);
+        count = int(toStore.size());
     });
     return count;
 }
 
-qint64 storeOne(const Database &database, const QStringList &payment)
+qint64 storeOne(const Database &database, const Payment &payment)
 {
     Rights::require(Right::StorePayments);
-    checkForMonth({payment}, payment.value(payments().fieldIndex(u"pay month"_s)));
     qint64 key = 0;
     database.inWriteTransaction([&] {
         lockPayments(database);
@@ -234,10 +245,12 @@ qint64 storeOne(const Database &database, const QStringList &payment)
     return key;
 }
 
-void rewrite(const Database &database, qint64 key, const QStringList &before,
-             const QStringList &after)
+void rewrite(const Database &database, qint64 key, const Payment &paymentBefore,
+             const Payment &paymentAfter)
 {
     Rights::require(Right::StorePayments);
+    const QStringList before = paymentBefore.row();
+    const QStringList after = paymentAfter.row();
     const QSqlDatabase db = database.connection();
     QStringList assignments, unchanged;
     QVariantList newValues, readValues;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "failure.h"
+#include "payment.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -14,13 +16,8 @@ namespace corvane {
 class Database;
 
 // A whole month of payments at once, beside the data controls: what the pay
-// run and the checks for a second payment need. A payment is a row of the
-// payments table: its fields in schema order. A month is written YYYY-MM.
+// run and the checks for a second payment need. A month is written YYYY-MM.
 namespace PaymentStore {
-
-// The leave kind of an arrears payment: paid in a month for earlier ones,
-// it is not that month's pay.
-inline constexpr char16_t arrearsLeaveKind[] = u"arrears";
 
 // The ids, as stored in `eid`, of the employees with a payment for the month
 // (arrears paid in it do not count).
@@ -28,9 +25,14 @@ QSet<QString> paidEmployees(const Database &database, const QString &payMonth);
 // How many payments the employee has for the month, arrears not counted.
 int paymentCount(const Database &database, const QString &employeeId, const QString &payMonth);
 // Every payment of the month, in the order stored.
-QList<QStringList> paymentsOf(const Database &database, const QString &payMonth);
+QList<Payment> paymentsOf(const Database &database, const QString &payMonth);
 // Every payment of this month and the later ones, in the order stored.
-QList<QStringList> paymentsFrom(const Database &database, const QString &firstMonth);
+QList<Payment> paymentsFrom(const Database &database, const QString &firstMonth);
+
+// The database's change mark: it moves whenever anything is stored, from any
+// connection, so that what was worked out from the payments read can be
+// told to be still what they give.
+QByteArray changeMark(const Database &database);
 
 // Some employees among the payments to store were paid for the month
 // meanwhile (from another window or workstation).
@@ -49,7 +51,7 @@ private:
 // whatever it throws (a cancel) rolls the whole store back and is passed on.
 // Throws AlreadyPaid, storing nothing, when any of the employees has a
 // payment for the month already.
-void store(const Database &database, const QString &payMonth, const QList<QStringList> &payments,
+void store(const Database &database, const QString &payMonth, const QList<Payment> &payments,
            const std::function<void(int stored)> &stored);
 
 // Stores the payments that `workOut` gives, all for the one month, in one
@@ -57,17 +59,16 @@ void store(const Database &database, const QString &payMonth, const QList<QStrin
 // from the payments stored cannot change before they are stored. Returns how
 // many were stored; whatever `workOut` or `stored` throws stores nothing.
 int storeWorkedOut(const Database &database, const QString &payMonth,
-                   const std::function<QList<QStringList>()> &workOut,
+                   const std::function<QList<Payment>()> &workOut,
                    const std::function<void(int stored)> &stored);
 
 // Stores one payment, whoever else was paid for its month (the operator
 // said so); returns its key.
-qint64 storeOne(const Database &database, const QStringList &payment);
+qint64 storeOne(const Database &database, const Payment &payment);
 // Writes a payment stored before over with a corrected one, the fields that
 // differ only. Throws Failure (Changed or Deleted) when the stored row no
 // longer reads as `before`: another user changed it meanwhile.
-void rewrite(const Database &database, qint64 key, const QStringList &before,
-             const QStringList &after);
+void rewrite(const Database &database, qint64 key, const Payment &before, const Payment &after);
 
 } // namespace PaymentStore
 

@@ -2,7 +2,6 @@
 
 #include "datacontrol.h"
 #include "failure.h"
-#include "paymentstore.h"
 #include "schema.h"
 
 #include <algorithm>
@@ -10,15 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace corvane {
-
-namespace {
-
-QString paymentField(const QStringList &payment, const QString &field)
-{
-    return payment.value(Schema::payments().fieldIndex(field));
-}
-
-} // namespace
 
 QList<PayEmployee> payRunEmployees(const DataControl &employees)
 {
@@ -55,7 +45,7 @@ PayRunLine lineToPay(const PayEmployee &employee, int leaveDays, const Pay::Rate
         const Pay::Breakdown pay = Pay::workOut(Pay::readPay(employee.basicPay, u"Basic Pay"_s, locale),
                                                 Pay::readPay(employee.gradePay, u"Grade Pay"_s, locale),
                                                 kind, leaveDays, rates);
-        line.payment = Payment::of(employee, pay, {}, rates);
+        line.payment = paymentOf(employee, pay, {}, rates);
         // Listed with its amounts, which show by how much.
         if (Pay::deductionsExceedEarnings(pay)) {
             line.state = PayRunLine::State::CannotPay;
@@ -68,36 +58,36 @@ PayRunLine lineToPay(const PayEmployee &employee, int leaveDays, const Pay::Rate
         line.payment.employeeId = QString::number(employee.id);
         line.payment.name = employee.name;
         line.payment.designation = employee.designation;
-        line.payment.basicPay = employee.basicPay;
-        line.payment.gradePay = employee.gradePay;
+        line.payment.setText(Payment::Field::BasicPay, employee.basicPay);
+        line.payment.setText(Payment::Field::GradePay, employee.gradePay);
     }
     return line;
 }
 
-PayRunLine paidLine(const PayEmployee &employee, const QStringList &payment)
+PayRunLine paidLine(const PayEmployee &employee, const Payment &payment)
 {
     PayRunLine line;
     line.employee = employee;
     line.state = PayRunLine::State::Paid;
-    line.payment = Payment::fromRow(payment);
-    line.leaveDays = line.payment.leaves.toInt();
+    line.payment = payment;
+    line.leaveDays = payment.text(Payment::Field::Leaves).toInt();
     return line;
 }
 
 QList<PayRunLine> payRun(const QList<PayEmployee> &employees,
-                         const QList<QStringList> &paymentsOfMonth,
+                         const QList<Payment> &paymentsOfMonth,
                          const QHash<qint64, int> &leaveDays,
                          const std::function<void(int done)> &step,
                          const Pay::Rates &rates)
 {
-    QHash<QString, const QStringList *> lastPayment;
-    for (const QStringList &payment : paymentsOfMonth)
-        if (paymentField(payment, u"leave kind"_s) != QString::fromUtf16(PaymentStore::arrearsLeaveKind))
-            lastPayment.insert(paymentField(payment, u"eid"_s).trimmed(), &payment);
+    QHash<QString, const Payment *> lastPayment;
+    for (const Payment &payment : paymentsOfMonth)
+        if (!payment.isArrears())
+            lastPayment.insert(payment.employeeId.trimmed(), &payment);
     QList<PayRunLine> lines;
     lines.reserve(employees.size());
     for (const PayEmployee &employee : employees) {
-        const QStringList *paid = lastPayment.value(QString::number(employee.id));
+        const Payment *paid = lastPayment.value(QString::number(employee.id));
         lines.append(paid ? paidLine(employee, *paid)
                           : lineToPay(employee, leaveDays.value(employee.id), rates));
         if (step)
@@ -106,38 +96,36 @@ QList<PayRunLine> payRun(const QList<PayEmployee> &employees,
     return lines;
 }
 
-QStringList paymentOf(const PayRunLine &line, const PaymentMoment &moment)
+Payment paymentOf(const PayRunLine &line, const PaymentMoment &moment)
 {
     Payment payment = line.payment;
     payment.date = moment.date;
     payment.time = moment.time;
     payment.payMonth = moment.payMonth;
-    return payment.row();
+    return payment;
 }
 
-void sortByEmployeeId(QList<QStringList> &payments)
+void sortByEmployeeId(QList<Payment> &payments)
 {
-    const int idField = Schema::payments().fieldIndex(u"eid"_s);
-    std::stable_sort(payments.begin(), payments.end(),
-                     [idField](const QStringList &a, const QStringList &b) {
-                         return a.at(idField).toLongLong() < b.at(idField).toLongLong();
-                     });
+    std::stable_sort(payments.begin(), payments.end(), [](const Payment &a, const Payment &b) {
+        return a.employeeId.toLongLong() < b.employeeId.toLongLong();
+    });
 }
 
-PayRunTotals payRunTotals(const QList<PayRunLine> &lines, const QList<QStringList> &paymentsOfMonth,
+PayRunTotals payRunTotals(const QList<PayRunLine> &lines, const QList<Payment> &paymentsOfMonth,
                           const QLocale &locale)
 {
     PayRunTotals totals;
     QStringList toPay;
     for (const PayRunLine &line : lines) {
         if (line.state == PayRunLine::State::ToPay)
-            toPay << line.payment.finalSalary;
+            toPay << line.payment.text(Payment::Field::FinalSalary);
         else if (line.state == PayRunLine::State::CannotPay)
             ++totals.cannotPay;
     }
     QStringList paid;
-    for (const QStringList &payment : paymentsOfMonth)
-        paid << paymentField(payment, u"final salary"_s);
+    for (const Payment &payment : paymentsOfMonth)
+        paid << payment.text(Payment::Field::FinalSalary);
     totals.toPay = int(toPay.size());
     totals.payments = int(paid.size());
     totals.toPayFinal = Pay::sumOf(toPay, locale).grouped();

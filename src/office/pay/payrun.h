@@ -1,6 +1,6 @@
 #pragma once
 
-#include "payment.h"
+#include "paymentof.h"
 
 #include <QHash>
 #include <QList>
@@ -39,23 +39,23 @@ struct PayRunLine
 PayRunLine lineToPay(const PayEmployee &employee, int leaveDays, const Pay::Rates &rates = {},
                      const QLocale &locale = QLocale());
 // The line of an employee paid already: what the payment stored says.
-PayRunLine paidLine(const PayEmployee &employee, const QStringList &payment);
+PayRunLine paidLine(const PayEmployee &employee, const Payment &payment);
 
 // The month's pay run at the month's rates: each employee's line, paid ones
-// from the last of their stored payments (rows of the payments table).
+// from the last of their stored payments.
 // `step` runs after each line with the number done, and may throw to stop.
 QList<PayRunLine> payRun(const QList<PayEmployee> &employees,
-                         const QList<QStringList> &paymentsOfMonth,
+                         const QList<Payment> &paymentsOfMonth,
                          const QHash<qint64, int> &leaveDays,
                          const std::function<void(int done)> &step = {},
                          const Pay::Rates &rates = {});
 
-// The payment a line to pay stores: a row of the payments table.
-QStringList paymentOf(const PayRunLine &line, const PaymentMoment &moment);
+// The payment a line to pay stores.
+Payment paymentOf(const PayRunLine &line, const PaymentMoment &moment);
 
-// Puts payments (rows of the payments table) in the order of their
-// employees' ids, keeping the order stored for one employee's.
-void sortByEmployeeId(QList<QStringList> &payments);
+// Puts payments in the order of their employees' ids, keeping the order
+// stored for one employee's.
+void sortByEmployeeId(QList<Payment> &payments);
 
 struct PayRunTotals
 {
@@ -66,7 +66,7 @@ struct PayRunTotals
     QString toPayFinal;
     QString paidFinal;
 };
-PayRunTotals payRunTotals(const QList<PayRunLine> &lines, const QList<QStringList> &paymentsOfMonth,
+PayRunTotals payRunTotals(const QList<PayRunLine> &lines, const QList<Payment> &paymentsOfMonth,
                           const QLocale &locale = QLocale());
 
 } // namespace corvane

@@ -2,8 +2,6 @@
 
 #include "database.h"
 #include "failure.h"
-#include "messages.h"
-#include "pagedtable.h"
 #include "paymentstore.h"
 #include "paymonth.h"
 #include "ratesinforce.h"
@@ -21,7 +19,6 @@ namespace corvane::Arrears {
 
 namespace {
 
-const QString arrearsKind = QString::fromUtf16(PaymentStore::arrearsLeaveKind);
 const QString separator = u", "_s;
 
 // The amounts a month's pay is compared by.
@@ -37,11 +34,6 @@ struct Amounts
 Amounts amountsOf(const Pay::Breakdown &pay)
 {
     return {pay.da, pay.hra, pay.leaveDeduction, pay.providentFund, pay.finalSalary};
-}
-
-std::optional<Money> stored(const QString &amount)
-{
-    return Money::readStored(amount);
 }
 
 // A payment as paid, and what it was worked out from; empty when its
@@ -61,11 +53,12 @@ std::pair<Pay::LeaveKind, int> leaveOf(const Payment &payment)
 {
     if (payment.leaveKind == Pay::leaveKindText(Pay::LeaveKind::Paid))
         return {Pay::LeaveKind::Paid, 0};
+    const QString leaves = payment.text(Payment::Field::Leaves);
     const bool deducted = payment.leaveKind == Pay::leaveKindText(Pay::LeaveKind::Unpaid)
-                          || (payment.leaveKind.isEmpty() && !payment.leaves.isEmpty()
-                              && !payment.leaveDeduction.isEmpty());
+                          || (payment.leaveKind.isEmpty() && !leaves.isEmpty()
+                              && !payment.text(Payment::Field::LeaveDeduction).isEmpty());
     if (deducted)
-        return {Pay::LeaveKind::Unpaid, Pay::readLeaveDays(payment.leaves)};
+        return {Pay::LeaveKind::Unpaid, Pay::readLeaveDays(leaves)};
     return {Pay::LeaveKind::Unrecorded, 0};
 }
 
@@ -74,13 +67,14 @@ std::pair<Pay::LeaveKind, int> leaveOf(const Payment &payment)
 // kept no adjustment) is neither paid back nor recovered by arrears.
 std::optional<Paid> paidOf(const Payment &payment)
 {
-    const auto basic = stored(payment.basicPay);
-    const auto grade = stored(payment.gradePay);
-    const auto da = stored(payment.da);
-    const auto hra = stored(payment.hra);
-    const auto pf = stored(payment.providentFund);
-    const auto deduction = payment.leaveDeduction.isEmpty() ? std::optional<Money>(Money())
-                                                            : stored(payment.leaveDeduction);
+    const auto &basic = payment.basicPay;
+    const auto &grade = payment.gradePay;
+    const auto &da = payment.da;
+    const auto &hra = payment.hra;
+    const auto &pf = payment.providentFund;
+    const auto deduction = payment.text(Payment::Field::LeaveDeduction).isEmpty()
+                               ? std::optional<Money>(Money())
+                               : payment.leaveDeduction;
     if (!basic || !grade || !da || !hra || !pf || !deduction)
         return std::nullopt;
     try {
@@ -94,7 +88,9 @@ std::optional<Paid> paidOf(const Payment &payment)
 
 Pay::Rates ratesOfPayment(const Payment &payment)
 {
-    return {Rate::read(payment.daRate), Rate::read(payment.hraRate), Rate::read(payment.pfRate)};
+    if (!payment.daRate || !payment.hraRate || !payment.pfRate)
+        throw Failure(u"the payment's rates do not read"_s);
+    return {*payment.daRate, *payment.hraRate, *payment.pfRate};
 }
 
 // A payment stored before rates were kept was paid at the built-in ones.
@@ -118,7 +114,7 @@ QHash<QString, Pay::Rates> coveredMonths(const QList<Payment> &payments)
 {
     QHash<QString, Pay::Rates> covered;
     for (const Payment &payment : payments) {
-        if (payment.leaveKind != arrearsKind)
+        if (!payment.isArrears())
             continue;
         try {
             const Pay::Rates rates = ratesOfPayment(payment);
@@ -154,33 +150,13 @@ void add(Line &line, const Amounts &amounts)
 
 bool inMonths(const Payment &payment, const QString &firstMonth, const QString &lastMonth)
 {
-    return payment.leaveKind != arrearsKind && PayMonth::firstDay(payment.payMonth).isValid()
+    return !payment.isArrears() && PayMonth::firstDay(payment.payMonth).isValid()
            && payment.payMonth >= firstMonth && payment.payMonth <= lastMonth;
 }
 
 bool sameRates(const Pay::Rates &a, const Pay::Rates &b)
 {
     return a.da.text() == b.da.text() && a.hra.text() == b.hra.text() && a.pf.text() == b.pf.text();
-}
-
-QString amountText(Money amount)
-{
-    return amount.text();
-}
-
-// The lines of each employee in turn, as the lines list them: one employee's
-// months stand together.
-QList<QList<Line>> byEmployee(const QList<Line> &lines)
-{
-    QList<QList<Line>> employees;
-    for (qsizetype first = 0; first < lines.size();) {
-        qsizetype next = first;
-        while (next < lines.size() && lines.at(next).employeeId == lines.at(first).employeeId)
-            ++next;
-        employees << lines.mid(first, next - first);
-        first = next;
-    }
-    return employees;
 }
 
 // One employee's lines in groups of the same rates, in the order of their
@@ -215,34 +191,30 @@ Payment arrearsPayment(const QList<Line> &group, const PaymentMoment &moment)
     payment.employeeId = sum.employeeId;
     payment.name = sum.name;
     payment.designation = sum.designation;
-    payment.basicPay = amountText(Money());
-    payment.gradePay = amountText(Money());
-    payment.hra = amountText(sum.hra);
-    payment.da = amountText(sum.da);
-    payment.leaveDeduction = amountText(sum.leaveDeduction);
-    payment.providentFund = amountText(sum.providentFund);
-    payment.finalSalary = amountText(sum.finalSalary);
+    payment.basicPay = Money();
+    payment.gradePay = Money();
+    payment.hra = sum.hra;
+    payment.da = sum.da;
+    payment.leaveDeduction = sum.leaveDeduction;
+    payment.providentFund = sum.providentFund;
+    payment.finalSalary = sum.finalSalary;
     payment.date = moment.date;
     payment.time = moment.time;
     payment.payMonth = moment.payMonth;
-    payment.daRate = sum.rates.da.text();
-    payment.hraRate = sum.rates.hra.text();
-    payment.pfRate = sum.rates.pf.text();
-    payment.leaveKind = arrearsKind;
+    payment.daRate = sum.rates.da;
+    payment.hraRate = sum.rates.hra;
+    payment.pfRate = sum.rates.pf;
+    payment.leaveKind = QString::fromUtf16(Payment::arrearsLeaveKind);
     payment.arrearsOf = storedMonths(months);
     return payment;
 }
 
 } // namespace
 
-QList<Line> workOut(const QList<QStringList> &rows, const QString &firstMonth,
+QList<Line> workOut(const QList<Payment> &payments, const QString &firstMonth,
                     const QString &lastMonth, const RatesOf &ratesOf,
                     const std::function<void(int done, int total)> &step)
 {
-    QList<Payment> payments;
-    payments.reserve(rows.size());
-    for (const QStringList &row : rows)
-        payments << Payment::fromRow(row);
     const QHash<QString, Pay::Rates> covered = coveredMonths(payments);
     QMap<QString, Pay::Rates> monthRates;
     QMap<std::pair<qint64, QString>, Line> lines;
@@ -283,6 +255,19 @@ QList<Line> workOut(const QList<QStringList> &rows, const QString &firstMonth,
     return owed;
 }
 
+QList<QList<Line>> byEmployee(const QList<Line> &lines)
+{
+    QList<QList<Line>> employees;
+    for (qsizetype first = 0; first < lines.size();) {
+        qsizetype next = first;
+        while (next < lines.size() && lines.at(next).employeeId == lines.at(first).employeeId)
+            ++next;
+        employees << lines.mid(first, next - first);
+        first = next;
+    }
+    return employees;
+}
+
 Totals totalsOf(const QList<Line> &lines)
 {
     Totals totals;
@@ -300,13 +285,13 @@ Totals totalsOf(const QList<Line> &lines)
     return totals;
 }
 
-QList<QStringList> payments(const QList<Line> &lines, const PaymentMoment &moment)
+QList<Payment> payments(const QList<Line> &lines, const PaymentMoment &moment)
 {
-    QList<QStringList> rows;
+    QList<Payment> toPay;
     for (const QList<Line> &employee : byEmployee(lines))
         for (const QList<Line> &group : byRates(employee))
-            rows << arrearsPayment(group, moment).row();
-    return rows;
+            toPay << arrearsPayment(group, moment);
+    return toPay;
 }
 
 QString storedMonths(const QStringList &months)
@@ -353,133 +338,11 @@ QString amountsText(const Totals &totals)
              totals.providentFund.grouped(), paid.grouped());
 }
 
-QString caption(Column column)
-{
-    static const char16_t *const captions[] = {
-        u"Id", u"Name", u"Designation", u"Month", u"Old Rates", u"New Rates", u"DA", u"HRA",
-        u"Leave Deduction", u"PF", u"Final Salary"};
-    return QString::fromUtf16(captions[column]);
-}
-
-namespace {
-
-QString ratesText(const Pay::Rates &rates)
-{
-    return u"%1 / %2 / %3"_s.arg(rates.da.text(), rates.hra.text(), rates.pf.text());
-}
-
-} // namespace
-
-QString cellText(const Line &line, Column column)
-{
-    switch (column) {
-    case Id: return line.employeeId;
-    case Name: return line.name;
-    case Designation: return line.designation;
-    case Month: return PayMonth::title(line.month);
-    case OldRates: return ratesText(line.paidRates);
-    case NewRates: return ratesText(line.rates);
-    case Da: return line.da.grouped();
-    case Hra: return line.hra.grouped();
-    case LeaveDeduction: return line.leaveDeduction.grouped();
-    case ProvidentFund: return line.providentFund.grouped();
-    case FinalSalary:
-    case ColumnCount: break;
-    }
-    return line.finalSalary.grouped();
-}
-
-namespace {
-
-// The statement's rows: each month's line, and after an employee's months
-// their total; the grand total last.
-struct StatementRow
-{
-    QStringList cells;
-    bool total = false;
-};
-
-// The rates take room on the statement, the designation does not.
-constexpr std::pair<Column, int> statementColumns[] = {
-    {Id, 700},       {Name, 2300}, {Month, 1350}, {OldRates, 1500},       {NewRates, 1500},
-    {Da, 1150},      {Hra, 1150},  {LeaveDeduction, 1300}, {ProvidentFund, 1150}, {FinalSalary, 1350}};
-
-StatementRow lineRow(const Line &line)
-{
-    StatementRow row;
-    for (const auto &[column, width] : statementColumns)
-        row.cells << cellText(line, column);
-    return row;
-}
-
-// Totals in the amount columns, their caption in the name's.
-StatementRow totalRow(const Totals &totals, const QString &caption)
-{
-    Line sum;
-    add(sum, {totals.da, totals.hra, totals.leaveDeduction, totals.providentFund, totals.finalSalary});
-    StatementRow row{{}, true};
-    for (const auto &[column, width] : statementColumns)
-        row.cells << (column >= Da ? cellText(sum, column) : QString());
-    row.cells[1] = caption;
-    return row;
-}
-
-QList<StatementRow> statementRows(const QList<Line> &lines)
-{
-    QList<StatementRow> rows;
-    for (const QList<Line> &own : byEmployee(lines)) {
-        for (const Line &line : own)
-            rows << lineRow(line);
-        const Totals totals = totalsOf(own);
-        rows << totalRow(totals, totals.finalSalary < Money()
-                                     ? u"Recovery from %1"_s.arg(own.first().name)
-                                     : u"Paid to %1"_s.arg(own.first().name));
-    }
-    rows << totalRow(totalsOf(lines), u"Grand total"_s);
-    return rows;
-}
-
-} // namespace
-
-PagedTable statement(const QList<Line> &lines, const PayslipHeader &header, const QString &title,
-                     const QDateTime &printedAt)
-{
-    PagedTable::Content content;
-    content.title = title;
-    content.headerLines = {header.companyName, header.companyFullName,
-                           u"Rates are DA / HRA / PF in percent; amounts in rupees, a recovery "
-                           "negative."_s};
-    content.documentTitle = u"Arrears statement, %1: %2"_s.arg(header.companyName, title);
-    content.printedAt = printedAt;
-    const QList<StatementRow> rows = statementRows(lines);
-    // An amount column widens for figures of many crore, which are never cut.
-    constexpr int twipsPerDigit = 95;
-    int left = 0;
-    for (int index = 0; index < int(std::size(statementColumns)); ++index) {
-        const auto &[column, least] = statementColumns[index];
-        qsizetype longest = 0;
-        for (const StatementRow &row : rows)
-            longest = std::max(longest, row.cells.at(index).size());
-        const int width = column >= Da ? std::max(least, int(longest + 2) * twipsPerDigit) : least;
-        content.columns.append({caption(column), left, width, left, width,
-                                column >= Da ? Qt::AlignRight : Qt::AlignLeft});
-        left += width;
-    }
-    content.rowCount = int(rows.size());
-    content.cellText = [rows](int row, int column) { return rows.at(row).cells.at(column); };
-    content.isTotal = [rows](int row) { return rows.at(row).total; };
-    const Totals totals = totalsOf(lines);
-    content.closingLine = u"%1, %2."_s.arg(
-        plural(totals.employees, u"employee"_s, u"employees"_s),
-        plural(lines.size(), u"month's difference"_s, u"months' differences"_s));
-    return PagedTable(std::move(content));
-}
-
 Due due(const Database &database, const QString &firstMonth, const QString &lastMonth,
         const std::function<void(int done, int total)> &step)
 {
     Due owed;
-    owed.mark = database.dialect().changeMark(database.connection());
+    owed.mark = PaymentStore::changeMark(database);
     owed.lines = workOut(PaymentStore::paymentsFrom(database, firstMonth), firstMonth, lastMonth,
                          [&database](const QString &month) { return ratesInForce(database, month); },
                          step);
@@ -494,8 +357,8 @@ int store(const Database &database, const QString &firstMonth, const QString &la
     return PaymentStore::storeWorkedOut(
         database, moment.payMonth,
         [&] {
-            const QList<QStringList> rows = payments(shown.lines, moment);
-            const bool unchanged = database.dialect().changeMark(database.connection()) == shown.mark;
+            const QList<Payment> rows = payments(shown.lines, moment);
+            const bool unchanged = PaymentStore::changeMark(database) == shown.mark;
             if (!unchanged && payments(due(database, firstMonth, lastMonth).lines, moment) != rows)
                 throw Failure(u"the arrears changed since they were worked out: payments or "
                               "rates were stored meanwhile. Work them out again."_s);

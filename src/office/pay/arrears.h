@@ -2,11 +2,9 @@
 
 #include "money.h"
 #include "payarithmetic.h"
-#include "payment.h"
-#include "payslippage.h"
+#include "paymentof.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,7 +14,6 @@
 namespace corvane {
 
 class Database;
-class PagedTable;
 
 // Arrears: what rates that took effect from a month already paid owe for
 // it. A month's payment is worked out again at the rates now in force for
@@ -58,29 +55,23 @@ struct Totals
 using RatesOf = std::function<Pay::Rates(const QString &month)>;
 
 // The arrears of the months from `firstMonth` to `lastMonth` (YYYY-MM), by
-// employee (in id order) and month, from `payments` (rows of the payments
-// table in the order stored: the months' payments and every arrears
-// payment that may cover them). Payments whose amounts do not read are left
-// out. `step` runs now and then with the payments done, and may throw to stop.
-QList<Line> workOut(const QList<QStringList> &payments, const QString &firstMonth,
+// employee (in id order) and month, from `payments` (in the order stored:
+// the months' payments and every arrears payment that may cover them).
+// Payments whose amounts do not read are left out. `step` runs now and then with the payments done, and may throw to stop.
+QList<Line> workOut(const QList<Payment> &payments, const QString &firstMonth,
                     const QString &lastMonth, const RatesOf &ratesOf,
                     const std::function<void(int done, int total)> &step = {});
 Totals totalsOf(const QList<Line> &lines);
 // "DA 1,890.00, HRA 420.00, Leave Deduction 115.50, PF -798.00, Final Salary 2,992.50"
 QString amountsText(const Totals &totals);
-
-// The columns the window and the statement list a line in.
-enum Column { Id, Name, Designation, Month, OldRates, NewRates, Da, Hra, LeaveDeduction,
-              ProvidentFund, FinalSalary, ColumnCount };
-QString caption(Column column);
-// A line's cell: the month by its name, rates as "DA / HRA / PF" in percent
-// ("12.5 / 15 / 12"), amounts grouped with two decimals.
-QString cellText(const Line &line, Column column);
+// The lines of each employee in turn, as the lines list them: one employee's
+// months stand together.
+QList<QList<Line>> byEmployee(const QList<Line> &lines);
 
 // The payments that pay the lines in the moment's month: one per employee,
 // or one per set of rates when the months it covers were brought to
 // different rates (each payment records the rates its months now stand at).
-QList<QStringList> payments(const QList<Line> &lines, const PaymentMoment &moment);
+QList<Payment> payments(const QList<Line> &lines, const PaymentMoment &moment);
 
 // The months an arrears payment covers, as stored in `arrears of`.
 QString storedMonths(const QStringList &months);
@@ -88,13 +79,6 @@ QStringList monthsOf(const QString &arrearsOf);
 // "July 2026 to September 2026", or "July 2026, September 2026" when the
 // months do not follow on.
 QString monthsTitle(const QString &arrearsOf);
-
-// The arrears statement as printed, under the firm's name and address: a
-// line per employee and month with the rates before and after and the
-// differences, a total per employee (what is paid, or recovered when the
-// rates went down), and the grand total, in columns.
-PagedTable statement(const QList<Line> &lines, const PayslipHeader &header, const QString &title,
-                     const QDateTime &printedAt);
 
 // As stored now in the database, at the rates in force for each month, with
 // the database's change mark before they were read.
