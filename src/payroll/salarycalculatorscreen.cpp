@@ -46,17 +46,7 @@ QLineEdit *lineEdit(QWidget *parent, const QString &name, const QString &accessi
 
 QPushButton *calculateButton(QWidget *parent, const QString &name, const QString &what)
 {
-    auto *button = new QPushButton(u"Calculate"_s, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(u"Calculate "_s + what);
-    return button;
-}
-
-QLabel *label(QWidget *parent, const QString &text, const QString &name = {})
-{
-    auto *caption = new QLabel(text, parent);
-    caption->setObjectName(name);
-    return caption;
+    return namedButton(parent, name, u"Calculate"_s, u"Calculate "_s + what);
 }
 
 } // namespace
@@ -76,8 +66,8 @@ SalaryCalculatorScreen::SalaryCalculatorScreen(AppContext &context)
 
     auto *dateRow = new QHBoxLayout;
     dateRow->setContentsMargins(12, 0, 12, 0);
-    mDate = label(central, QString(), u"lbldate"_s);
-    dateRow->addWidget(label(central, u"Date :"_s, u"lbldatedate"_s));
+    mDate = namedLabel(central, u"lbldate"_s);
+    dateRow->addWidget(namedLabel(central, u"lbldatedate"_s, u"Date :"_s));
     dateRow->addWidget(mDate);
     dateRow->addStretch();
     const ClockWidgets clock = createClockWidgets(central, u"frmclock2"_s, u"lbltime2"_s,
@@ -147,8 +137,8 @@ QWidget *SalaryCalculatorScreen::buildRatesStrip(QWidget *parent)
         {u"Provident Fund (PF)", u"lblratepf"},
     };
     for (const auto &[caption, name] : rates) {
-        layout->addWidget(label(strip, QString::fromUtf16(caption)));
-        mRateValues.append(label(strip, QString(), QString::fromUtf16(name)));
+        layout->addWidget(namedLabel(strip, {}, QString::fromUtf16(caption)));
+        mRateValues.append(namedLabel(strip, QString::fromUtf16(name)));
         mRateValues.last()->setAccessibleName(QString::fromUtf16(caption));
         layout->addWidget(mRateValues.last());
         layout->addStretch();
@@ -162,14 +152,14 @@ void SalaryCalculatorScreen::buildEmployeeHalf(QWidget *parent, QGridLayout *gri
     mEmployeeId = lineEdit(parent, u"txteid"_s, u"Employee Id"_s, false);
     auto *search = new QPushButton(u"Search"_s, parent);
     search->setObjectName(u"btnsearch1"_s);
-    grid->addWidget(label(parent, u"Employee Id :"_s), 0, 0);
+    grid->addWidget(namedLabel(parent, {}, u"Employee Id :"_s), 0, 0);
     grid->addWidget(mEmployeeId, 0, 1);
     grid->addWidget(search, 0, 2);
     connect(search, &QPushButton::clicked, this, &SalaryCalculatorScreen::lookUpEmployee);
     connect(mEmployeeId, &QLineEdit::returnPressed, search, &QPushButton::click);
 
     mPayMonth = createPayMonthPicker(parent);
-    grid->addWidget(label(parent, u"Pay Month :"_s), 1, 0);
+    grid->addWidget(namedLabel(parent, {}, u"Pay Month :"_s), 1, 0);
     grid->addWidget(mPayMonth, 1, 1, 1, 2);
 
     mPhoto = new QLabel(parent);
@@ -179,7 +169,7 @@ void SalaryCalculatorScreen::buildEmployeeHalf(QWidget *parent, QGridLayout *gri
     mPhoto->setFrameShape(QFrame::Box);
     mPhoto->setAlignment(Qt::AlignCenter);
     const int photoRows = 4;
-    grid->addWidget(label(parent, u"Photo :"_s), 2, 0, Qt::AlignTop);
+    grid->addWidget(namedLabel(parent, {}, u"Photo :"_s), 2, 0, Qt::AlignTop);
     grid->addWidget(mPhoto, 2, 1, photoRows, 2, Qt::AlignLeft | Qt::AlignTop);
 
     const std::tuple<const char16_t *, const char16_t *, const char16_t *> fields[] = {
@@ -194,7 +184,7 @@ void SalaryCalculatorScreen::buildEmployeeHalf(QWidget *parent, QGridLayout *gri
         QLineEdit *edit = lineEdit(parent, QString::fromUtf16(name), text.chopped(1).trimmed(), true);
         mEmployees->bind(edit, QString::fromUtf16(field));
         mEmployeeBoxes << edit;
-        grid->addWidget(label(parent, text), line, 0);
+        grid->addWidget(namedLabel(parent, {}, text), line, 0);
         grid->addWidget(edit, line++, 1, 1, 2);
     }
     QLineEdit *photoPath = lineEdit(parent, u"txtimgpath1"_s, u"Photo path"_s, true);
@@ -208,7 +198,7 @@ void SalaryCalculatorScreen::buildPayHalf(QWidget *parent, QGridLayout *grid)
 {
     int line = 0;
     auto addRow = [&](const QString &caption, QLineEdit *edit, QWidget *button = nullptr) {
-        grid->addWidget(label(parent, caption), line, PayColumn);
+        grid->addWidget(namedLabel(parent, {}, caption), line, PayColumn);
         grid->addWidget(edit, line, PayColumn + 1);
         if (button)
             grid->addWidget(button, line, PayColumn + 2);
@@ -250,7 +240,7 @@ void SalaryCalculatorScreen::buildPayHalf(QWidget *parent, QGridLayout *grid)
                                     &SalaryCalculation::finalSalary, false);
     connect(finalSalary, &QLineEdit::textEdited, this,
             [this] { mCalculation.finalSalaryTyped = true; });
-    addRow(u"Final Salary :"_s, finalSalary, label(parent, u"Rs."_s));
+    addRow(u"Final Salary :"_s, finalSalary, namedLabel(parent, {}, u"Rs."_s));
     // Needed only when the final salary is typed over: the reason for the difference.
     mAdjustmentReason = payBox(parent, u"txtadjustmentreason"_s, u"Adjustment reason"_s,
                                &SalaryCalculation::adjustmentReason, false);
@@ -287,7 +277,7 @@ int SalaryCalculatorScreen::buildLeaveRows(QWidget *parent, QGridLayout *grid, i
     whenChosen(mUnpaidLeave, &SalaryCalculatorScreen::showLeaveEntry);
     whenChosen(mPaidLeave, &SalaryCalculatorScreen::hideLeaveEntry);
 
-    QLabel *deductionLabel = label(parent, u"Leave Deduction:"_s, u"lblleavededuction"_s);
+    QLabel *deductionLabel = namedLabel(parent, u"lblleavededuction"_s, u"Leave Deduction:"_s);
     QLineEdit *deduction = payBox(parent, u"txtleavededuction"_s, u"Leave Deduction"_s,
                                   &SalaryCalculation::leaveDeduction);
     QPushButton *deduct = calculateButton(parent, u"btncalculateld"_s, u"Leave Deduction"_s);
