@@ -11,6 +11,7 @@
 #include "reportpdf.h"
 #include "restoreflow.h"
 #include "schema.h"
+#include "sqldialect.h"
 #include "startup.h"
 #include "xlsxexport.h"
 
@@ -168,7 +169,7 @@ int verifyHistory(const StartupOptions &options)
 // and call it done.
 void requireExistingDatabase(const DatabaseLocation &location)
 {
-    if (location.kind == DatabaseLocation::Kind::Sqlite && !QFileInfo::exists(location.path))
+    if (SqlDialect::of(location).missing(location))
         throw Failure(u"No database at %1."_s.arg(shown(location.path)));
 }
 
