@@ -75,7 +75,7 @@ int runWithoutDisplay(int argc, char *argv[], const CommandLine &commandLine)
 
 // The command line is read once, before any window system is needed: a
 // mistake in it is told on the terminal, whether there is a display or not.
-// Nothing when the program must stop, with the exit code.
+// The command line, or the exit code when the program must stop.
 std::variant<CommandLine, int> readArguments(int argc, char *argv[])
 {
     QCoreApplication commandLine(argc, argv);
