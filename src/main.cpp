@@ -1,5 +1,6 @@
 #include "busycursor.h"
 #include "clock.h"
+#include "commandline.h"
 #include "commands.h"
 #include "dailybackup.h"
 #include "database.h"
@@ -22,8 +23,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string_view>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -53,43 +54,38 @@ void startWithSettings()
 
 // Scripts and the terminal run these without a display: a report is drawn
 // with fonts, on no screen.
-int runWithoutDisplay(int argc, char *argv[], bool drawsPages)
+int runWithoutDisplay(int argc, char *argv[], const CommandLine &commandLine)
 {
     nameApplication();
     startWithSettings();
     std::unique_ptr<QCoreApplication> app;
-    if (drawsPages) {
+    if (commandLine.drawsPages()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     try {
-        return runCommand(parseCommandLine(QCoreApplication::arguments()));
+        return runCommand(commandLine.usable(), runCommandOfTheScreens);
     } catch (const Failure &failure) {
         std::fprintf(stderr, "corvane: %s\n", failure.what());
         return 1;
     }
 }
 
-// The command line read before any window system is needed: a mistake in it
-// is told on the terminal, whether there is a display or not. Returns the
-// exit code when the program must stop.
-std::optional<int> mistakeInCommandLine(int argc, char *argv[])
+// The command line is read once, before any window system is needed: a
+// mistake in it is told on the terminal, whether there is a display or not.
+// The command line, or the exit code when the program must stop.
+std::variant<CommandLine, int> readArguments(int argc, char *argv[])
 {
     QCoreApplication commandLine(argc, argv);
     nameApplication();
     try {
-        parseCommandLine(QCoreApplication::arguments());
+        return readCommandLine(QCoreApplication::arguments());
     } catch (const CommandLineMistake &mistake) {
-        if (mistake.mayBeWindowSystemOption())
-            return std::nullopt;
         std::fprintf(stderr, "corvane: %s\n\n%s", mistake.what(), qPrintable(mistake.usage()));
         return 2;
-    } catch (const Failure &) {
-        // Told where the program would tell it anyway.
     }
-    return std::nullopt;
 }
 
 // A start that cannot go on is told on the terminal, in a message box and in the log.
@@ -169,11 +165,12 @@ void displayCouldNotBeOpened(QtMsgType type, const QMessageLogContext &context,
 
 int main(int argc, char *argv[])
 {
-    if (const std::optional<int> exitCode = mistakeInCommandLine(argc, argv))
+    const std::variant<CommandLine, int> read = readArguments(argc, argv);
+    if (const int *exitCode = std::get_if<int>(&read))
         return *exitCode;
-    bool drawsPages = false;
-    if (runsWithoutDisplay(argc, argv, &drawsPages))
-        return runWithoutDisplay(argc, argv, drawsPages);
+    const CommandLine &commandLine = std::get<CommandLine>(read);
+    if (commandLine.withoutDisplay)
+        return runWithoutDisplay(argc, argv, commandLine);
 
     nameApplication();
     startWithSettings();
@@ -188,7 +185,9 @@ int main(int argc, char *argv[])
     DialogMessages messages;
     StartupOptions options;
     try {
-        options = parseCommandLine(QApplication::arguments());
+        // Only the toolkit knows its own options, which it has taken out now.
+        options = commandLine.windowSystemOptions ? parseCommandLine(QApplication::arguments())
+                                                  : commandLine.usable();
     } catch (const Failure &failure) {
         return refusedStart(messages, failure);
     }

@@ -5,6 +5,7 @@
 #include "attendancesheetwindow.h"
 #include "backupmenu.h"
 #include "changecredentialsscreen.h"
+#include "commands.h"
 #include "credentials.h"
 #include "credentialsetupscreen.h"
 #include "datacontrol.h"
@@ -21,6 +22,7 @@
 #include "payrulesscreen.h"
 #include "payrunscreen.h"
 #include "payslipscreen.h"
+#include "reportpdf.h"
 #include "reportwindow.h"
 #include "salarycalculatorscreen.h"
 #include "schema.h"
@@ -30,204 +32,14 @@
 #include "useraccounts.h"
 #include "usersscreen.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QDir>
 #include <QTextStream>
 
-#include <algorithm>
 #include <cstdio>
-#include <string_view>
 
 using namespace Qt::StringLiterals;
 
 namespace corvane {
-
-namespace {
-
-const char *const displayLessOptions[] = {"--set-credentials", "--add-user", "--backup", "--restore",
-                                          "--export-csv", "--export-xlsx", "--import-csv",
-                                          "--report-pdf", "--verify-history", "--help",
-                                          "--help-all", "--version", "-h", "-?", "-v"};
-
-const TableSchema *exportedTable(const QString &option, const QString &name)
-{
-    if (name == u"employees")
-        return &Schema::employees();
-    if (name == u"payments")
-        return &Schema::payments();
-    throw Failure(u"%1 exports \"employees\" or \"payments\", not \"%2\"."_s.arg(option, name));
-}
-
-// The table's name came with the option; the file follows it.
-void takeExportedFile(StartupOptions &options, QStringList &positional)
-{
-    const bool csv = options.command == StartupOptions::Command::ExportCsv;
-    const QString option = csv ? u"--export-csv"_s : u"--export-xlsx"_s;
-    options.table = exportedTable(option, options.file);
-    if (positional.isEmpty())
-        throw Failure(csv ? u"--export-csv needs a file after the table's name "
-                            "(- for standard output)."_s
-                          : u"--export-xlsx needs a file after the table's name."_s);
-    options.file = positional.takeFirst();
-    if (!csv && options.file == u"-")
-        throw Failure(u"--export-xlsx writes a file; standard output takes CSV (--export-csv)."_s);
-}
-
-} // namespace
-
-bool CommandLineMistake::mayBeWindowSystemOption() const
-{
-    return !mUnknownOptions.isEmpty()
-           && std::all_of(mUnknownOptions.cbegin(), mUnknownOptions.cend(),
-                          [](const QString &name) { return name.size() == 1; });
-}
-
-StartupOptions parseCommandLine(const QStringList &arguments)
-{
-    using Command = StartupOptions::Command;
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        u"Corvane keeps a small firm's staff register and pays its staff. Its diagnostic log "
-        "is corvane.log in the per-user data folder."_s);
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption database(
-        u"database"_s,
-        u"The database to use: an SQLite file, or postgresql://user@host:port/dbname. "
-        "Default: $CORVANE_DATABASE, else corvane.sqlite in the per-user data folder."_s,
-        u"FILE or URL"_s);
-    const QCommandLineOption setCredentials(
-        u"set-credentials"_s,
-        u"Add a user id and password as the credentials in force and set the answers to the "
-        "security questions, read from standard input (user id on the first line, password on "
-        "the second, the father's and the mother's birth date as dd-mm-yyyy on the third and "
-        "fourth), then exit. Needs no display."_s);
-    const QCommandLineOption addUser(
-        u"add-user"_s,
-        u"Add a personal account with the user id given and the role after it (Administrator, "
-        "Payroll, Records or Viewer), its temporary password read from standard input, which "
-        "the user replaces at the first login; then exit. Needs no display, and no login."_s,
-        u"USERID"_s);
-    const QCommandLineOption backup(
-        u"backup"_s,
-        u"Copy the database, consistently while it is in use, into one checked SQLite file, "
-        "then exit. Needs no display."_s,
-        u"FILE"_s);
-    const QCommandLineOption restore(
-        u"restore"_s,
-        u"Replace all data in the database with that of a backup file, after showing what it "
-        "holds and asking on the terminal, and after backing up the current data; then exit. "
-        "Needs no display."_s,
-        u"FILE"_s);
-    const QCommandLineOption yes(
-        u"yes"_s,
-        u"With --restore: do not ask. With --backup: replace FILE even when it is not a "
-        "Corvane backup."_s);
-    const QCommandLineOption exportCsv(
-        u"export-csv"_s,
-        u"Write the employees or the payments as a CSV file (- for standard output), given "
-        "after the table's name, then exit. Needs no display."_s,
-        u"employees|payments"_s);
-    const QCommandLineOption importCsv(
-        u"import-csv"_s,
-        u"Add the employees of a CSV file (as --export-csv writes it, or a spreadsheet saves "
-        "it), given after \"employees\", then exit: every row is checked first, and one wrong "
-        "row adds none. Needs no display."_s,
-        u"employees"_s);
-    const QCommandLineOption exportXlsx(
-        u"export-xlsx"_s,
-        u"Write the employees or the payments as an Excel workbook (.xlsx) file, given after "
-        "the table's name, then exit. Needs no display."_s,
-        u"employees|payments"_s);
-    const QCommandLineOption reportPdf(
-        u"report-pdf"_s,
-        u"Write the employee report as a PDF file, then exit. Needs no display."_s, u"FILE"_s);
-    const QCommandLineOption verifyHistory(
-        u"verify-history"_s,
-        u"Check that the change history is as the program wrote it: print \"history intact: N "
-        "changes\", or the first change that was edited, removed or inserted outside Corvane "
-        "and exit with 1. Needs no display."_s);
-    parser.addOptions(
-        {database, setCredentials, addUser, backup, restore, yes, exportCsv, exportXlsx, importCsv,
-         reportPdf, verifyHistory});
-    parser.addPositionalArgument(
-        u"FILE|ROLE"_s,
-        u"The file of --export-csv, --export-xlsx or --import-csv; the role of --add-user."_s,
-        u"[FILE|ROLE]"_s);
-    if (!parser.parse(arguments))
-        throw CommandLineMistake(parser.errorText(), parser.unknownOptionNames(), parser.helpText());
-    if (parser.isSet(yes) && !parser.isSet(restore) && !parser.isSet(backup))
-        throw CommandLineMistake(u"--yes goes with --restore or --backup."_s, {},
-                                 parser.helpText());
-    // Shows --help or --version and exits; what it parses is known good.
-    parser.process(arguments);
-
-    StartupOptions options;
-    const std::pair<const QCommandLineOption *, Command> commands[] = {
-        {&setCredentials, Command::SetCredentials}, {&addUser, Command::AddUser},
-        {&backup, Command::Backup},
-        {&restore, Command::Restore}, {&exportCsv, Command::ExportCsv},
-        {&importCsv, Command::ImportCsv},
-        {&exportXlsx, Command::ExportXlsx},
-        {&reportPdf, Command::ReportPdf}, {&verifyHistory, Command::VerifyHistory}};
-    for (const auto &[option, command] : commands) {
-        if (!parser.isSet(*option))
-            continue;
-        if (options.command != Command::Run)
-            throw Failure(u"Give one of --set-credentials, --add-user, --backup, --restore, "
-                          "--export-csv, --export-xlsx, --import-csv, --report-pdf and "
-                          "--verify-history at a time."_s);
-        options.command = command;
-        if (option->valueName().isEmpty())
-            continue;
-        options.file = parser.value(*option);
-    }
-    QStringList positional = parser.positionalArguments();
-    if (options.command == Command::ExportCsv || options.command == Command::ExportXlsx)
-        takeExportedFile(options, positional);
-    if (options.command == Command::ImportCsv) {
-        if (options.file != u"employees")
-            throw Failure(u"--import-csv imports \"employees\", not \"%1\"."_s.arg(options.file));
-        options.table = &Schema::employees();
-        if (positional.isEmpty())
-            throw Failure(u"--import-csv needs a file after \"employees\"."_s);
-        options.file = positional.takeFirst();
-    }
-    if (options.command == Command::AddUser) {
-        if (positional.isEmpty())
-            throw Failure(u"--add-user needs a role after the user id (%1)."_s.arg(
-                Rights::roleNames().join(u", "_s)));
-        options.role = positional.takeFirst();
-    }
-    if (!positional.isEmpty())
-        throw Failure(u"Unexpected argument: %1 (see --help)"_s.arg(positional.first()));
-    options.yes = parser.isSet(yes);
-
-    QString chosen = parser.value(database);
-    if (chosen.isEmpty())
-        chosen = qEnvironmentVariable("CORVANE_DATABASE");
-    options.database = chosen.isEmpty() ? DatabaseLocation::standard()
-                                        : DatabaseLocation::parse(chosen);
-    return options;
-}
-
-bool runsWithoutDisplay(int argc, char *argv[], bool *drawsPages)
-{
-    bool found = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        for (const char *option : displayLessOptions) {
-            const std::string_view name = option;
-            if (argument == name
-                || (name.starts_with("--") && argument.starts_with(name)
-                    && argument.substr(name.size()).starts_with('=')))
-                found = true;
-        }
-        if (drawsPages && (argument == "--report-pdf" || argument.starts_with("--report-pdf=")))
-            *drawsPages = true;
-    }
-    return found;
-}
 
 int setCredentialsFromInput(const Database &database)
 {
@@ -274,18 +86,34 @@ int addUserFromInput(const Database &database, const StartupOptions &options)
     return 0;
 }
 
-int runLogged(const QString &work, const DatabaseLocation &database,
-              const std::function<int()> &run)
+namespace {
+
+int reportPdf(const StartupOptions &options)
 {
-    const qint64 process = QCoreApplication::applicationPid();
-    DiagnosticLog::write(DiagnosticLog::Kind::Start,
-                         u"Corvane %1, process %2, %3, database %4"_s.arg(
-                             QCoreApplication::applicationVersion(), QString::number(process),
-                             work, database.displayName()));
-    const int exitCode = run();
-    DiagnosticLog::write(DiagnosticLog::Kind::Stop,
-                         u"process %1 ended with exit code %2"_s.arg(process).arg(exitCode));
-    return exitCode;
+    const std::unique_ptr<Database> database = Database::open(options.database);
+    DataControl employees(*database, Schema::employees());
+    employees.setReadOnly(true);
+    saveReportPdf(employeeReportOf(employees, QDateTime::currentDateTime()), options.file);
+    say(u"Wrote the report of %1 to %2."_s.arg(
+        counted(employees.recordCount(), u"employee"_s, u"employees"_s), QDir::toNativeSeparators(options.file)));
+    return 0;
+}
+
+} // namespace
+
+int runCommandOfTheScreens(const StartupOptions &options)
+{
+    using Command = StartupOptions::Command;
+    switch (options.command) {
+    case Command::SetCredentials:
+        return setCredentialsFromInput(*Database::open(options.database));
+    case Command::AddUser:
+        return addUserFromInput(*Database::open(options.database), options);
+    case Command::ReportPdf:
+        return reportPdf(options);
+    default:
+        throw Failure(u"no work for the command"_s);
+    }
 }
 
 namespace {

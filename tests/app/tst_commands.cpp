@@ -5,6 +5,7 @@
 #include "appfixture.h"
 #include "backup.h"
 #include "changehistory.h"
+#include "commandline.h"
 #include "csvinput.h"
 #include "csvreader.h"
 #include "datacontrol.h"
@@ -44,6 +45,7 @@ private slots:
     void cleanup();
 
     void helpAndVersionNeedNoDisplay();
+    void everyOptionIsInTheHelpTheManualAndTheReadme();
     void backUpAndRestoreFromTheTerminal();
     void backupReplacesOnlyABackupUnlessTold();
     void backupsAtOnceIntoOneFolderAllSucceed();
@@ -167,6 +169,23 @@ void TestCommands::helpAndVersionNeedNoDisplay()
     const Run version = corvane({u"--version"_s});
     QCOMPARE(version.exitCode, 0);
     QVERIFY(version.out.startsWith("Corvane "));
+}
+
+// The one table of options makes the parser and --help; the manual page and
+// the README name each of them as the package's check reads them.
+void TestCommands::everyOptionIsInTheHelpTheManualAndTheReadme()
+{
+    const QString help = QString::fromUtf8(corvane({u"--help"_s}).out);
+    const QString manual = QString::fromUtf8(contentsOf(QStringLiteral(CORVANE_SOURCE_DIR)
+                                                        + u"/packaging/corvane.1"_s));
+    const QString readme
+            = QString::fromUtf8(contentsOf(QStringLiteral(CORVANE_SOURCE_DIR) + u"/README.md"_s));
+    for (const CommandLineOption &option : commandLineOptions()) {
+        const QString name = u"--"_s + QString::fromUtf16(option.name);
+        QVERIFY2(help.contains(name), qPrintable(name));
+        QVERIFY2(manual.contains(QString(name).replace(u"-"_s, u"\\-"_s)), qPrintable(name));
+        QVERIFY2(readme.contains(u'`' + name), qPrintable(name));
+    }
 }
 
 void TestCommands::backUpAndRestoreFromTheTerminal()

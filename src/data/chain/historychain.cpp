@@ -372,14 +372,11 @@ void Verifier::judgeEnd(const QSqlDatabase &db)
                    .arg(mLink.number);
         return;
     }
-    if (db.driverName() != u"QSQLITE")
-        return;
-    QSqlQuery counted = runSql(db, u"SELECT seq FROM sqlite_sequence WHERE name = ?"_s,
-                               {history().name});
+    const std::optional<qint64> keyGiven = SqlDialect::of(db).highestKeyGiven(db, history().name);
     const qint64 lastKey = mPending ? mPending->key : 0;
-    if (counted.next() && counted.value(0).toLongLong() > lastKey)
+    if (keyGiven && *keyGiven > lastKey)
         mCut = u"the table's key reached %1, but its last row is %2 (change %3): rows were "
-               "removed from its end outside Corvane"_s.arg(counted.value(0).toLongLong())
+               "removed from its end outside Corvane"_s.arg(*keyGiven)
                    .arg(lastKey)
                    .arg(mLink.number);
 }

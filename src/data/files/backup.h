@@ -15,11 +15,7 @@ namespace corvane {
 // date of the payment added last.
 struct BackupContents
 {
-    struct Table
-    {
-        QString name;
-        qint64 rows = 0;
-    };
+    using Table = TableCount;
 
     QString path;
     QList<Table> tables;

@@ -1,12 +1,12 @@
 #include "backupfolder.h"
 
 #include "failure.h"
+#include "sqldialect.h"
 #include "writeaccess.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -26,15 +26,11 @@ QDir madeFolder(const QString &folder)
     return QDir(folder);
 }
 
-// Daily copies of an SQLite database were once named after its file without
-// the suffix (corvane-2025-03-14.sqlite for corvane.sqlite), the same for
-// corvane.db beside it. Such copies count among those of every database of
-// that name, so that they are removed as the newer ones take their place.
+// Copies once named otherwise count among those of every database of that
+// name, so that they are removed as the newer ones take their place.
 QString earlierBaseName(const DatabaseLocation &location)
 {
-    return location.kind == DatabaseLocation::Kind::Sqlite
-                   ? QFileInfo(location.path).completeBaseName()
-                   : baseName(location);
+    return SqlDialect::of(location).earlierBackupName(location);
 }
 
 // Older daily copies than the newest `keep`; the date in the name orders them.
@@ -59,20 +55,12 @@ void removeOldDailyCopies(QDir folder, const DatabaseLocation &location, int kee
 
 QString folderFor(const DatabaseLocation &location)
 {
-    const QString beside = location.kind == DatabaseLocation::Kind::Sqlite
-                               ? QFileInfo(location.path).absolutePath()
-                               : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return QDir(beside).filePath(u"backups"_s);
+    return QDir(SqlDialect::of(location).homeFolder(location)).filePath(u"backups"_s);
 }
 
 QString baseName(const DatabaseLocation &location)
 {
-    if (location.kind == DatabaseLocation::Kind::Sqlite)
-        return QFileInfo(location.path).fileName();
-    QString name = location.url.path().mid(1) + u'@' + location.url.host();
-    if (location.url.port(5432) != 5432)
-        name += u'-' + QString::number(location.url.port());
-    return name.replace(QRegularExpression(u"[^\\w@.-]"_s), u"_"_s);
+    return SqlDialect::of(location).backupName(location);
 }
 
 std::optional<BackupContents> takeDailyBackup(const DatabaseLocation &location,

@@ -1,15 +1,39 @@
 #pragma once
 
-#include "sqlrun.h"
-
+#include <QByteArrayView>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
 namespace corvane {
 
-class Failure;
+// The rows of one table added through one prepared statement, the engine's
+// way (SqlDialect::insertRows); BatchInsert says how it is used.
+class InsertRows
+{
+public:
+    InsertRows(const QSqlDatabase &db, const QString &table, const QStringList &fields);
+    virtual ~InsertRows() = default;
+    InsertRows(const InsertRows &) = delete;
+    InsertRows &operator=(const InsertRows &) = delete;
+
+    virtual void add(const QVariant &value) = 0;
+    virtual void addText(QByteArrayView utf8) = 0;
+    virtual void flush() = 0;
+
+protected:
+    // INSERT INTO the table (its fields) VALUES (?, ...), `rows` times over.
+    QString statement(qsizetype rows) const;
+
+    QSqlDatabase mDb;
+    qsizetype mColumns;
+
+private:
+    QString mStart;
+    QString mRowMarks;
+};
 
 // Rows added to a table through one prepared statement, used again and
 // again. On PostgreSQL it adds many rows at a time, since each statement
@@ -21,33 +45,27 @@ class BatchInsert
 {
 public:
     BatchInsert(const QSqlDatabase &db, const QString &table, const QStringList &fields);
+    ~BatchInsert();
     BatchInsert(const BatchInsert &) = delete;
     BatchInsert &operator=(const BatchInsert &) = delete;
 
     // The next value, field after field, row after row.
-    void add(const QVariant &value);
+    void add(const QVariant &value) { mRows->add(value); }
     // A text in UTF-8, never NULL. Into SQLite the bytes are not copied: they
     // must stay as they are until the row's last value is added.
-    void addText(QByteArrayView utf8);
+    void addText(QByteArrayView utf8) { mRows->addText(utf8); }
     void addRow(const QVariantList &values);
     // Adds the rows of a batch not yet full.
-    void flush();
+    void flush() { mRows->flush(); }
 
 private:
-    QString statement(qsizetype rows) const;
-    void addToSqlite(const QVariant &value);
-    void bound(int status);
-    Failure failure() const;
-
-    QSqlDatabase mDb;
-    qsizetype mColumns;
-    QSqlQuery mQuery;
-    SqliteStatement mStatement;
-    int mBound = 0;
-    int mRowsPerInsert = 1;
-    QString mStart;
-    QString mRowMarks;
-    QVariantList mValues;
+    std::unique_ptr<InsertRows> mRows;
 };
+
+// Copies the rows of one table, in the order they were added (`orderKey`),
+// into the same table of another database, where they are added in that
+// order. Returns the rows copied.
+qint64 copyRows(const QSqlDatabase &from, const QString &orderKey, const QString &table,
+                const QStringList &fields, const QSqlDatabase &to);
 
 } // namespace corvane

@@ -2,15 +2,11 @@
 
 #include "failure.h"
 #include "sqlrun.h"
-#include "writeaccess.h"
 
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-
-#include <sqlite3.h>
 
 #include <atomic>
 
@@ -44,15 +40,13 @@ QString nextConnectionName()
 std::unique_ptr<Database> Database::open(const DatabaseLocation &location)
 {
     std::unique_ptr<Database> database(new Database(location, nextConnectionName()));
-    if (location.kind == DatabaseLocation::Kind::Sqlite)
-        database->openSqlite();
-    else
-        database->openPostgres();
+    database->openConnection();
     return database;
 }
 
 Database::Database(DatabaseLocation location, QString connectionName)
-    : mLocation(std::move(location)), mConnectionName(std::move(connectionName))
+    : mLocation(std::move(location)), mConnectionName(std::move(connectionName)),
+      mDialect(&SqlDialect::of(mLocation))
 {}
 
 Database::~Database()
@@ -83,12 +77,11 @@ void Database::rethrowAsRefusal(const Failure &failure) const
 {
     if (dynamic_cast<const Refusal *>(&failure))
         throw failure;
-    const bool file = mLocation.kind == DatabaseLocation::Kind::Sqlite;
+    if (dynamic_cast<const Unusable *>(&failure))
+        refuse(failure.reason());
     switch (failure.kind()) {
     case Failure::Kind::Busy:
-        refuse(file ? u"the file is in use by another program. Close that program, "
-                      "then start Corvane again."_s
-                    : u"another connection holds its tables. Try again in a moment."_s);
+        refuse(mDialect->heldByAnother());
     case Failure::Kind::Full:
         refuse(u"the disk is full. Free some space, then start Corvane again."_s);
     case Failure::Kind::ReadOnly:
@@ -98,71 +91,24 @@ void Database::rethrowAsRefusal(const Failure &failure) const
     }
 }
 
-void Database::openSqlite()
+// Nothing is written to a database that cannot be used; a file made for it
+// just now is taken away again.
+void Database::openConnection()
 {
-    checkSqliteFile();
-    const bool creating = makeOrNarrowSqliteFile();
-
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, mConnectionName);
-    db.setDatabaseName(mLocation.path);
-    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(lockWaitMs));
-    if (!db.open()) {
-        const QString error = db.lastError().text();
-        db = QSqlDatabase();
-        removeConnection();
-        if (creating)
-            removeSqliteFiles(mLocation.path);
-        refuse(error);
-    }
-    mDialect = SqlDialect::forDriver(db.driverName());
-
+    bool made = false;
     try {
-        mDialect->prepareConnection(db);
-        // SQLite opens the file for reading only when it cannot open it for
-        // writing: the file's own write probe. (Opening it ourselves would not
-        // do: closing any descriptor of the file drops this process's locks.)
-        if (sqlite3_db_readonly(sqliteHandle(db), "main") == 1)
-            refuse(u"the file is read-only."_s);
-        if (!creating)
-            checkSqliteContents();
+        made = mDialect->makeReady(mLocation);
+        QSqlDatabase db = QSqlDatabase::addDatabase(mDialect->driverName(), mConnectionName);
+        mDialect->setUp(db, mLocation, lockWaitMs);
+        if (!db.open())
+            throw Unusable(mDialect->notOpened(db.lastError().text()));
+        mDialect->vetOpened(db, made);
         ensureSchema();
-        runSql(db, u"PRAGMA journal_mode=WAL"_s);
-        runSql(db, u"PRAGMA synchronous=FULL"_s);
+        mDialect->settle(db);
     } catch (const Failure &failure) {
-        db = QSqlDatabase();
         removeConnection();
-        if (creating)
-            removeSqliteFiles(mLocation.path);
-        rethrowAsRefusal(failure);
-    }
-}
-
-void Database::openPostgres()
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, mConnectionName);
-    db.setHostName(mLocation.url.host());
-    if (mLocation.url.port() > 0)
-        db.setPort(mLocation.url.port());
-    db.setUserName(mLocation.url.userName());
-    // Normally empty: libpq then takes the password from PGPASSWORD or ~/.pgpass.
-    db.setPassword(mLocation.url.password());
-    db.setDatabaseName(mLocation.url.path().mid(1));
-    // A store waiting for a row another workstation holds gives up, as SQLite's
-    // busy timeout does; set per connection, it holds after a reconnect too.
-    db.setConnectOptions(u"connect_timeout=15;options='-c lock_timeout=%1'"_s.arg(lockWaitMs));
-    if (!db.open()) {
-        const QString error = db.lastError().text();
-        db = QSqlDatabase();
-        removeConnection();
-        refuse(u"the server did not accept the connection (%1)."_s.arg(error.trimmed()));
-    }
-    mDialect = SqlDialect::forDriver(db.driverName());
-    try {
-        checkPostgresTables();
-        ensureSchema();
-    } catch (const Failure &failure) {
-        db = QSqlDatabase();
-        removeConnection();
+        if (made)
+            mDialect->removeMade(mLocation);
         rethrowAsRefusal(failure);
     }
 }
@@ -227,59 +173,11 @@ WriteMarks Database::writeTransaction(const std::function<void()> &body, bool ma
     return marks;
 }
 
-namespace {
-
-// A setting of the connection changed for as long as this lives.
-class PragmaWhile
-{
-public:
-    PragmaWhile(const QSqlDatabase &db, const QString &pragma, const QString &value) : mDb(db), mPragma(pragma)
-    {
-        QSqlQuery before = runSql(mDb, u"PRAGMA "_s + mPragma);
-        mBefore = before.next() ? before.value(0).toString() : QString();
-        runSql(mDb, u"PRAGMA %1=%2"_s.arg(mPragma, value));
-    }
-    ~PragmaWhile()
-    {
-        if (!mBefore.isEmpty())
-            QSqlQuery(mDb).exec(u"PRAGMA %1=%2"_s.arg(mPragma, mBefore));
-    }
-    PragmaWhile(const PragmaWhile &) = delete;
-    PragmaWhile &operator=(const PragmaWhile &) = delete;
-
-private:
-    QSqlDatabase mDb;
-    QString mPragma;
-    QString mBefore;
-};
-
-// A connection of its own copies the log's pages into the database file,
-// as far as no reader still needs them; the next commit copies the rest. A
-// new connection finds that the database has a log only once it reads.
-void checkpoint(const QByteArray &path)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-        && sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK)
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    sqlite3_close(db);
-}
-
-} // namespace
-
 WriteMarks Database::inLargeWriteTransaction(const std::function<void()> &body) const
 {
-    const QSqlDatabase db = connection();
-    if (db.driverName() != u"QSQLITE")
-        return inWriteTransaction(body);
     waitForCheckpoint();
     WriteMarks marks;
-    {
-        const PragmaWhile noCheckpoint(db, u"wal_autocheckpoint"_s, u"0"_s);
-        marks = inWriteTransaction(body);
-    }
-    const QByteArray path = sqlite3_db_filename(sqliteHandle(db), "main");
-    mCheckpoint = std::async(std::launch::async, checkpoint, path);
+    mCheckpoint = mDialect->writeLarge(connection(), [&] { marks = inWriteTransaction(body); });
     return marks;
 }
 

@@ -29,9 +29,10 @@ struct WriteMarks
 // adds whatever tables or fields are missing; anything else is refused with a
 // message that names the database and the fault, leaving the file as it was.
 // Its jobs live in files of their own: where it is (databaselocation.cpp),
-// vetting an SQLite file (databasefile.cpp), bringing the schema up to date
-// (schemamigration.cpp), transactions (database.cpp) and surviving a lost
-// server connection (reconnecting.cpp).
+// bringing the schema up to date (schemamigration.cpp), transactions
+// (database.cpp) and surviving a lost server connection (reconnecting.cpp);
+// what each engine does its own way, opening and vetting the database among
+// it, is its engine's (SqlDialect, in sqlite/ and postgres/).
 class Database
 {
 public:
@@ -61,8 +62,8 @@ public:
     // checkpoint, a fifth of the store's time) is left out of its commit and
     // runs on a thread of its own afterwards, so that whoever stored it need
     // not wait: the commit alone makes the write durable, and readers and
-    // writers go on meanwhile. (A larger page cache than SQLite's 2 MB made
-    // such a write no faster.)
+    // writers go on meanwhile (SqlDialect::writeLarge). (A larger page cache
+    // than SQLite's 2 MB made such a write no faster.)
     WriteMarks inLargeWriteTransaction(const std::function<void()> &body) const;
     // Waits for such a checkpoint, if one is running.
     void waitForCheckpoint() const;
@@ -95,14 +96,7 @@ private:
 
     Database(DatabaseLocation location, QString connectionName);
 
-    void openSqlite();
-    void checkSqliteFile() const;
-    void checkSqliteContents() const;
-    void checkPostgresTables() const;
-    [[noreturn]] void refuseAnotherProgramsDatabase(const QStringList &foreign) const;
-    // Whether it made the file.
-    bool makeOrNarrowSqliteFile() const;
-    void openPostgres();
+    void openConnection();
     QList<SchemaStep> missingSchema() const;
     bool startingRowsMissing() const;
     void ensureSchema();
@@ -119,7 +113,7 @@ private:
 
     DatabaseLocation mLocation;
     QString mConnectionName;
-    std::unique_ptr<SqlDialect> mDialect;
+    const SqlDialect *mDialect;
     mutable std::unique_ptr<Companion> mCompanion;
     // One of this object's write transactions is open.
     mutable bool mWriting = false;

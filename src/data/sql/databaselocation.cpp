@@ -4,6 +4,7 @@
 #include "databaselocation.h"
 
 #include "failure.h"
+#include "sqldialect.h"
 #include "writeaccess.h"
 
 #include <QDir>
@@ -59,9 +60,7 @@ DatabaseLocation DatabaseLocation::standard()
 
 QString DatabaseLocation::displayName() const
 {
-    if (kind == Kind::Sqlite)
-        return QDir::toNativeSeparators(path);
-    return url.toString(QUrl::RemovePassword);
+    return SqlDialect::of(*this).displayName(*this);
 }
 
 } // namespace corvane

@@ -21,13 +21,13 @@ void Database::reconnectingOnce(const std::function<void()> &work,
                                 const std::function<bool()> &repeatable) const
 {
     // Closed when the driver noticed the loss, or an earlier reconnect failed.
-    if (mLocation.kind == DatabaseLocation::Kind::Postgres && !connection().isOpen())
+    if (mDialect->mayLoseConnection() && !connection().isOpen())
         reconnect();
     try {
         work();
         return;
     } catch (const Failure &failure) {
-        if (mLocation.kind != DatabaseLocation::Kind::Postgres || connectionAlive())
+        if (!mDialect->mayLoseConnection() || connectionAlive())
             throw;
         reconnect();
         if (!repeatable())

@@ -155,6 +155,18 @@ std::span<const TableSchema *const> tables()
     return all;
 }
 
+QStringList foreignTables(const QStringList &tables)
+{
+    QStringList ours;
+    for (const TableSchema *table : Schema::tables())
+        ours << table->name;
+    QStringList foreign;
+    for (const QString &name : tables)
+        if (!ours.contains(name, Qt::CaseInsensitive))
+            foreign << u"\"%1\""_s.arg(name);
+    return foreign;
+}
+
 QStringList fieldsOf(const QString &tableName)
 {
     for (const TableSchema *table : tables())

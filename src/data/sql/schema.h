@@ -97,6 +97,8 @@ const TableSchema &changeMarks();
 std::span<const TableSchema *const> tables();
 // The fields of the table of this name, in order; none for a name no table has.
 QStringList fieldsOf(const QString &tableName);
+// Those of a database's tables that are no Corvane table, quoted for a message.
+QStringList foreignTables(const QStringList &tables);
 // The indexes, added at start where missing: the History window's, newest
 // first under each of its filters, and the Payments window's, by month and
 // by employee and month.

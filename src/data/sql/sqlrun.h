@@ -5,12 +5,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariantList>
-
-#include <memory>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace corvane {
 
@@ -23,23 +19,18 @@ QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList 
 // holds (spaces, brackets, capitals, quotes).
 QString quotedName(const QSqlDatabase &db, const QString &identifier);
 
-// The failure for a driver's error: a lock held too long, a full disk or a
-// read-only database get their kind and a word for the operator.
+// The first column of every row the query gives, as texts.
+QStringList firstColumn(QSqlQuery query);
+
+// How many rows the table holds.
+qint64 countRows(const QSqlDatabase &db, const QString &table);
+
+// The failure for a driver's error, as the connection's engine reads it
+// (SqlDialect::failure).
 Failure sqlFailure(const QSqlDatabase &db, const QSqlError &error);
-// The SQLite connection's own handle, for what Qt's driver does not offer.
-sqlite3 *sqliteHandle(const QSqlDatabase &db);
 
-// The same for an SQLite result code and message about the database file.
-Failure sqliteFailure(int code, const QString &message, const QString &file);
-
-// A statement prepared through SQLite's own interface on the connection's
-// handle, finalized when it goes, whatever is thrown meanwhile.
-struct SqliteFinalize
-{
-    void operator()(sqlite3_stmt *statement) const;
-};
-using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalize>;
-// Throws Failure when SQLite refuses the statement.
-SqliteStatement prepareSqlite(const QSqlDatabase &db, const QByteArray &sql);
+// A failure of this kind, with the operator's word for a lock held too
+// long, a full disk or a read-only database.
+Failure failureOfKind(const QString &reason, Failure::Kind kind);
 
 } // namespace corvane

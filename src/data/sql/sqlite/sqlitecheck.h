@@ -27,7 +27,5 @@ Pages checkPages(const QSqlDatabase &db, bool thorough);
 // The file's tables, and whatever else its views and triggers are named,
 // SQLite's own left out.
 QStringList tables(const QSqlDatabase &db);
-// Those of its tables that are no Corvane table, quoted for a message.
-QStringList foreignTables(const QStringList &tables);
 
 } // namespace corvane::SqliteCheck

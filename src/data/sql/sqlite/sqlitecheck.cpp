@@ -39,25 +39,9 @@ Pages checkPages(const QSqlDatabase &db, bool thorough)
 QStringList tables(const QSqlDatabase &db)
 {
     // What any object (an index, a view, a trigger) stands on counts.
-    QSqlQuery query = runSql(db, u"SELECT DISTINCT tbl_name FROM sqlite_schema "
-                                 "WHERE tbl_name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                                 "ORDER BY tbl_name"_s);
-    QStringList names;
-    while (query.next())
-        names << query.value(0).toString();
-    return names;
-}
-
-QStringList foreignTables(const QStringList &tables)
-{
-    QStringList ours;
-    for (const TableSchema *table : Schema::tables())
-        ours << table->name;
-    QStringList foreign;
-    for (const QString &name : tables)
-        if (!ours.contains(name, Qt::CaseInsensitive))
-            foreign << u"\"%1\""_s.arg(name);
-    return foreign;
+    return firstColumn(runSql(db, u"SELECT DISTINCT tbl_name FROM sqlite_schema "
+                                  "WHERE tbl_name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                  "ORDER BY tbl_name"_s));
 }
 
 } // namespace corvane::SqliteCheck

@@ -1,0 +1,290 @@
+#include "commandline.h"
+
+#include "commands.h"
+#include "rights.h"
+#include "schema.h"
+
+#include <QCommandLineParser>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+using Command = StartupOptions::Command;
+
+const CommandLineOption options[] = {
+    {.name = u"database",
+     .valueName = u"FILE or URL",
+     .description = u"The database to use: an SQLite file, or postgresql://user@host:port/dbname. "
+                    "Default: $CORVANE_DATABASE, else corvane.sqlite in the per-user data folder."},
+    {.name = u"set-credentials",
+     .valueName = u"",
+     .description = u"Add a user id and password as the credentials in force and set the answers "
+                    "to the security questions, read from standard input (user id on the first "
+                    "line, password on the second, the father's and the mother's birth date as "
+                    "dd-mm-yyyy on the third and fourth), then exit. Needs no display.",
+     .command = Command::SetCredentials,
+     .failed = u"the credentials could not be stored",
+     .readsSecrets = true,
+     .makesDatabase = true},
+    {.name = u"add-user",
+     .valueName = u"USERID",
+     .description = u"Add a personal account with the user id given and the role after it "
+                    "(Administrator, Payroll, Records or Viewer), its temporary password read "
+                    "from standard input, which the user replaces at the first login; then "
+                    "exit. Needs no display, and no login.",
+     .command = Command::AddUser,
+     .failed = u"the user was not added",
+     .readsSecrets = true},
+    {.name = u"backup",
+     .valueName = u"FILE",
+     .description = u"Copy the database, consistently while it is in use, into one checked SQLite "
+                    "file, then exit. Needs no display.",
+     .command = Command::Backup,
+     .failed = u"the database could not be backed up",
+     .work = Commands::backUp},
+    {.name = u"restore",
+     .valueName = u"FILE",
+     .description = u"Replace all data in the database with that of a backup file, after showing "
+                    "what it holds and asking on the terminal, and after backing up the current "
+                    "data; then exit. Needs no display.",
+     .command = Command::Restore,
+     .failed = u"nothing was restored",
+     .work = Commands::restore},
+    {.name = u"yes",
+     .valueName = u"",
+     .description = u"With --restore: do not ask. With --backup: replace FILE even when it is not "
+                    "a Corvane backup."},
+    {.name = u"export-csv",
+     .valueName = u"employees|payments",
+     .description = u"Write the employees or the payments as a CSV file (- for standard output), "
+                    "given after the table's name, then exit. Needs no display.",
+     .command = Command::ExportCsv,
+     .failed = u"nothing was exported",
+     .work = Commands::exportTable},
+    {.name = u"export-xlsx",
+     .valueName = u"employees|payments",
+     .description = u"Write the employees or the payments as an Excel workbook (.xlsx) file, "
+                    "given after the table's name, then exit. Needs no display.",
+     .command = Command::ExportXlsx,
+     .failed = u"nothing was exported",
+     .work = Commands::exportTable},
+    {.name = u"import-csv",
+     .valueName = u"employees",
+     .description = u"Add the employees of a CSV file (as --export-csv writes it, or a "
+                    "spreadsheet saves it), given after \"employees\", then exit: every row is "
+                    "checked first, and one wrong row adds none. Needs no display.",
+     .command = Command::ImportCsv,
+     .failed = u"nothing was imported",
+     .work = Commands::importCsv},
+    {.name = u"report-pdf",
+     .valueName = u"FILE",
+     .description = u"Write the employee report as a PDF file, then exit. Needs no display.",
+     .command = Command::ReportPdf,
+     .failed = u"the report could not be written",
+     .drawsPages = true},
+    {.name = u"verify-history",
+     .valueName = u"",
+     .description = u"Check that the change history is as the program wrote it: print \"history "
+                    "intact: N changes\", or the first change that was edited, removed or "
+                    "inserted outside Corvane and exit with 1. Needs no display.",
+     .command = Command::VerifyHistory,
+     .failed = u"the history could not be verified",
+     .work = Commands::verifyHistory},
+};
+
+QString text(const char16_t *utf16)
+{
+    return QString::fromUtf16(utf16);
+}
+
+// The parser of the table's options, with --help, --version and the file or
+// role that follows a command.
+void describe(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(
+        u"Corvane keeps a small firm's staff register and pays its staff. Its diagnostic log "
+        "is corvane.log in the per-user data folder."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    for (const CommandLineOption &option : options)
+        parser.addOption(QCommandLineOption(text(option.name), text(option.description),
+                                            text(option.valueName)));
+    parser.addPositionalArgument(
+        u"FILE|ROLE"_s,
+        u"The file of --export-csv, --export-xlsx or --import-csv; the role of --add-user."_s,
+        u"[FILE|ROLE]"_s);
+}
+
+// "--set-credentials, --add-user ... and --verify-history".
+QString everyCommand()
+{
+    QStringList names;
+    for (const CommandLineOption &option : options)
+        if (option.command != Command::Run)
+            names << u"--"_s + text(option.name);
+    const QString last = names.takeLast();
+    return names.join(u", "_s) + u" and "_s + last;
+}
+
+// The command named first; a second is a failure.
+void takeCommand(const QCommandLineParser &parser, CommandLine &line)
+{
+    for (const CommandLineOption &option : options) {
+        if (option.command == Command::Run || !parser.isSet(text(option.name)))
+            continue;
+        if (line.options.command != Command::Run) {
+            line.failure = Failure(u"Give one of %1 at a time."_s.arg(everyCommand()));
+            return;
+        }
+        line.options.command = option.command;
+        if (*option.valueName)
+            line.options.file = parser.value(text(option.name));
+    }
+}
+
+const TableSchema *exportedTable(const QString &option, const QString &name)
+{
+    if (name == u"employees")
+        return &Schema::employees();
+    if (name == u"payments")
+        return &Schema::payments();
+    throw Failure(u"%1 exports \"employees\" or \"payments\", not \"%2\"."_s.arg(option, name));
+}
+
+// The table's name came with the option; the file follows it.
+void takeExportedFile(StartupOptions &options, QStringList &positional)
+{
+    const bool csv = options.command == Command::ExportCsv;
+    const QString option = csv ? u"--export-csv"_s : u"--export-xlsx"_s;
+    options.table = exportedTable(option, options.file);
+    if (positional.isEmpty())
+        throw Failure(csv ? u"--export-csv needs a file after the table's name "
+                            "(- for standard output)."_s
+                          : u"--export-xlsx needs a file after the table's name."_s);
+    options.file = positional.takeFirst();
+    if (!csv && options.file == u"-")
+        throw Failure(u"--export-xlsx writes a file; standard output takes CSV (--export-csv)."_s);
+}
+
+// What follows the command: the file of an export or an import, the role
+// of a new account.
+void takePositional(const QCommandLineParser &parser, StartupOptions &options)
+{
+    QStringList positional = parser.positionalArguments();
+    if (options.command == Command::ExportCsv || options.command == Command::ExportXlsx)
+        takeExportedFile(options, positional);
+    if (options.command == Command::ImportCsv) {
+        if (options.file != u"employees")
+            throw Failure(u"--import-csv imports \"employees\", not \"%1\"."_s.arg(options.file));
+        options.table = &Schema::employees();
+        if (positional.isEmpty())
+            throw Failure(u"--import-csv needs a file after \"employees\"."_s);
+        options.file = positional.takeFirst();
+    }
+    if (options.command == Command::AddUser) {
+        if (positional.isEmpty())
+            throw Failure(u"--add-user needs a role after the user id (%1)."_s.arg(
+                Rights::roleNames().join(u", "_s)));
+        options.role = positional.takeFirst();
+    }
+    if (!positional.isEmpty())
+        throw Failure(u"Unexpected argument: %1 (see --help)"_s.arg(positional.first()));
+}
+
+DatabaseLocation chosenDatabase(const QCommandLineParser &parser)
+{
+    QString chosen = parser.value(u"database"_s);
+    if (chosen.isEmpty())
+        chosen = qEnvironmentVariable("CORVANE_DATABASE");
+    return chosen.isEmpty() ? DatabaseLocation::standard() : DatabaseLocation::parse(chosen);
+}
+
+bool printsAndExits(const QCommandLineParser &parser)
+{
+    return parser.isSet(u"help"_s) || parser.isSet(u"help-all"_s) || parser.isSet(u"version"_s);
+}
+
+} // namespace
+
+std::span<const CommandLineOption> commandLineOptions()
+{
+    return options;
+}
+
+const CommandLineOption *optionOf(Command command)
+{
+    const auto found = std::find_if(std::begin(options), std::end(options),
+                                    [command](const CommandLineOption &option) {
+                                        return command != Command::Run && option.command == command;
+                                    });
+    return found == std::end(options) ? nullptr : found;
+}
+
+bool CommandLineMistake::mayBeWindowSystemOption() const
+{
+    return !mUnknownOptions.isEmpty()
+           && std::all_of(mUnknownOptions.cbegin(), mUnknownOptions.cend(),
+                          [](const QString &name) { return name.size() == 1; });
+}
+
+bool CommandLine::drawsPages() const
+{
+    const CommandLineOption *option = optionOf(options.command);
+    return option && option->drawsPages;
+}
+
+const StartupOptions &CommandLine::usable() const
+{
+    if (failure)
+        throw *failure;
+    return options;
+}
+
+CommandLine readCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    describe(parser);
+    CommandLine line;
+    if (!parser.parse(arguments)) {
+        CommandLineMistake mistake(parser.errorText(), parser.unknownOptionNames(),
+                                   parser.helpText());
+        if (!mistake.mayBeWindowSystemOption())
+            throw mistake;
+        takeCommand(parser, line);
+        line.withoutDisplay = line.options.command != Command::Run || printsAndExits(parser);
+        line.failure = mistake;
+        line.windowSystemOptions = true;
+        return line;
+    }
+    if (parser.isSet(u"yes"_s) && !parser.isSet(u"restore"_s) && !parser.isSet(u"backup"_s))
+        throw CommandLineMistake(u"--yes goes with --restore or --backup."_s, {},
+                                 parser.helpText());
+    // Shows --help or --version and exits.
+    if (printsAndExits(parser))
+        parser.process(arguments);
+
+    takeCommand(parser, line);
+    line.withoutDisplay = line.options.command != Command::Run;
+    if (line.failure)
+        return line;
+    try {
+        takePositional(parser, line.options);
+        line.options.yes = parser.isSet(u"yes"_s);
+        line.options.database = chosenDatabase(parser);
+    } catch (const Failure &failure) {
+        line.failure = failure;
+    }
+    return line;
+}
+
+StartupOptions parseCommandLine(const QStringList &arguments)
+{
+    return readCommandLine(arguments).usable();
+}
+
+} // namespace corvane
