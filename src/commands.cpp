@@ -4,7 +4,7 @@
 #include "backupfolder.h"
 #include "changehistory.h"
 #include "csvexport.h"
-#include "datacontrol.h"
+#include "rowstore.h"
 #include "diagnosticlog.h"
 #include "employeeimport.h"
 #include "failure.h"
@@ -144,7 +144,7 @@ int importCsv(const StartupOptions &options)
 int reportPdf(const StartupOptions &options)
 {
     const std::unique_ptr<Database> database = Database::open(options.database);
-    DataControl employees(*database, Schema::employees());
+    RowStore employees(*database, Schema::employees());
     employees.setReadOnly(true);
     saveReportPdf(employeeReportOf(employees, QDateTime::currentDateTime()), options.file);
     say(u"Wrote the report of %1 to %2."_s.arg(

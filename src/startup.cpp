@@ -7,7 +7,7 @@
 #include "changecredentialsscreen.h"
 #include "credentials.h"
 #include "credentialsetupscreen.h"
-#include "datacontrol.h"
+#include "rowstore.h"
 #include "diagnosticlog.h"
 #include "failure.h"
 #include "historywindow.h"
@@ -309,7 +309,7 @@ void registerScreens(ScreenRegistry &screens)
         // Without any credentials nobody could log in: the first start sets them up.
         const Database *database = context.database;
         return std::make_unique<LaunchScreen>(context, [database] {
-            const bool none = DataControl(*database, Schema::credentials()).recordCount() == 0;
+            const bool none = RowStore(*database, Schema::credentials()).recordCount() == 0;
             return QString::fromUtf16(none ? credentialSetup : login);
         });
     });

@@ -4,6 +4,7 @@
 #include "busynotice.h"
 #include "database.h"
 #include "datacontrol.h"
+#include "employee.h"
 #include "employeelookup.h"
 #include "failure.h"
 #include "rowsmodel.h"
@@ -58,6 +59,7 @@ private slots:
     void deleteRemovesTheRowAtOnce();
     void rowsKeepTheOrderTheyWereAdded();
     void textComesBackExactly();
+    void anEmployeeReadsEveryFieldAsStored();
     void gridShowsTheRowsWithoutTheKey();
 
 private:
@@ -753,6 +755,37 @@ void TestDataControl::textComesBackExactly()
         QCOMPARE(other->value(u"Address"_s), text);
         other->moveNext();
     }
+}
+
+// The typed employee that code without windows reads: each field from the
+// column of its name, the text as stored, the id and pay as read.
+void TestDataControl::anEmployeeReadsEveryFieldAsStored()
+{
+    RowStore store(*mDatabase, Schema::employees());
+    store.addNew();
+    const QStringList &fields = Schema::employees().fields;
+    QStringList texts;
+    for (const QString &field : fields)
+        texts << (field == u"id"_s ? u"7"_s : field + u" of seven"_s);
+    texts[fields.indexOf(u"Salary (Basic Pay)"_s)] = u"25000.5"_s;
+    texts[fields.indexOf(u"Grade Pay"_s)] = u"n/a"_s;
+    for (int field = 0; field < fields.size(); ++field)
+        store.setValue(fields.at(field), texts.at(field));
+    const Employee typed = currentEmployee(store);
+    store.update();
+
+    const Employee stored = employeeAt(store, 0);
+    QCOMPARE(stored.row(), texts);
+    QCOMPARE(typed.row(), texts);
+    QCOMPARE(stored.name, u"Full Name of seven"_s);
+    QCOMPARE(stored.aadhaarNumber, u"Adhar Number of seven"_s);
+    QCOMPARE(stored.designation, u"Designation of seven"_s);
+    QCOMPARE(stored.marksheet, u"Marksheet of seven"_s);
+    QCOMPARE(stored.wholeId().value_or(0), qint64(7));
+    QVERIFY(stored.basicPayAmount() == Money::fromPaise(2500050));
+    QVERIFY(!stored.gradePayAmount());
+    store.moveBeforeFirst();
+    QVERIFY_THROWS_EXCEPTION(Failure, currentEmployee(store));
 }
 
 void TestDataControl::gridShowsTheRowsWithoutTheKey()

@@ -9,7 +9,7 @@
 #include "failure.h"
 #include "money.h"
 #include "plaintext.h"
-#include "rights.h"
+#include "rowstore.h"
 #include "schema.h"
 #include "sqlrun.h"
 #include "utf8texts.h"
@@ -468,13 +468,12 @@ QStringList problemLines(const QList<Problem> &problems)
 int store(const Database &database, const Plan &plan, const QString &fileName,
           const std::function<void(int done, int total)> &step)
 {
-    Rights::require(Right::StoreEmployees);
     if (!plan.problems.isEmpty())
         throw Failure(u"a file with problems is not stored"_s);
     const QString source = u"imported from %1"_s.arg(QFileInfo(fileName).fileName());
     const int idField = employees().fieldIndex(u"id"_s);
     const auto total = int(plan.rows.size());
-    database.inLargeWriteTransaction([&] {
+    storeManyRows(database, employees(), [&] {
         BatchInsert insert(database.connection(), employees().name, employees().fields);
         ChangeHistory::Recorder history(database, employees());
         // Rows are made ready (their history line built and sealed) a step
