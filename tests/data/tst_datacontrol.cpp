@@ -7,6 +7,7 @@
 #include "employee.h"
 #include "employeelookup.h"
 #include "failure.h"
+#include "rights.h"
 #include "rowsmodel.h"
 #include "schema.h"
 #include "sharedtables.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -60,6 +63,7 @@ private slots:
     void rowsKeepTheOrderTheyWereAdded();
     void textComesBackExactly();
     void anEmployeeReadsEveryFieldAsStored();
+    void aStoresOwnRightIsAskedAtEveryStore();
     void gridShowsTheRowsWithoutTheKey();
 
 private:
@@ -93,6 +97,7 @@ void TestDataControl::init()
 
 void TestDataControl::cleanup()
 {
+    Rights::clearSession();
     delete mId;
     delete mName;
     mId = mName = nullptr;
@@ -786,6 +791,35 @@ void TestDataControl::anEmployeeReadsEveryFieldAsStored()
     QVERIFY(!stored.gradePayAmount());
     store.moveBeforeFirst();
     QVERIFY_THROWS_EXCEPTION(Failure, currentEmployee(store));
+}
+
+// A right a store takes beside its table's (the accounts an Administrator
+// manages) refuses a session without it at once, and again at the store
+// when the session changed since: nothing is stored.
+void TestDataControl::aStoresOwnRightIsAskedAtEveryStore()
+{
+    const QString refusal = u"Your role (Records) does not allow you to manage the users."_s;
+    auto whyRefused = [](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const Failure &failure) {
+            return failure.kind() == Failure::Kind::NotAllowed ? failure.explanation() : QString();
+        }
+        return QString();
+    };
+    Rights::beginSession(u"clerk"_s, Role::Records);
+    RowStore refused(*mDatabase, Schema::users());
+    QCOMPARE(whyRefused([&] { refused.requireToStore(Right::ManageUsers); }), refusal);
+
+    Rights::beginSession(u"boss"_s, Role::Administrator);
+    RowStore users(*mDatabase, Schema::users());
+    users.requireToStore(Right::ManageUsers);
+    users.addNew();
+    users.setValue(u"uid"_s, u"meera"_s);
+    Rights::beginSession(u"clerk"_s, Role::Records);
+    QCOMPARE(whyRefused([&] { users.update(); }), refusal);
+    Rights::clearSession();
+    QCOMPARE(RowStore(*mDatabase, Schema::users()).recordCount(), 0);
 }
 
 void TestDataControl::gridShowsTheRowsWithoutTheKey()
