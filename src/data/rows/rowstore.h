@@ -160,11 +160,4 @@ private:
     std::optional<Right> mRight;
 };
 
-// Many new rows of a table written at once, beside any row store (the
-// import): refused first, as a store is, when the session may not store
-// into the table; then the work runs in one large write transaction
-// (Database::inLargeWriteTransaction).
-void storeManyRows(const Database &database, const TableSchema &table,
-                   const std::function<void()> &work);
-
 } // namespace corvane

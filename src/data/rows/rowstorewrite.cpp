@@ -254,11 +254,4 @@ void RowStore::remove()
     showCurrentRow();
 }
 
-void storeManyRows(const Database &database, const TableSchema &table,
-                   const std::function<void()> &work)
-{
-    Rights::requireToStore(table);
-    database.inLargeWriteTransaction(work);
-}
-
 } // namespace corvane

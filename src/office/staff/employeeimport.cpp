@@ -1,24 +1,19 @@
 #include "employeeimport.h"
 
-#include "batchinsert.h"
-#include "changehistory.h"
-#include "database.h"
+#include "addedemployees.h"
 #include "dates.h"
 #include "designations.h"
 #include "employeechecks.h"
 #include "failure.h"
 #include "money.h"
 #include "plaintext.h"
-#include "rowstore.h"
 #include "schema.h"
-#include "sqlrun.h"
 #include "utf8texts.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <atomic>
@@ -81,18 +76,6 @@ Columns columnsOf(const QStringList &header)
     return columns;
 }
 
-QSet<qint64> storedIds(const Database &database)
-{
-    QSet<qint64> ids;
-    database.read([&] {
-        const QSqlDatabase db = database.connection();
-        QSqlQuery query = runSql(db, u"SELECT "_s + quotedName(db, u"id"_s) + u" FROM "_s
-                                         + quotedName(db, employees().name));
-        while (query.next())
-            ids.insert(query.value(0).toLongLong());
-    });
-    return ids;
-}
 
 // Dates as the export writes them (the fixed form they are stored in) and
 // as spreadsheets save them, whatever the desktop's locale; stored as the
@@ -389,12 +372,6 @@ private:
     std::atomic<bool> &mStop;
 };
 
-// A row as it goes to the database.
-struct ReadyRow
-{
-    qint64 id = 0;
-    Utf8Texts history;
-};
 
 } // namespace
 
@@ -405,7 +382,7 @@ Plan check(const CsvTable &file, const Database &database,
     if (!columns.problems.isEmpty())
         return {{}, {}, columns.problems};
     const QList<Designation> designations = storedDesignations(database);
-    const QList<IdVerdict> ids = checkIds(file, columns, storedIds(database));
+    const QList<IdVerdict> ids = checkIds(file, columns, AddedEmployees::storedIds(database));
     const auto total = int(file.records.size());
     const auto rows = [&](int from, int to, const std::function<void(int done)> &done,
                           const std::atomic<bool> &stop) {
@@ -470,50 +447,8 @@ int store(const Database &database, const Plan &plan, const QString &fileName,
 {
     if (!plan.problems.isEmpty())
         throw Failure(u"a file with problems is not stored"_s);
-    const QString source = u"imported from %1"_s.arg(QFileInfo(fileName).fileName());
-    const int idField = employees().fieldIndex(u"id"_s);
-    const auto total = int(plan.rows.size());
-    storeManyRows(database, employees(), [&] {
-        BatchInsert insert(database.connection(), employees().name, employees().fields);
-        ChangeHistory::Recorder history(database, employees());
-        // Rows are made ready (their history line built and sealed) a step
-        // ahead on another thread while this one stores them.
-        auto ready = [&](int from, QList<ReadyRow> &rows) {
-            rows.resize(std::min(rowsPerStep, total - from));
-            for (int row = 0; row < rows.size(); ++row) {
-                const PackedRow &values = plan.rows.at(from + row);
-                ReadyRow &ready = rows[row];
-                const QString id = values.text(idField);
-                ready.id = id.toLongLong();
-                history.readyAdded(id, id, source, values.view(), ready.history);
-            }
-        };
-        QList<ReadyRow> current, next;
-        ready(0, current);
-        for (int done = 0; done < total; done += rowsPerStep) {
-            std::future<void> readying;
-            if (done + rowsPerStep < total)
-                readying = std::async(std::launch::async, ready, done + rowsPerStep, std::ref(next));
-            for (int row = 0; row < current.size(); ++row) {
-                const PackedRow &values = plan.rows.at(done + row);
-                for (int index = 0; index < values.fieldCount(); ++index) {
-                    if (index == idField)
-                        insert.add(current.at(row).id);
-                    else
-                        insert.addText(values.utf8(index));
-                }
-                history.write(current.at(row).history);
-            }
-            if (readying.valid())
-                readying.get();
-            std::swap(current, next);
-            if (step)
-                step(std::min(done + rowsPerStep, total), total);
-        }
-        insert.flush();
-        history.finish();
-    });
-    return total;
+    return AddedEmployees::add(database, plan.rows,
+                               u"imported from %1"_s.arg(QFileInfo(fileName).fileName()), step);
 }
 
 } // namespace corvane::EmployeeImport
