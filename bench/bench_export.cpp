@@ -10,8 +10,8 @@
 #include "benchsupport.h"
 #include "csvexport.h"
 #include "database.h"
-#include "datacontrol.h"
 #include "failure.h"
+#include "rowstore.h"
 #include "schema.h"
 #include "xlsxexport.h"
 
@@ -73,7 +73,7 @@ int run(const QStringList &arguments)
         });
     };
     const auto stored = [&](RowSink &sink) { writeTableRows(*database, table, sink); };
-    const DataControl control(*database, table);
+    const RowStore control(*database, table);
     const int lines = control.recordCount();
     const auto listed = [&](RowSink &sink) {
         writeListedRows(sink, control, lines, [](int line) { return line; });

@@ -8,7 +8,7 @@
 #include "commands.h"
 #include "credentials.h"
 #include "credentialsetupscreen.h"
-#include "datacontrol.h"
+#include "rowstore.h"
 #include "diagnosticlog.h"
 #include "failure.h"
 #include "historywindow.h"
@@ -91,7 +91,7 @@ namespace {
 int reportPdf(const StartupOptions &options)
 {
     const std::unique_ptr<Database> database = Database::open(options.database);
-    DataControl employees(*database, Schema::employees());
+    RowStore employees(*database, Schema::employees());
     employees.setReadOnly(true);
     saveReportPdf(employeeReportOf(employees, QDateTime::currentDateTime()), options.file);
     say(u"Wrote the report of %1 to %2."_s.arg(
@@ -137,7 +137,7 @@ void registerScreens(ScreenRegistry &screens)
         // Without any credentials nobody could log in: the first start sets them up.
         const Database *database = context.database;
         return std::make_unique<LaunchScreen>(context, [database] {
-            const bool none = DataControl(*database, Schema::credentials()).recordCount() == 0;
+            const bool none = RowStore(*database, Schema::credentials()).recordCount() == 0;
             return QString::fromUtf16(none ? credentialSetup : login);
         });
     });

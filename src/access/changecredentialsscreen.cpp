@@ -1,6 +1,7 @@
 #include "changecredentialsscreen.h"
 
 #include "accessguard.h"
+#include "earlytry.h"
 #include "changehistory.h"
 #include "clock.h"
 #include "credentials.h"

@@ -1,6 +1,7 @@
 #include "loginscreen.h"
 
 #include "accessguard.h"
+#include "earlytry.h"
 #include "clock.h"
 #include "credentials.h"
 #include "datacontrol.h"

@@ -76,7 +76,7 @@ UsersScreen::UsersScreen(AppContext &context)
     // Left open across a logout, the window lists the accounts again only
     // for a session that may manage them.
     connect(&Session::notices(), &Session::changed, this, [this] {
-        if (!Rights::allowed(Right::ManageUsers))
+        if (!Session::admits(Right::ManageUsers))
             mModel->setRowCount(0);
         else if (isVisible())
             untrapped([this] { showAccounts(pickedUserId()); });

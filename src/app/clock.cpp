@@ -7,11 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace corvane {
 
-QString Clock::timeText(const QDateTime &moment)
-{
-    return moment.time().toString(u"HH:mm:ss"_s);
-}
-
 void runClockLabel(QLabel *label, QTimer *timer, const Clock &clock)
 {
     auto tick = [label, &clock] { label->setText(Clock::timeText(clock.now())); };

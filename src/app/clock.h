@@ -1,29 +1,13 @@
 #pragma once
 
-#include <QDateTime>
+#include "currenttime.h"
+
 #include <QString>
 
 class QLabel;
 class QTimer;
 
 namespace corvane {
-
-// The source of the current local time. Tests set their own.
-class Clock
-{
-public:
-    virtual ~Clock() = default;
-    virtual QDateTime now() const = 0;
-
-    // hh:mm:ss on the 24-hour clock.
-    static QString timeText(const QDateTime &moment);
-};
-
-class SystemClock : public Clock
-{
-public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-};
 
 // Shows the clock's time in the label at once and then on every tick of the
 // timer (every second), whether the screen is visible or not.

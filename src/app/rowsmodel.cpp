@@ -1,31 +1,31 @@
 #include "rowsmodel.h"
 
 #include "busynotice.h"
-#include "datacontrol.h"
+#include "rowstore.h"
 
 #include <algorithm>
 #include <optional>
 
 namespace corvane {
 
-RowsModel::RowsModel(DataControl *control, QObject *parent)
-    : QAbstractTableModel(parent), mControl(control)
+RowsModel::RowsModel(RowStore *store, QObject *parent)
+    : QAbstractTableModel(parent), mStore(store)
 {
-    connect(control, &DataControl::rowsReset, this, &RowsModel::refresh);
+    connect(store, &RowStore::rowsReset, this, &RowsModel::refresh);
     // A row added, removed or changed may move in a narrowed or sorted grid.
-    connect(control, &DataControl::rowInserted, this, [this](int row) {
+    connect(store, &RowStore::rowInserted, this, [this](int row) {
         if (isNarrowedOrSorted())
             return refresh();
         beginInsertRows({}, row, row);
         endInsertRows();
     });
-    connect(control, &DataControl::rowRemoved, this, [this](int row) {
+    connect(store, &RowStore::rowRemoved, this, [this](int row) {
         if (isNarrowedOrSorted())
             return refresh();
         beginRemoveRows({}, row, row);
         endRemoveRows();
     });
-    connect(control, &DataControl::rowChanged, this, [this](int row) {
+    connect(store, &RowStore::rowChanged, this, [this](int row) {
         if (isNarrowedOrSorted())
             return refresh();
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -34,14 +34,14 @@ RowsModel::RowsModel(DataControl *control, QObject *parent)
 
 int RowsModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !mControl)
+    if (parent.isValid() || !mStore)
         return 0;
-    return isNarrowedOrSorted() ? int(mLines.size()) : mControl->recordCount();
+    return isNarrowedOrSorted() ? int(mLines.size()) : mStore->recordCount();
 }
 
 int RowsModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !mControl ? 0 : int(mControl->table().fields.size());
+    return parent.isValid() || !mStore ? 0 : int(mStore->table().fields.size());
 }
 
 int RowsModel::storedRow(int line) const
@@ -58,18 +58,18 @@ int RowsModel::line(int storedRow) const
 
 QVariant RowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !mControl || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+    if (!index.isValid() || !mStore || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    return mControl->storedText(storedRow(index.row()), index.column());
+    return mStore->storedText(storedRow(index.row()), index.column());
 }
 
 QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole || !mControl)
+    if (role != Qt::DisplayRole || !mStore)
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    return mControl->table().fields.value(section);
+    return mStore->table().fields.value(section);
 }
 
 void RowsModel::sort(int column, Qt::SortOrder order)
@@ -118,14 +118,14 @@ bool keyBefore(const SortKey &a, const SortKey &b)
 void RowsModel::arrangeLines()
 {
     mLines.clear();
-    if (!mControl)
+    if (!mStore)
         return;
-    const int rows = mControl->recordCount();
+    const int rows = mStore->recordCount();
     const BusyNotice busy(rows);
     for (int row = 0; row < rows; ++row) {
         bool shown = mFilter.isEmpty();
         for (int field : std::as_const(mFilterFields))
-            shown = shown || mControl->storedText(row, field).contains(mFilter, Qt::CaseInsensitive);
+            shown = shown || mStore->storedText(row, field).contains(mFilter, Qt::CaseInsensitive);
         if (shown)
             mLines.append(row);
     }
@@ -133,7 +133,7 @@ void RowsModel::arrangeLines()
         return;
     QList<SortKey> keys(rows);
     for (int row : std::as_const(mLines))
-        keys[row] = sortKey(mControl->storedText(row, mSortColumn));
+        keys[row] = sortKey(mStore->storedText(row, mSortColumn));
     std::stable_sort(mLines.begin(), mLines.end(), [&](int a, int b) {
         return mSortOrder == Qt::AscendingOrder ? keyBefore(keys.at(a), keys.at(b))
                                                 : keyBefore(keys.at(b), keys.at(a));

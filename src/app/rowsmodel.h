@@ -6,18 +6,18 @@
 
 namespace corvane {
 
-class DataControl;
+class RowStore;
 
-// Shows a data control's stored rows for a grid: one column per field, in
+// Shows a row store's stored rows for a grid: one column per field, in
 // table order, and never the hidden order key. A grid may narrow the rows to
-// those matching a filter and sort them by a column; the control's rows and
+// those matching a filter and sort them by a column; the store's rows and
 // their order stay as they are.
 class RowsModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    explicit RowsModel(DataControl *control, QObject *parent = nullptr);
+    explicit RowsModel(RowStore *store, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -32,24 +32,24 @@ public:
     // ignoring case; an empty text shows every row.
     void setFilter(const QString &text, const QList<int> &fields);
 
-    // The control's row shown on a line of the grid, and the line that shows
-    // a row of the control (-1 when the filter hides it).
+    // The store's row shown on a line of the grid, and the line that shows
+    // a row of the store (-1 when the filter hides it).
     int storedRow(int line) const;
     int line(int storedRow) const;
 
-    // Redraws the grid from the control's rows.
+    // Redraws the grid from the store's rows.
     void refresh();
 
 private:
     bool isNarrowedOrSorted() const { return !mFilter.isEmpty() || mSortColumn >= 0; }
     void arrangeLines();
 
-    QPointer<DataControl> mControl;
+    QPointer<RowStore> mStore;
     QString mFilter;
     QList<int> mFilterFields;
     int mSortColumn = -1;
     Qt::SortOrder mSortOrder = Qt::AscendingOrder;
-    // The control's rows in the order shown, while narrowed or sorted.
+    // The store's rows in the order shown, while narrowed or sorted.
     QList<int> mLines;
 };
 

@@ -1,6 +1,6 @@
 #include "screen.h"
 
-#include "datacontrol.h"
+#include "rowstore.h"
 #include "failure.h"
 #include "rightscontrols.h"
 #include "screenregistry.h"
@@ -190,7 +190,7 @@ QAction *Screen::addMenuEntry(const QString &name, const QString &caption,
 
 void Screen::showReplacedData()
 {
-    for (DataControl *control : findChildren<DataControl *>()) {
+    for (RowStore *control : findChildren<RowStore *>()) {
         const bool newRow = control->isNewRow();
         const bool beforeFirst = !control->hasCurrentRow() && control->bof();
         const bool onLast = control->hasCurrentRow() && !newRow

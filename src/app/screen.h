@@ -75,7 +75,7 @@ public:
     // Asked before the screen goes away with the operator's work (its window
     // closed, the program ending): false keeps it.
     virtual bool mayClose() { return true; }
-    // After the data was replaced underneath (a restore): every data control
+    // After the data was replaced underneath (a restore): every row store
     // of the screen reads its table again; one that stood before its first
     // row, on its last row or on a new row stands there again.
     virtual void showReplacedData();

@@ -1,6 +1,6 @@
 #include "reportpdf.h"
 
-#include "datacontrol.h"
+#include "rowstore.h"
 #include "employeereport.h"
 #include "schema.h"
 
@@ -8,12 +8,12 @@ using namespace Qt::StringLiterals;
 
 namespace corvane {
 
-PagedTable employeeReportOf(const DataControl &employees, const QDateTime &printedAt)
+PagedTable employeeReportOf(const RowStore &employees, const QDateTime &printedAt)
 {
     QList<int> fields;
     for (const ReportColumn &column : employeeReportColumns())
         fields << Schema::employees().fieldIndex(column.field);
-    const DataControl *rows = &employees;
+    const RowStore *rows = &employees;
     return employeeReport(
         employees.recordCount(),
         [rows, fields](int row, int column) { return rows->storedText(row, fields.at(column)); },

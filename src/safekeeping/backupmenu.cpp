@@ -1,14 +1,13 @@
 #include "backupmenu.h"
 
 #include "appcontext.h"
-#include "backup.h"
-#include "restoreflow.h"
-#include "rights.h"
+#include "askedbackup.h"
 #include "busywork.h"
 #include "clock.h"
 #include "database.h"
 #include "failure.h"
 #include "filedialog.h"
+#include "restoreflow.h"
 #include "screen.h"
 #include "screenregistry.h"
 
@@ -51,7 +50,7 @@ void BackupMenu::backUp()
     // right is told so before choosing a file, and again when it is written.
     const TrapMessage failed{u"The database could not be backed up."_s, backUpTitle,
                              MessageStyle::Warning};
-    if (!trap(*context.messages, failed, [] { Rights::require(Right::BackUp); }))
+    if (!trap(*context.messages, failed, [] { AskedBackup::checkBackUp(); }))
         return;
     const QString suggested = u"corvane-backup-%1.sqlite"_s.arg(
         context.clock->now().date().toString(u"yyyy-MM-dd"_s));
@@ -68,11 +67,10 @@ void BackupMenu::backUp()
                    != Answer::Yes)
         return;
     trap(*context.messages, failed, [&] {
-             Rights::require(Right::BackUp);
              const DatabaseLocation location = context.database->location();
              BackupContents contents;
              runExplained(&mParent, u"Backing up the database…"_s,
-                          [&] { contents = backUpDatabase(location, *path); });
+                          [&] { contents = AskedBackup::backUp(location, *path); });
              context.messages->show(u"The database was backed up to %1.\nThe backup holds %2."_s
                                         .arg(shown(contents.path), contents.summary()),
                                     backUpTitle);

@@ -4,8 +4,10 @@
 #include "busynotice.h"
 #include "database.h"
 #include "datacontrol.h"
+#include "employee.h"
 #include "employeelookup.h"
 #include "failure.h"
+#include "rights.h"
 #include "rowsmodel.h"
 #include "schema.h"
 #include "sharedtables.h"
@@ -15,6 +17,8 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -58,6 +62,8 @@ private slots:
     void deleteRemovesTheRowAtOnce();
     void rowsKeepTheOrderTheyWereAdded();
     void textComesBackExactly();
+    void anEmployeeReadsEveryFieldAsStored();
+    void aStoresOwnRightIsAskedAtEveryStore();
     void gridShowsTheRowsWithoutTheKey();
 
 private:
@@ -91,6 +97,7 @@ void TestDataControl::init()
 
 void TestDataControl::cleanup()
 {
+    Rights::clearSession();
     delete mId;
     delete mName;
     mId = mName = nullptr;
@@ -753,6 +760,66 @@ void TestDataControl::textComesBackExactly()
         QCOMPARE(other->value(u"Address"_s), text);
         other->moveNext();
     }
+}
+
+// The typed employee that code without windows reads: each field from the
+// column of its name, the text as stored, the id and pay as read.
+void TestDataControl::anEmployeeReadsEveryFieldAsStored()
+{
+    RowStore store(*mDatabase, Schema::employees());
+    store.addNew();
+    const QStringList &fields = Schema::employees().fields;
+    QStringList texts;
+    for (const QString &field : fields)
+        texts << (field == u"id"_s ? u"7"_s : field + u" of seven"_s);
+    texts[fields.indexOf(u"Salary (Basic Pay)"_s)] = u"25000.5"_s;
+    texts[fields.indexOf(u"Grade Pay"_s)] = u"n/a"_s;
+    for (int field = 0; field < fields.size(); ++field)
+        store.setValue(fields.at(field), texts.at(field));
+    const Employee typed = currentEmployee(store);
+    store.update();
+
+    const Employee stored = employeeAt(store, 0);
+    QCOMPARE(stored.row(), texts);
+    QCOMPARE(typed.row(), texts);
+    QCOMPARE(stored.name, u"Full Name of seven"_s);
+    QCOMPARE(stored.aadhaarNumber, u"Adhar Number of seven"_s);
+    QCOMPARE(stored.designation, u"Designation of seven"_s);
+    QCOMPARE(stored.marksheet, u"Marksheet of seven"_s);
+    QCOMPARE(stored.wholeId().value_or(0), qint64(7));
+    QVERIFY(stored.basicPayAmount() == Money::fromPaise(2500050));
+    QVERIFY(!stored.gradePayAmount());
+    store.moveBeforeFirst();
+    QVERIFY_THROWS_EXCEPTION(Failure, currentEmployee(store));
+}
+
+// A right a store takes beside its table's (the accounts an Administrator
+// manages) refuses a session without it at once, and again at the store
+// when the session changed since: nothing is stored.
+void TestDataControl::aStoresOwnRightIsAskedAtEveryStore()
+{
+    const QString refusal = u"Your role (Records) does not allow you to manage the users."_s;
+    auto whyRefused = [](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const Failure &failure) {
+            return failure.kind() == Failure::Kind::NotAllowed ? failure.explanation() : QString();
+        }
+        return QString();
+    };
+    Rights::beginSession(u"clerk"_s, Role::Records);
+    RowStore refused(*mDatabase, Schema::users());
+    QCOMPARE(whyRefused([&] { refused.requireToStore(Right::ManageUsers); }), refusal);
+
+    Rights::beginSession(u"boss"_s, Role::Administrator);
+    RowStore users(*mDatabase, Schema::users());
+    users.requireToStore(Right::ManageUsers);
+    users.addNew();
+    users.setValue(u"uid"_s, u"meera"_s);
+    Rights::beginSession(u"clerk"_s, Role::Records);
+    QCOMPARE(whyRefused([&] { users.update(); }), refusal);
+    Rights::clearSession();
+    QCOMPARE(RowStore(*mDatabase, Schema::users()).recordCount(), 0);
 }
 
 void TestDataControl::gridShowsTheRowsWithoutTheKey()

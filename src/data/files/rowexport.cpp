@@ -1,7 +1,7 @@
 #include "rowexport.h"
 
 #include "csvexport.h"
-#include "datacontrol.h"
+#include "rowstore.h"
 #include "storedrows.h"
 #include "xlsxexport.h"
 
@@ -77,16 +77,16 @@ qint64 writeTableRows(const Database &database, const TableSchema &table, RowSin
     return rows;
 }
 
-void writeListedRows(RowSink &sink, const DataControl &control, int lines,
+void writeListedRows(RowSink &sink, const RowStore &store, int lines,
                      const std::function<int(int line)> &storedRow, int fieldsShown)
 {
-    const QStringList fields = control.table().fields.mid(0, fieldsShown);
+    const QStringList fields = store.table().fields.mid(0, fieldsShown);
     sink.writeRow(fields);
     QStringList values(fields.size());
     for (int line = 0; line < lines; ++line) {
         const int row = storedRow(line);
         for (int field = 0; field < fields.size(); ++field)
-            values[field] = control.storedText(row, field);
+            values[field] = store.storedText(row, field);
         sink.writeRow(values);
     }
 }

@@ -10,7 +10,7 @@
 
 namespace corvane {
 
-class DataControl;
+class RowStore;
 class Database;
 struct TableSchema;
 
@@ -48,10 +48,10 @@ QList<CellKind> cellKindsOf(const TableSchema &table);
 // order they were added. Returns the number of rows written.
 qint64 writeTableRows(const Database &database, const TableSchema &table, RowSink &sink);
 
-// The rows of a control that a grid lists, in the grid's order: a header of
+// The rows of a store that a grid lists, in the grid's order: a header of
 // the table's field names as stored, then the stored values of each row.
 // fieldsShown: the table's first fields that the grid shows, when not all.
-void writeListedRows(RowSink &sink, const DataControl &control, int lines,
+void writeListedRows(RowSink &sink, const RowStore &store, int lines,
                      const std::function<int(int line)> &storedRow, int fieldsShown = -1);
 
 // The files rows are exported as: an Excel workbook (.xlsx), for opening in

@@ -1,6 +1,6 @@
 #include "employeelookup.h"
 
-#include "datacontrol.h"
+#include "rowstore.h"
 #include "failure.h"
 
 #include <cmath>
@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace corvane {
 
-bool lookUpEmployee(DataControl &employees, const QString &typedId)
+bool lookUpEmployee(RowStore &employees, const QString &typedId)
 {
     const QString id = typedId.trimmed();
     bool isWhole = false;

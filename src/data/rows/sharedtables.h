@@ -18,7 +18,7 @@ struct TableSchema;
 struct WriteMarks;
 
 // The latest rows of one table (or its last row alone) as this connection
-// read them, shared by every data control on it, with the database's change mark at the time. A refresh
+// read them, shared by every row store on it, with the database's change mark at the time. A refresh
 // while the mark has not moved takes these rows as they are; otherwise it
 // reads the table again.
 class SharedTable
@@ -45,11 +45,11 @@ private:
     int mLastRowCount = -1;
 };
 
-// One connection's shared tables. A table is kept while a data control uses it.
+// One connection's shared tables. A table is kept while a row store uses it.
 //
 // A store through this connection moves the database's change mark without
 // anyone else's change in between: then the shared rows take the stored row
-// in place and stay current, so that the other controls' next refresh costs
+// in place and stay current, so that the other stores' next refresh costs
 // nothing. This holds only when the rows the store says it changed are all the
 // rows its transaction changed; a transaction that wrote more, or that nobody
 // describes, leaves every shared table behind the mark, and each is read
@@ -59,7 +59,7 @@ class SharedTables : public Database::Companion
 public:
     explicit SharedTables(const Database &database) : mDatabase(database) {}
 
-    // The tables as this connection last read them, shared by its data controls.
+    // The tables as this connection last read them, shared by its row stores.
     static SharedTables &of(const Database &database);
 
     std::shared_ptr<SharedTable> table(const TableSchema &table, TableRows rows = TableRows::All);

@@ -128,7 +128,7 @@ int Snapshot::findNumber(int field, double number, int from) const
     return -1;
 }
 
-// The base rows are scanned through their id array; rows this control
+// The base rows are scanned through their id array; rows this store
 // replaced or removed are passed over there, and its own copies (a handful)
 // are looked at one by one.
 int Snapshot::findWhole(int field, qint64 number, int from) const

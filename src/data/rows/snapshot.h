@@ -10,9 +10,9 @@
 
 namespace corvane {
 
-// The rows a data control sees, in table order: the rows of a full read,
-// shared with every other control on the same table, and over them what this
-// control has changed since (copy on write, row by row): rows replaced by its
+// The rows a row store sees, in table order: the rows of a full read,
+// shared with every other store on the same table, and over them what this
+// store has changed since (copy on write, row by row): rows replaced by its
 // own copy, rows gone, rows added after the last. Copying a snapshot costs
 // next to nothing; so does comparing whether two are still the same.
 class Snapshot
@@ -58,7 +58,7 @@ private:
     std::shared_ptr<const StoredRows> mBase;
     // Indices into mBase, ascending.
     QList<int> mGone;
-    // This control's copies, by index into mBase.
+    // This store's copies, by index into mBase.
     QHash<int, PackedRow> mOwn;
     QList<PackedRow> mAdded;
     quint64 mVersion = 0;

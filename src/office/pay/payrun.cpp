@@ -1,7 +1,8 @@
 #include "payrun.h"
 
-#include "datacontrol.h"
+#include "employee.h"
 #include "failure.h"
+#include "rowstore.h"
 #include "schema.h"
 
 #include <algorithm>
@@ -10,25 +11,22 @@ using namespace Qt::StringLiterals;
 
 namespace corvane {
 
-QList<PayEmployee> payRunEmployees(const DataControl &employees)
+std::optional<PayEmployee> payEmployeeOf(const Employee &employee)
 {
-    const TableSchema &table = Schema::employees();
-    const int idField = table.fieldIndex(u"id"_s);
-    const int nameField = table.fieldIndex(u"Full Name"_s);
-    const int designationField = table.fieldIndex(u"Designation"_s);
-    const int basicField = table.fieldIndex(u"Salary (Basic Pay)"_s);
-    const int gradeField = table.fieldIndex(u"Grade Pay"_s);
+    const std::optional<qint64> id = employee.wholeId();
+    if (!id)
+        return std::nullopt;
+    return PayEmployee{*id, employee.name, employee.designation, employee.basicPay,
+                       employee.gradePay};
+}
+
+QList<PayEmployee> payRunEmployees(const RowStore &employees)
+{
     QList<PayEmployee> result;
     result.reserve(employees.recordCount());
-    for (int row = 0; row < employees.recordCount(); ++row) {
-        bool isId = false;
-        const qint64 id = employees.storedText(row, idField).trimmed().toLongLong(&isId);
-        if (!isId)
-            continue;
-        result.append({id, employees.storedText(row, nameField),
-                       employees.storedText(row, designationField),
-                       employees.storedText(row, basicField), employees.storedText(row, gradeField)});
-    }
+    for (int row = 0; row < employees.recordCount(); ++row)
+        if (const std::optional<PayEmployee> employee = payEmployeeOf(employeeAt(employees, row)))
+            result.append(*employee);
     std::stable_sort(result.begin(), result.end(),
                      [](const PayEmployee &a, const PayEmployee &b) { return a.id < b.id; });
     return result;

@@ -9,13 +9,17 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace corvane {
 
-class DataControl;
+class RowStore;
+struct Employee;
 
-// The employees of a data control on the employees table, by id.
-QList<PayEmployee> payRunEmployees(const DataControl &employees);
+// What paying needs of an employee; none for a row whose id is no whole number.
+std::optional<PayEmployee> payEmployeeOf(const Employee &employee);
+// The employees of a store over the employees table that can be paid, by id.
+QList<PayEmployee> payRunEmployees(const RowStore &employees);
 
 // One employee's line of a month's pay run: worked out as the calculator's
 // buttons would work it out, or the payment stored for the month already.

@@ -1,7 +1,7 @@
 #include "restoreflow.h"
 
+#include "askedbackup.h"
 #include "backupfolder.h"
-#include "rights.h"
 
 #include <QDir>
 
@@ -11,9 +11,7 @@ namespace corvane::RestoreFlow {
 
 BackupContents check(const QString &backup)
 {
-    // Refused before the operator is asked anything.
-    Rights::require(Right::RestoreBackup);
-    return inspectBackup(backup);
+    return AskedBackup::inspectToRestore(backup);
 }
 
 QString question(const BackupContents &backup, const DatabaseLocation &location, const QString &gap)

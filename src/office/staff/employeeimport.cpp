@@ -1,14 +1,14 @@
 #include "employeeimport.h"
 
-#include "database.h"
+#include "addedemployees.h"
 #include "dates.h"
 #include "designations.h"
 #include "employeechecks.h"
 #include "failure.h"
 #include "money.h"
-#include "newemployees.h"
 #include "plaintext.h"
 #include "schema.h"
+#include "utf8texts.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -71,6 +71,7 @@ Columns columnsOf(const QStringList &header)
             columns.problems.append({1, field(required), u"the column is missing"_s});
     return columns;
 }
+
 
 // Dates as the export writes them (the fixed form they are stored in) and
 // as spreadsheets save them, whatever the desktop's locale; stored as the
@@ -367,6 +368,7 @@ private:
     std::atomic<bool> &mStop;
 };
 
+
 } // namespace
 
 Plan check(const CsvTable &file, const Database &database,
@@ -376,7 +378,7 @@ Plan check(const CsvTable &file, const Database &database,
     if (!columns.problems.isEmpty())
         return {{}, {}, columns.problems};
     const QList<Designation> designations = storedDesignations(database);
-    const QList<IdVerdict> ids = checkIds(file, columns, NewEmployees::takenIds(database));
+    const QList<IdVerdict> ids = checkIds(file, columns, AddedEmployees::storedIds(database));
     const auto total = int(file.records.size());
     const auto rows = [&](int from, int to, const std::function<void(int done)> &done,
                           const std::atomic<bool> &stop) {
@@ -441,7 +443,7 @@ int store(const Database &database, const Plan &plan, const QString &fileName,
 {
     if (!plan.problems.isEmpty())
         throw Failure(u"a file with problems is not stored"_s);
-    return NewEmployees::store(database, plan.rows,
+    return AddedEmployees::add(database, plan.rows,
                                u"imported from %1"_s.arg(QFileInfo(fileName).fileName()), step);
 }
 

@@ -3,13 +3,14 @@
 #include "accessguard.h"
 #include "changehistory.h"
 #include "credentials.h"
-#include "datacontrol.h"
+#include "rowstore.h"
 #include "failure.h"
 #include "passwordhash.h"
 #include "plaintext.h"
 #include "schema.h"
 
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +37,7 @@ QString utc(const QDateTime &time)
 }
 
 // Moves to the account's row; false when no account has the user id.
-bool moveToAccount(DataControl &users, const QString &userId)
+bool moveToAccount(RowStore &users, const QString &userId)
 {
     const int field = Schema::users().fieldIndex(u"uid"_s);
     for (int row = 0; row < users.recordCount(); ++row) {
@@ -49,7 +50,7 @@ bool moveToAccount(DataControl &users, const QString &userId)
 }
 
 // An account stored with a role no version knows has the fewest rights.
-UserAccount accountOf(const DataControl &users)
+UserAccount accountOf(const RowStore &users)
 {
     return {users.value(u"uid"_s),
             Rights::roleNamed(users.value(u"role"_s)).value_or(Role::Viewer),
@@ -103,14 +104,29 @@ void keepOwnAccount(const QString &userId, const QString &what)
                "Administrator can."_s.arg(userId, what));
 }
 
-void changeAccount(const Database &database, const QString &userId,
-                   const std::function<void(DataControl &)> &change)
+// The accounts as an Administrator manages them: refused at once, and at
+// the store, for a session without the right to manage users.
+std::unique_ptr<RowStore> managedAccounts(const Database &database)
 {
-    DataControl users(database, Schema::users());
+    auto users = std::make_unique<RowStore>(database, Schema::users());
+    users->requireToStore(Right::ManageUsers);
+    return users;
+}
+
+void changeAccount(RowStore &users, const QString &userId,
+                   const std::function<void(RowStore &)> &change)
+{
     if (!moveToAccount(users, userId))
         refuse(u"No account has the user id %1."_s.arg(userId));
     change(users);
     users.update();
+}
+
+void changeAccount(const Database &database, const QString &userId,
+                   const std::function<void(RowStore &)> &change)
+{
+    RowStore users(database, Schema::users());
+    changeAccount(users, userId, change);
 }
 
 } // namespace
@@ -124,7 +140,7 @@ QList<UserAccount> list(const Database &database)
     if (!administrator.userId.isEmpty())
         accounts.append({administrator.userId, Role::Administrator, true, false, {},
                          administratorLastLogin(database), true});
-    DataControl users(database, Schema::users());
+    RowStore users(database, Schema::users());
     for (int row = 0; row < users.recordCount(); ++row) {
         users.moveTo(row);
         accounts.append(accountOf(users));
@@ -134,7 +150,7 @@ QList<UserAccount> list(const Database &database)
 
 std::optional<UserAccount> find(const Database &database, const QString &userId)
 {
-    DataControl users(database, Schema::users());
+    RowStore users(database, Schema::users());
     if (!moveToAccount(users, userId))
         return std::nullopt;
     return accountOf(users);
@@ -152,12 +168,12 @@ QString passwordProblem(const QString &userId, const QString &password)
 QString add(const Database &database, const QString &userId, const QString &temporaryPassword,
             Role role, const QDateTime &now)
 {
-    Rights::require(Right::ManageUsers);
+    const std::unique_ptr<RowStore> managed = managedAccounts(database);
+    RowStore &users = *managed;
     checkUserId(userId);
     checkPassword(userId, temporaryPassword);
     if (isAdministrator(database, userId) || find(database, userId))
         refuse(u"The user id %1 is taken; choose another."_s.arg(userId));
-    DataControl users(database, Schema::users());
     users.addNew();
     const std::pair<QString, QString> fields[] = {
         {u"uid"_s, userId},
@@ -177,11 +193,11 @@ QString add(const Database &database, const QString &userId, const QString &temp
 
 void changeRole(const Database &database, const QString &userId, Role role)
 {
-    Rights::require(Right::ManageUsers);
+    const std::unique_ptr<RowStore> accounts = managedAccounts(database);
     keepAdministrator(database, userId);
     if (role != Role::Administrator)
         keepOwnAccount(userId, u"change the role of"_s);
-    changeAccount(database, userId, [role](DataControl &users) {
+    changeAccount(*accounts, userId, [role](RowStore &users) {
         users.setValue(u"role"_s, Rights::roleName(role));
     });
 }
@@ -189,10 +205,10 @@ void changeRole(const Database &database, const QString &userId, Role role)
 void resetPassword(const Database &database, const QString &userId,
                    const QString &temporaryPassword)
 {
-    Rights::require(Right::ManageUsers);
+    const std::unique_ptr<RowStore> accounts = managedAccounts(database);
     keepAdministrator(database, userId);
     checkPassword(userId, temporaryPassword);
-    changeAccount(database, userId, [&temporaryPassword](DataControl &users) {
+    changeAccount(*accounts, userId, [&temporaryPassword](RowStore &users) {
         users.setValue(u"password"_s, hashPassword(temporaryPassword));
         users.setValue(u"mustchange"_s, flag(true));
         // The user's wrong tries were with the password that is gone.
@@ -202,12 +218,12 @@ void resetPassword(const Database &database, const QString &userId,
 
 void setActive(const Database &database, const QString &userId, bool active)
 {
-    Rights::require(Right::ManageUsers);
+    const std::unique_ptr<RowStore> accounts = managedAccounts(database);
     keepAdministrator(database, userId);
     if (!active)
         keepOwnAccount(userId, u"disable"_s);
-    changeAccount(database, userId,
-                  [active](DataControl &users) { users.setValue(u"active"_s, flag(active)); });
+    changeAccount(*accounts, userId,
+                  [active](RowStore &users) { users.setValue(u"active"_s, flag(active)); });
 }
 
 UserAccount choosePassword(const Database &database, const QString &userId,
@@ -216,7 +232,7 @@ UserAccount choosePassword(const Database &database, const QString &userId,
     checkPassword(userId, password);
     const ChangeHistory::ActingUser user(userId);
     UserAccount account;
-    changeAccount(database, userId, [&](DataControl &users) {
+    changeAccount(database, userId, [&](RowStore &users) {
         if (users.value(u"active"_s) != u"1")
             refuse(u"The account %1 is disabled."_s.arg(userId));
         if (verifyPassword(users.value(u"password"_s), password))
@@ -242,7 +258,7 @@ LoginTry::LoginTry(const Database &database, const QString &userId, const QDateT
         mAccount = {userId, Role::Administrator, true, false, {}, {}, true};
         return;
     }
-    DataControl users(database, Schema::users());
+    RowStore users(database, Schema::users());
     if (!moveToAccount(users, userId))
         return;
     mWho = Who::Account;
@@ -282,7 +298,7 @@ void LoginTry::recordFailure() const
         break;
     }
     changeAccount(mDatabase, mAccount.userId,
-                  [this](DataControl &users) { countFailure(users, accountTries, mNow); });
+                  [this](RowStore &users) { countFailure(users, accountTries, mNow); });
 }
 
 void LoginTry::recordSuccess() const
@@ -293,7 +309,7 @@ void LoginTry::recordSuccess() const
     }
     if (mWho != Who::Account)
         return;
-    changeAccount(mDatabase, mAccount.userId, [this](DataControl &users) {
+    changeAccount(mDatabase, mAccount.userId, [this](RowStore &users) {
         clearFailures(users, accountTries);
         users.setValue(u"lastlogin"_s, utc(mNow));
     });

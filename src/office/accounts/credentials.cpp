@@ -1,6 +1,6 @@
 #include "credentials.h"
 
-#include "datacontrol.h"
+#include "rowstore.h"
 #include "failure.h"
 #include "passwordhash.h"
 #include "schema.h"
@@ -13,7 +13,7 @@ namespace corvane {
 
 CredentialsInForce credentialsInForce(const Database &database)
 {
-    DataControl credentials(database, Schema::credentials());
+    RowStore credentials(database, Schema::credentials());
     if (credentials.recordCount() == 0)
         return {};
     credentials.moveLast();
@@ -31,7 +31,7 @@ void addCredentials(const Database &database, const QString &userId, const QStri
                                   .arg(userId);
         throw Failure(taken, Failure::Kind::Other, taken);
     }
-    DataControl credentials(database, Schema::credentials());
+    RowStore credentials(database, Schema::credentials());
     credentials.addNew();
     credentials.setValue(u"uid"_s, userId);
     credentials.setValue(u"password"_s, hashPassword(password));

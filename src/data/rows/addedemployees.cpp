@@ -1,4 +1,4 @@
-#include "newemployees.h"
+#include "addedemployees.h"
 
 #include "batchinsert.h"
 #include "changehistory.h"
@@ -15,11 +15,11 @@
 
 using namespace Qt::StringLiterals;
 
-namespace corvane::NewEmployees {
+namespace corvane::AddedEmployees {
 
 namespace {
 
-// Rows stored between two steps; also how far the history runs ahead.
+// Rows stored between two steps, and made ready a step ahead.
 constexpr int rowsPerStep = 1000;
 
 // A row as it goes to the database.
@@ -31,7 +31,7 @@ struct ReadyRow
 
 } // namespace
 
-QSet<qint64> takenIds(const Database &database)
+QSet<qint64> storedIds(const Database &database)
 {
     QSet<qint64> ids;
     database.read([&] {
@@ -44,24 +44,26 @@ QSet<qint64> takenIds(const Database &database)
     return ids;
 }
 
-int store(const Database &database, const QList<PackedRow> &rows, const QString &source,
-          const std::function<void(int done, int total)> &step)
+int add(const Database &database, const QList<PackedRow> &rows, const QString &source,
+        const std::function<void(int done, int total)> &step)
 {
-    Rights::require(Right::StoreEmployees);
-    const int idField = Schema::employees().fieldIndex(u"id"_s);
+    const TableSchema &employees = Schema::employees();
+    Rights::requireToStore(employees);
+    const int idField = employees.fieldIndex(u"id"_s);
     const auto total = int(rows.size());
     database.inLargeWriteTransaction([&] {
-        BatchInsert insert(database.connection(), Schema::employees().name, Schema::employees().fields);
-        ChangeHistory::Recorder history(database, Schema::employees());
+        BatchInsert insert(database.connection(), employees.name, employees.fields);
+        ChangeHistory::Recorder history(database, employees);
         // Rows are made ready (their history line built and sealed) a step
         // ahead on another thread while this one stores them.
-        auto ready = [&](int from, QList<ReadyRow> &readied) {
-            readied.resize(std::min(rowsPerStep, total - from));
-            for (int row = 0; row < readied.size(); ++row) {
+        auto ready = [&](int from, QList<ReadyRow> &readyRows) {
+            readyRows.resize(std::min(rowsPerStep, total - from));
+            for (int row = 0; row < readyRows.size(); ++row) {
                 const PackedRow &values = rows.at(from + row);
+                ReadyRow &ready = readyRows[row];
                 const QString id = values.text(idField);
-                readied[row].id = id.toLongLong();
-                history.readyAdded(id, id, source, values.view(), readied[row].history);
+                ready.id = id.toLongLong();
+                history.readyAdded(id, id, source, values.view(), ready.history);
             }
         };
         QList<ReadyRow> current, next;
@@ -92,4 +94,4 @@ int store(const Database &database, const QList<PackedRow> &rows, const QString 
     return total;
 }
 
-} // namespace corvane::NewEmployees
+} // namespace corvane::AddedEmployees

@@ -7,15 +7,14 @@
 
 namespace corvane {
 
-struct AppContext;
-class DataControl;
 class Database;
+class RowStore;
 
 // The one row of the access guard table (added when first needed). Readers
 // and writers take its first row.
 QStringList guardValues(const Database &database, const QStringList &fields);
 // Runs the change on the guard row and stores it.
-void changeGuard(const Database &database, const std::function<void(DataControl &)> &change);
+void changeGuard(const Database &database, const std::function<void(RowStore &)> &change);
 
 // Wrong passwords and wrong answers slow guessing down: after five failures
 // in a row each further try waits, 2 s after the fifth, doubling with each
@@ -31,11 +30,11 @@ struct TryFields
     QString lastFailure;
 };
 // What the wait is now, for the row's current values.
-int secondsToWait(const DataControl &row, const TryFields &fields, const QDateTime &now);
+int secondsToWait(const RowStore &row, const TryFields &fields, const QDateTime &now);
 // Counts one more failure into the row, unstored.
-void countFailure(DataControl &row, const TryFields &fields, const QDateTime &now);
+void countFailure(RowStore &row, const TryFields &fields, const QDateTime &now);
 // Clears the count in the row, unstored; whether there was one.
-bool clearFailures(DataControl &row, const TryFields &fields);
+bool clearFailures(RowStore &row, const TryFields &fields);
 
 // The counts the guard keeps: the office's administrator's (wrong passwords
 // and wrong security answers together), and that of the user ids nobody
@@ -50,9 +49,5 @@ void recordFailedTry(const Database &database, const QDateTime &now,
 // administrator's last login.
 void recordSuccessfulTry(const Database &database, const QDateTime &loggedIn = {});
 QString administratorLastLogin(const Database &database);
-
-// Refuses a try that comes before its wait is over, telling the operator
-// how many seconds remain. Returns whether it refused.
-bool refuseEarlyTry(const AppContext &context, int secondsToWait);
 
 } // namespace corvane

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "changehistory.h"
+#include "rights.h"
 #include "schema.h"
 #include "snapshot.h"
 #include "sqldialect.h"
 
 #include <QList>
-#include <QMetaProperty>
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -19,35 +18,46 @@ namespace corvane {
 class Database;
 class SharedTable;
 
-// A data control over one whole table (or its last row): a snapshot of its rows in the order
-// they were added, a cursor that may stand before the first or past the last
-// row, widgets bound to fields, and a pending new row. Controls on the same
-// table share the rows they read (see SharedTables); what one changes stays
-// its own until the others refresh.
+// A store of one whole table's rows (or its last row): a snapshot of its
+// rows in the order they were added, a cursor that may stand before the first
+// or past the last row, the current row's values with their unstored
+// changes, and a pending new row. Stores on the same table share the rows
+// they read (see SharedTables); what one changes stays its own until the
+// others refresh. Windows show a store's current row through a FieldMapper
+// (the screens' DataControl); code without windows uses a store alone.
 //
-// Rows stored through another control are seen only after refresh(). A
+// Rows stored through another store are seen only after refresh(). A
 // changed row is stored when the cursor leaves it; a new row that was never
 // stored is dropped by refresh(), a move, find() or another addNew(), and
 // refresh() drops unstored changes. A store refused because another user
 // changed or deleted the row since it was read drops the edit too, and
-// leaves no row current. Every failure throws Failure.
-class DataControl : public QObject
+// leaves no row current. Every store asks Rights first and writes the change
+// history in its own transaction. Every failure throws Failure.
+class RowStore : public QObject
 {
     Q_OBJECT
 
 public:
-    // Over TableRows::LastOnly the control holds the table's last row alone
+    // Over TableRows::LastOnly the store holds the table's last row alone
     // (the latest payment of a payslip), read by itself and shared with no
-    // control over the whole table; such a control only reads.
-    DataControl(const Database &database, const TableSchema &table, QObject *parent = nullptr,
-                TableRows rows = TableRows::All);
-    ~DataControl() override;
+    // store over the whole table; such a store only reads.
+    RowStore(const Database &database, const TableSchema &table, QObject *parent = nullptr,
+             TableRows rows = TableRows::All);
+    ~RowStore() override;
 
     const TableSchema &table() const { return mTable; }
 
-    // A read-only control never writes: what is set in its bound widgets
+    // A read-only store never writes: what is set in widgets bound to it
     // stays on the screen, and every store throws.
     void setReadOnly(bool readOnly) { mReadOnly = readOnly; }
+    bool isReadOnly() const { return mReadOnly; }
+    // Every store through this one takes the right too, beside what its
+    // table takes (the accounts as an Administrator changes them, where a
+    // login's own bookkeeping takes none): a session without it is refused
+    // at once, and again at each store.
+    void requireToStore(Right right);
+    // The field's index in the table; throws Failure for a field it lacks.
+    int fieldIndex(const QString &field) const;
 
     void refresh();
     int recordCount() const { return mRows.size(); }
@@ -55,8 +65,8 @@ public:
     void moveLast();
     void moveNext();
     void movePrevious();
-    // Stands before the first row: no row is current and the bound widgets
-    // show nothing, until the next move ("Next" reaches the first row).
+    // Stands before the first row: no row is current and widgets bound to
+    // it show nothing, until the next move ("Next" reaches the first row).
     void moveBeforeFirst();
     // Moves to the stored row at this index (a row picked in a grid).
     void moveTo(int row);
@@ -89,19 +99,25 @@ public:
 
     // The current row's value, with any unstored change.
     QString value(const QString &field) const;
-    // Changes a field of the current row as a bound widget would, for values
-    // the operator never types (a password hash).
+    // The current row's values in table order, with any unstored change;
+    // empty texts while no row is current.
+    const QStringList &currentValues() const { return mEdit; }
+    // Changes a field of the current row (a bound widget's text, or a value
+    // the operator never types: a password hash).
     void setValue(const QString &field, const QString &text);
-    // A stored row of the snapshot, for grids.
+    void setValueAt(int field, const QString &text);
+    // A stored row of the snapshot, for grids; as a view, valid until the
+    // store's rows next change.
     QString storedText(int row, int field) const { return mRows.at(row).text(field); }
-
-    // Binds a widget's text (its user property, else "text") to a field.
-    void bind(QObject *widget, const QString &field);
-    // Empties what the given bound widgets (all when none are given) show,
-    // without changing the row.
-    void clearBoundDisplay(const QList<QObject *> &widgets = {});
+    RowView storedRow(int row) const { return mRows.at(row); }
 
 signals:
+    // The current row's values were taken afresh (a move, a refresh, a store
+    // or a dropped change); sent just before currentRowChanged, so that
+    // widgets bound to the row show it before anyone reacts to the move.
+    void rowShown();
+    // A field of the current row was set to a new value.
+    void valueSet(int field);
     void currentRowChanged();
     void rowsReset();
     void rowInserted(int row);
@@ -109,24 +125,13 @@ signals:
     void rowRemoved(int row);
 
 private:
-    struct Binding
-    {
-        QPointer<QObject> widget;
-        int field;
-        QMetaProperty property;
-    };
-    friend class BindingRelay;
-
     enum class Leaving { StoreChanges, DropChanges };
 
-    int fieldIndex(const QString &field) const;
     void leaveRow(Leaving how);
     void setPosition(int position);
     void showCurrentRow();
-    void showOnWidgets(const QStringList &values);
-    void writeBinding(const Binding &binding, const QString &text);
-    void widgetChanged(int bindingIndex);
-    void changeField(int field, const QString &text, const Binding *source);
+    void checkEditable() const;
+    void changeField(int field, const QString &text);
     PackedRow readRow(qint64 key) const;
     std::optional<PackedRow> findRow(qint64 key) const;
     [[noreturn]] void dropRefusedEdit(std::optional<PackedRow> theirs);
@@ -136,6 +141,7 @@ private:
     // Inside a store's transaction: the work added for it, and the history.
     qint64 noteStore(ChangeAction action, std::optional<RowView> before, std::optional<RowView> after);
     void checkWritable() const;
+    void checkRights() const;
 
     const Database &mDatabase;
     const TableSchema &mTable;
@@ -149,10 +155,9 @@ private:
     bool mDeletedGap = false;
     QStringList mEdit;
     QList<bool> mFieldChanged;
-    QList<Binding> mBindings;
     QList<std::function<qint64()>> mNextStoreWork;
-    bool mShowing = false;
     bool mReadOnly = false;
+    std::optional<Right> mRight;
 };
 
 } // namespace corvane

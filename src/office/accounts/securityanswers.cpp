@@ -1,7 +1,7 @@
 #include "securityanswers.h"
 
 #include "accessguard.h"
-#include "datacontrol.h"
+#include "rowstore.h"
 #include "failure.h"
 #include "passwordhash.h"
 #include "settings.h"
@@ -63,7 +63,7 @@ void setSecurityAnswers(const Database &database, const SecurityAnswers &answers
     if (!problem.isEmpty())
         throw Failure(problem);
     const QString hash = hashPassword(answersText(answers));
-    changeGuard(database, [&hash](DataControl &guard) { guard.setValue(answersField, hash); });
+    changeGuard(database, [&hash](RowStore &guard) { guard.setValue(answersField, hash); });
 }
 
 bool securityAnswersMatch(const Database &database, const SecurityAnswers &answers)

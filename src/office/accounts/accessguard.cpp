@@ -1,9 +1,6 @@
 #include "accessguard.h"
 
-#include "appcontext.h"
-#include "clock.h"
-#include "datacontrol.h"
-#include "messages.h"
+#include "rowstore.h"
 #include "schema.h"
 
 #include <algorithm>
@@ -31,16 +28,16 @@ TryFields guardFields(GuardCount count)
 
 QStringList guardValues(const Database &database, const QStringList &fields)
 {
-    const DataControl guard(database, Schema::accessGuard());
+    const RowStore guard(database, Schema::accessGuard());
     QStringList values;
     for (const QString &field : fields)
         values << (guard.hasCurrentRow() ? guard.value(field) : QString());
     return values;
 }
 
-void changeGuard(const Database &database, const std::function<void(DataControl &)> &change)
+void changeGuard(const Database &database, const std::function<void(RowStore &)> &change)
 {
-    DataControl guard(database, Schema::accessGuard());
+    RowStore guard(database, Schema::accessGuard());
     if (!guard.hasCurrentRow())
         guard.addNew();
     change(guard);
@@ -55,7 +52,7 @@ int waitAfterFailures(int failures)
     return std::min(firstWaitSeconds << doublings, longestWaitSeconds);
 }
 
-int secondsToWait(const DataControl &row, const TryFields &fields, const QDateTime &now)
+int secondsToWait(const RowStore &row, const TryFields &fields, const QDateTime &now)
 {
     if (!row.hasCurrentRow())
         return 0;
@@ -69,13 +66,13 @@ int secondsToWait(const DataControl &row, const TryFields &fields, const QDateTi
     return int(std::clamp<qint64>((remainingMs + 999) / 1000, 0, wait));
 }
 
-void countFailure(DataControl &row, const TryFields &fields, const QDateTime &now)
+void countFailure(RowStore &row, const TryFields &fields, const QDateTime &now)
 {
     row.setValue(fields.failures, QString::number(row.value(fields.failures).toInt() + 1));
     row.setValue(fields.lastFailure, now.toUTC().toString(Qt::ISODateWithMs));
 }
 
-bool clearFailures(DataControl &row, const TryFields &fields)
+bool clearFailures(RowStore &row, const TryFields &fields)
 {
     if (row.value(fields.failures).toInt() == 0)
         return false;
@@ -86,17 +83,17 @@ bool clearFailures(DataControl &row, const TryFields &fields)
 
 int secondsToWait(const Database &database, const QDateTime &now, GuardCount count)
 {
-    return secondsToWait(DataControl(database, Schema::accessGuard()), guardFields(count), now);
+    return secondsToWait(RowStore(database, Schema::accessGuard()), guardFields(count), now);
 }
 
 void recordFailedTry(const Database &database, const QDateTime &now, GuardCount count)
 {
-    changeGuard(database, [&](DataControl &guard) { countFailure(guard, guardFields(count), now); });
+    changeGuard(database, [&](RowStore &guard) { countFailure(guard, guardFields(count), now); });
 }
 
 void recordSuccessfulTry(const Database &database, const QDateTime &loggedIn)
 {
-    DataControl guard(database, Schema::accessGuard());
+    RowStore guard(database, Schema::accessGuard());
     if (!guard.hasCurrentRow())
         guard.addNew();
     const bool cleared = clearFailures(guard, guardFields(GuardCount::Administrator));
@@ -110,16 +107,6 @@ void recordSuccessfulTry(const Database &database, const QDateTime &loggedIn)
 QString administratorLastLogin(const Database &database)
 {
     return guardValues(database, {lastLoginField}).constFirst();
-}
-
-bool refuseEarlyTry(const AppContext &context, int secondsToWait)
-{
-    if (secondsToWait == 0)
-        return false;
-    const QString wait = secondsToWait == 1 ? u"1 second"_s : u"%1 seconds"_s.arg(secondsToWait);
-    context.messages->show(u"Too many wrong tries in a row. Please wait %1 before trying again."_s
-                               .arg(wait));
-    return true;
 }
 
 } // namespace corvane

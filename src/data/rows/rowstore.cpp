@@ -1,6 +1,6 @@
-// DataControl's cursor over the snapshot, its refresh, and the widgets bound
-// to its fields. Storing and deleting rows is in datacontrolstore.cpp.
-#include "datacontrol.h"
+// RowStore's cursor over the snapshot, its refresh, and the current row's
+// values. Storing and deleting rows is in rowstorewrite.cpp.
+#include "rowstore.h"
 
 #include "database.h"
 #include "failure.h"
@@ -8,37 +8,15 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace corvane {
 
-// Carries a bound widget's change notification to its data control.
-class BindingRelay : public QObject
-{
-    Q_OBJECT
-
-public:
-    BindingRelay(DataControl *control, int bindingIndex, QObject *widget)
-        : QObject(widget), mControl(control), mBindingIndex(bindingIndex)
-    {}
-
-public slots:
-    void changed()
-    {
-        if (mControl)
-            mControl->widgetChanged(mBindingIndex);
-    }
-
-private:
-    QPointer<DataControl> mControl;
-    int mBindingIndex;
-};
-
-
-DataControl::DataControl(const Database &database, const TableSchema &table, QObject *parent,
-                         TableRows rows)
+RowStore::RowStore(const Database &database, const TableSchema &table, QObject *parent,
+                   TableRows rows)
     : QObject(parent), mDatabase(database), mTable(table),
       mShared(SharedTables::of(database).table(table, rows)),
       mReadOnly(rows == TableRows::LastOnly)
@@ -46,9 +24,9 @@ DataControl::DataControl(const Database &database, const TableSchema &table, QOb
     refresh();
 }
 
-DataControl::~DataControl() = default;
+RowStore::~RowStore() = default;
 
-int DataControl::fieldIndex(const QString &field) const
+int RowStore::fieldIndex(const QString &field) const
 {
     const int index = mTable.fieldIndex(field);
     if (index < 0)
@@ -58,7 +36,7 @@ int DataControl::fieldIndex(const QString &field) const
 
 // Nothing stored since the last read: the rows are those already held, and
 // grids need not be drawn again.
-void DataControl::refresh()
+void RowStore::refresh()
 {
     Snapshot rows = mShared->current();
     const bool same = rows.sameRowsAs(mRows);
@@ -70,32 +48,32 @@ void DataControl::refresh()
     setPosition(0);
 }
 
-bool DataControl::bof() const
+bool RowStore::bof() const
 {
     return !mNewRow && !mDeletedGap && (mPosition < 0 || mRows.isEmpty());
 }
 
-bool DataControl::eof() const
+bool RowStore::eof() const
 {
     return !mNewRow && !mDeletedGap && mPosition >= recordCount();
 }
 
-bool DataControl::hasCurrentRow() const
+bool RowStore::hasCurrentRow() const
 {
     return mNewRow || (!mDeletedGap && mPosition >= 0 && mPosition < recordCount());
 }
 
-int DataControl::currentIndex() const
+int RowStore::currentIndex() const
 {
     return hasCurrentRow() && !mNewRow ? mPosition : -1;
 }
 
-bool DataControl::isChanged() const
+bool RowStore::isChanged() const
 {
     return mFieldChanged.contains(true);
 }
 
-QStringList DataControl::changedFields() const
+QStringList RowStore::changedFields() const
 {
     QStringList fields;
     for (int field = 0; field < mFieldChanged.size(); ++field)
@@ -104,7 +82,7 @@ QStringList DataControl::changedFields() const
     return fields;
 }
 
-void DataControl::moveFirst()
+void RowStore::moveFirst()
 {
     if (mRows.isEmpty())
         throw Failure(u"MoveFirst: the table %1 has no rows"_s.arg(mTable.name));
@@ -112,7 +90,7 @@ void DataControl::moveFirst()
     setPosition(0);
 }
 
-void DataControl::moveLast()
+void RowStore::moveLast()
 {
     if (mRows.isEmpty())
         throw Failure(u"MoveLast: the table %1 has no rows"_s.arg(mTable.name));
@@ -120,7 +98,7 @@ void DataControl::moveLast()
     setPosition(recordCount() - 1);
 }
 
-void DataControl::moveNext()
+void RowStore::moveNext()
 {
     if (eof())
         throw Failure(u"MoveNext: already past the last row"_s);
@@ -129,7 +107,7 @@ void DataControl::moveNext()
     setPosition(target);
 }
 
-void DataControl::movePrevious()
+void RowStore::movePrevious()
 {
     if (bof())
         throw Failure(u"MovePrevious: already before the first row"_s);
@@ -138,13 +116,13 @@ void DataControl::movePrevious()
     setPosition(target);
 }
 
-void DataControl::moveBeforeFirst()
+void RowStore::moveBeforeFirst()
 {
     leaveRow(Leaving::StoreChanges);
     setPosition(-1);
 }
 
-void DataControl::moveTo(int row)
+void RowStore::moveTo(int row)
 {
     if (row < 0 || row >= recordCount())
         throw Failure(u"there is no row %1 in %2"_s.arg(row).arg(mTable.name));
@@ -152,7 +130,7 @@ void DataControl::moveTo(int row)
     setPosition(row);
 }
 
-void DataControl::find(const QString &criterion)
+void RowStore::find(const QString &criterion)
 {
     static const QRegularExpression form(u"^\\s*([^=]+?)\\s*=\\s*(\\S+)\\s*$"_s);
     const QRegularExpressionMatch match = form.match(criterion);
@@ -171,7 +149,7 @@ void DataControl::find(const QString &criterion)
     setPosition(found < 0 ? recordCount() : found);
 }
 
-void DataControl::addNew()
+void RowStore::addNew()
 {
     checkWritable();
     leaveRow(Leaving::StoreChanges);
@@ -181,7 +159,7 @@ void DataControl::addNew()
     showCurrentRow();
 }
 
-void DataControl::cancelUpdate()
+void RowStore::cancelUpdate()
 {
     if (mNewRow) {
         leaveRow(Leaving::DropChanges);
@@ -192,7 +170,7 @@ void DataControl::cancelUpdate()
 }
 
 
-void DataControl::leaveRow(Leaving how)
+void RowStore::leaveRow(Leaving how)
 {
     if (how == Leaving::StoreChanges && !mNewRow && hasCurrentRow() && isChanged())
         storeChangedRow();
@@ -200,21 +178,21 @@ void DataControl::leaveRow(Leaving how)
     mDeletedGap = false;
 }
 
-void DataControl::setPosition(int position)
+void RowStore::setPosition(int position)
 {
     mDeletedGap = false;
     mPosition = std::clamp(position, mRows.isEmpty() ? 0 : -1, recordCount());
     showCurrentRow();
 }
 
-QString DataControl::value(const QString &field) const
+QString RowStore::value(const QString &field) const
 {
     if (!hasCurrentRow())
         throw Failure(u"no current row in %1"_s.arg(mTable.name));
     return mEdit.at(fieldIndex(field));
 }
 
-void DataControl::showCurrentRow()
+void RowStore::showCurrentRow()
 {
     const int fieldCount = int(mTable.fields.size());
     if (hasCurrentRow() && !mNewRow)
@@ -223,78 +201,34 @@ void DataControl::showCurrentRow()
         mEdit = QStringList(fieldCount, QString());
     mFieldChanged = QList<bool>(fieldCount, false);
     mNextStoreWork.clear();
-    showOnWidgets(mEdit);
+    emit rowShown();
     emit currentRowChanged();
 }
 
-void DataControl::showOnWidgets(const QStringList &values)
-{
-    for (const Binding &binding : std::as_const(mBindings))
-        writeBinding(binding, values.at(binding.field));
-}
-
-void DataControl::writeBinding(const Binding &binding, const QString &text)
-{
-    if (!binding.widget)
-        return;
-    const bool wasShowing = std::exchange(mShowing, true);
-    binding.property.write(binding.widget, text);
-    mShowing = wasShowing;
-}
-
-void DataControl::clearBoundDisplay(const QList<QObject *> &widgets)
-{
-    for (const Binding &binding : std::as_const(mBindings))
-        if (widgets.isEmpty() || widgets.contains(binding.widget.data()))
-            writeBinding(binding, QString());
-}
-
-void DataControl::bind(QObject *widget, const QString &field)
-{
-    const QMetaObject *meta = widget->metaObject();
-    QMetaProperty property = meta->userProperty();
-    if (!property.isValid() || property.metaType().id() != QMetaType::QString)
-        property = meta->property(meta->indexOfProperty("text"));
-    if (!property.isValid() || !property.isWritable())
-        throw Failure(u"%1 has no text to bind"_s.arg(widget->objectName()));
-
-    mBindings.append({widget, fieldIndex(field), property});
-    writeBinding(mBindings.last(), mEdit.value(mBindings.last().field));
-    if (property.hasNotifySignal()) {
-        auto *relay = new BindingRelay(this, int(mBindings.size() - 1), widget);
-        const QMetaMethod slot = relay->metaObject()->method(
-            relay->metaObject()->indexOfSlot("changed()"));
-        connect(widget, property.notifySignal(), relay, slot);
-    }
-}
-
-// A text set in a bound widget, by the operator or by the program, belongs to
-// the current row; with no current row it belongs to nothing.
-void DataControl::widgetChanged(int bindingIndex)
-{
-    const Binding &binding = mBindings.at(bindingIndex);
-    if (mShowing || mReadOnly || !binding.widget || !hasCurrentRow())
-        return;
-    changeField(binding.field, binding.property.read(binding.widget).toString(), &binding);
-}
-
-void DataControl::setValue(const QString &field, const QString &text)
+void RowStore::checkEditable() const
 {
     checkWritable();
     if (!hasCurrentRow())
         throw Failure(u"no current row in %1"_s.arg(mTable.name));
-    changeField(fieldIndex(field), text, nullptr);
 }
 
-void DataControl::changeField(int field, const QString &text, const Binding *source)
+void RowStore::setValue(const QString &field, const QString &text)
+{
+    checkEditable();
+    changeField(fieldIndex(field), text);
+}
+
+void RowStore::setValueAt(int field, const QString &text)
+{
+    checkEditable();
+    changeField(field, text);
+}
+
+void RowStore::changeField(int field, const QString &text)
 {
     mEdit[field] = text;
     mFieldChanged[field] = true;
-    for (const Binding &other : std::as_const(mBindings))
-        if (&other != source && other.field == field)
-            writeBinding(other, text);
+    emit valueSet(field);
 }
 
 } // namespace corvane
-
-#include "datacontrol.moc"

@@ -1,7 +1,7 @@
-// The storing half of DataControl: writing a new or changed row, deleting
+// The storing half of RowStore: writing a new or changed row, deleting
 // one, and what goes with a store in its transaction (the work added for it
-// and the change history). Navigation and bound widgets are in datacontrol.cpp.
-#include "datacontrol.h"
+// and the change history). Navigation and the current row are in rowstore.cpp.
+#include "rowstore.h"
 
 #include "database.h"
 #include "failure.h"
@@ -16,13 +16,26 @@ using namespace Qt::StringLiterals;
 
 namespace corvane {
 
-void DataControl::checkWritable() const
+void RowStore::checkWritable() const
 {
     if (mReadOnly)
         throw Failure(u"the table %1 is read-only here"_s.arg(mTable.name));
 }
 
-void DataControl::update()
+void RowStore::requireToStore(Right right)
+{
+    Rights::require(right);
+    mRight = right;
+}
+
+void RowStore::checkRights() const
+{
+    Rights::requireToStore(mTable);
+    if (mRight)
+        Rights::require(*mRight);
+}
+
+void RowStore::update()
 {
     checkWritable();
     if (!hasCurrentRow())
@@ -34,14 +47,14 @@ void DataControl::update()
         storeChangedRow();
 }
 
-void DataControl::addToNextStore(std::function<qint64()> work)
+void RowStore::addToNextStore(std::function<qint64()> work)
 {
     mNextStoreWork.append(std::move(work));
 }
 
 // Inside a store's transaction, after the row is written: the work added
 // for this store, then the history. Returns the rows they wrote.
-qint64 DataControl::noteStore(ChangeAction action, std::optional<RowView> before,
+qint64 RowStore::noteStore(ChangeAction action, std::optional<RowView> before,
                               std::optional<RowView> after)
 {
     qint64 written = 0;
@@ -73,7 +86,7 @@ qint64 DataControl::noteStore(ChangeAction action, std::optional<RowView> before
 // A new id, or one changed, is a whole number from 1 to 2^63-1, what both
 // engines hold; a row stored earlier with another keeps it when other
 // fields change.
-void DataControl::checkWholeNumber() const
+void RowStore::checkWholeNumber() const
 {
     if (mTable.wholeNumberField.isEmpty())
         return;
@@ -89,9 +102,9 @@ void DataControl::checkWholeNumber() const
                           .arg(mTable.wholeNumberField, text));
 }
 
-void DataControl::insertNewRow()
+void RowStore::insertNewRow()
 {
-    Rights::requireToStore(mTable);
+    checkRights();
     const QSqlDatabase db = mDatabase.connection();
     const SqlDialect &dialect = mDatabase.dialect();
     QStringList columns, marks;
@@ -117,10 +130,10 @@ void DataControl::insertNewRow()
 }
 
 // Optimistic locking: only the changed fields are written, and only if
-// nobody else has changed them since this control read the row.
-void DataControl::storeChangedRow()
+// nobody else has changed them since this store read the row.
+void RowStore::storeChangedRow()
 {
-    Rights::requireToStore(mTable);
+    checkRights();
     const QSqlDatabase db = mDatabase.connection();
     const SqlDialect &dialect = mDatabase.dialect();
     const RowView read = mRows.at(mPosition);
@@ -157,10 +170,10 @@ void DataControl::storeChangedRow()
     setPosition(mPosition);
 }
 
-// Another user changed or deleted the row since this control read it. The
+// Another user changed or deleted the row since this store read it. The
 // refused edit is dropped and no row is current, so that the next operation
 // does not meet it again; the snapshot takes the row as it is now.
-void DataControl::dropRefusedEdit(std::optional<PackedRow> theirs)
+void RowStore::dropRefusedEdit(std::optional<PackedRow> theirs)
 {
     const bool deleted = !theirs;
     if (deleted) {
@@ -184,7 +197,7 @@ void DataControl::dropRefusedEdit(std::optional<PackedRow> theirs)
                   "their change."_s.arg(row));
 }
 
-PackedRow DataControl::readRow(qint64 key) const
+PackedRow RowStore::readRow(qint64 key) const
 {
     std::optional<PackedRow> row = findRow(key);
     if (!row)
@@ -192,7 +205,7 @@ PackedRow DataControl::readRow(qint64 key) const
     return std::move(*row);
 }
 
-std::optional<PackedRow> DataControl::findRow(qint64 key) const
+std::optional<PackedRow> RowStore::findRow(qint64 key) const
 {
     const QSqlDatabase db = mDatabase.connection();
     const SqlDialect &dialect = mDatabase.dialect();
@@ -212,7 +225,7 @@ std::optional<PackedRow> DataControl::findRow(qint64 key) const
     return row.finish(key);
 }
 
-void DataControl::remove()
+void RowStore::remove()
 {
     checkWritable();
     if (!hasCurrentRow())
@@ -222,7 +235,7 @@ void DataControl::remove()
         setPosition(recordCount());
         return;
     }
-    Rights::requireToStore(mTable);
+    checkRights();
     const QSqlDatabase db = mDatabase.connection();
     const QString sql = u"DELETE FROM "_s + mDatabase.dialect().quoted(db, mTable.name)
                         + u" WHERE "_s + mDatabase.dialect().orderKey() + u" = ?"_s;

@@ -1,0 +1,85 @@
+#include "employee.h"
+
+#include "failure.h"
+#include "rowstore.h"
+#include "schema.h"
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+// The employees table's fields in its order, and where each is kept.
+using Member = QString Employee::*;
+constexpr Member members[] = {
+    &Employee::id,
+    &Employee::name,
+    &Employee::gender,
+    &Employee::caste,
+    &Employee::subcaste,
+    &Employee::basicPay,
+    &Employee::contactNumber,
+    &Employee::address,
+    &Employee::aadhaarNumber,
+    &Employee::age,
+    &Employee::dateOfBirth,
+    &Employee::dateOfJoining,
+    &Employee::designation,
+    &Employee::payBand,
+    &Employee::gradePay,
+    &Employee::attendance,
+    &Employee::photo,
+    &Employee::aadhaarCard,
+    &Employee::casteCertificate,
+    &Employee::residentialCertificate,
+    &Employee::marksheet,
+};
+
+Employee fromTexts(const QStringList &texts)
+{
+    Employee employee;
+    for (int field = 0; field < int(std::size(members)); ++field)
+        employee.*members[field] = texts.value(field);
+    return employee;
+}
+
+} // namespace
+
+std::optional<qint64> Employee::wholeId() const
+{
+    bool isWhole = false;
+    const qint64 whole = id.trimmed().toLongLong(&isWhole);
+    return isWhole ? std::optional<qint64>(whole) : std::nullopt;
+}
+
+Employee Employee::fromRow(RowView row)
+{
+    Employee employee;
+    for (int field = 0; field < int(std::size(members)); ++field)
+        employee.*members[field] = row.text(field);
+    return employee;
+}
+
+QStringList Employee::row() const
+{
+    QStringList texts;
+    texts.reserve(qsizetype(std::size(members)));
+    for (const Member member : members)
+        texts << this->*member;
+    return texts;
+}
+
+Employee employeeAt(const RowStore &employees, int row)
+{
+    return Employee::fromRow(employees.storedRow(row));
+}
+
+Employee currentEmployee(const RowStore &employees)
+{
+    if (!employees.hasCurrentRow())
+        throw Failure(u"no current row in %1"_s.arg(employees.table().name));
+    return fromTexts(employees.currentValues());
+}
+
+} // namespace corvane
