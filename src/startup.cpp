@@ -6,7 +6,6 @@
 #include "backupmenu.h"
 #include "changecredentialsscreen.h"
 #include "commands.h"
-#include "credentials.h"
 #include "credentialsetupscreen.h"
 #include "rowstore.h"
 #include "diagnosticlog.h"
@@ -28,63 +27,14 @@
 #include "schema.h"
 #include "screennames.h"
 #include "screenregistry.h"
-#include "securityanswers.h"
-#include "useraccounts.h"
 #include "usersscreen.h"
 
 #include <QDir>
-#include <QTextStream>
 
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace corvane {
-
-int setCredentialsFromInput(const Database &database)
-{
-    QTextStream input(stdin);
-    const QString userId = input.readLine();
-    const QString password = input.readLine();
-    const QString fathersBirthDate = input.readLine();
-    const QString mothersBirthDate = input.readLine();
-    const SecurityAnswers answers{SecurityAnswers::parseDate(fathersBirthDate),
-                                  SecurityAnswers::parseDate(mothersBirthDate)};
-    const SetupProblem problem = setupProblem(userId, password, answers);
-    if (problem.field != SetupProblem::Field::None) {
-        std::fprintf(stderr,
-                     "corvane: %s\n--set-credentials reads four lines from standard input: the "
-                     "user id, the password, and the answers to the two security questions "
-                     "(father's and mother's birth date, dd-mm-yyyy).\n",
-                     qUtf8Printable(problem.text));
-        return 2;
-    }
-    setUpAccess(database, userId, password, answers);
-    // Answers left in the old settings file are superseded now.
-    carryOverSettingsAnswers(database);
-    std::fprintf(stdout, "The new user id and password and the security answers are in force.\n");
-    return 0;
-}
-
-int addUserFromInput(const Database &database, const StartupOptions &options)
-{
-    const std::optional<Role> role = Rights::roleNamed(options.role);
-    const QString password = QTextStream(stdin).readLine();
-    const QString problem = !role ? u"There is no role \"%1\"; the roles are %2."_s.arg(
-                                        options.role, Rights::roleNames().join(u", "_s))
-                                  : UserAccounts::passwordProblem(options.file, password);
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr,
-                     "corvane: %s\n--add-user USERID ROLE reads the temporary password from the "
-                     "first line of standard input.\n",
-                     qUtf8Printable(problem));
-        return 2;
-    }
-    const QString added = UserAccounts::add(database, options.file, password, *role,
-                                            QDateTime::currentDateTime());
-    std::fprintf(stdout, "%s\n", qUtf8Printable(added));
-    return 0;
-}
 
 namespace {
 
@@ -105,10 +55,6 @@ int runCommandOfTheScreens(const StartupOptions &options)
 {
     using Command = StartupOptions::Command;
     switch (options.command) {
-    case Command::SetCredentials:
-        return setCredentialsFromInput(*Database::open(options.database));
-    case Command::AddUser:
-        return addUserFromInput(*Database::open(options.database), options);
     case Command::ReportPdf:
         return reportPdf(options);
     default:

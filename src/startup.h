@@ -12,20 +12,9 @@ namespace corvane {
 
 class ScreenRegistry;
 
-// --set-credentials: the user id on the first line of standard input, the
-// password on the second, the answers to the two security questions on the
-// third and fourth. Returns the process's exit code for input it refuses;
-// throws Failure when the credentials cannot be stored.
-int setCredentialsFromInput(const Database &database);
-
-// --add-user USERID ROLE: the temporary password on the first line of
-// standard input. Returns the process's exit code for a role or password it
-// refuses; throws Failure when the account cannot be added.
-int addUserFromInput(const Database &database, const StartupOptions &options);
-
-// The work of the commands that the command-line library leaves to the
-// program (runCommand): the accounts' (--set-credentials, --add-user) and
-// the report's (--report-pdf), which still need the screens' libraries.
+// The work of the command that the command-line library leaves to the
+// program (runCommand): the report's (--report-pdf), which draws its pages
+// as the windows print them.
 int runCommandOfTheScreens(const StartupOptions &options);
 
 void registerScreens(ScreenRegistry &screens);

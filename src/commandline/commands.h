@@ -14,7 +14,7 @@ namespace corvane {
 // process's exit code: 0 done, 1 failed or refused (nothing changed), 2
 // incomplete input. `givenByTheProgram` does the work of the commands whose
 // work this library does not hold (CommandLineOption::work is null): the
-// accounts' and the report's, which still need the screens' libraries.
+// report's, which draws its pages as the windows print them.
 int runCommand(const StartupOptions &options, CommandWork givenByTheProgram);
 
 // Runs the program's work (its windows, or one command) between a start and
@@ -35,6 +35,15 @@ int restore(const StartupOptions &options);
 int exportTable(const StartupOptions &options);
 int importCsv(const StartupOptions &options);
 int verifyHistory(const StartupOptions &options);
+// --set-credentials: the user id on the first line of standard input, the
+// password on the second, the answers to the two security questions on the
+// third and fourth. Returns the process's exit code for input it refuses;
+// throws Failure when the credentials cannot be stored.
+int setCredentials(const StartupOptions &options);
+// --add-user USERID ROLE: the temporary password on the first line of
+// standard input. Returns the process's exit code for a role or password it
+// refuses; throws Failure when the account cannot be added.
+int addUser(const StartupOptions &options);
 } // namespace Commands
 
 } // namespace corvane

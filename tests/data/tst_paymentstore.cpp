@@ -2,7 +2,7 @@
 // and the store of a whole month in one transaction, on SQLite and on
 // PostgreSQL.
 
-#include "datacontrol.h"
+#include "rowstore.h"
 #include "failure.h"
 #include "paymentstore.h"
 #include "schema.h"
@@ -88,7 +88,7 @@ void TestPaymentStore::cleanup()
 
 QStringList TestPaymentStore::storedRows()
 {
-    DataControl rows(*mDatabase, Schema::payments());
+    RowStore rows(*mDatabase, Schema::payments());
     QStringList result;
     for (int row = 0; row < rows.recordCount(); ++row)
         result << rows.storedText(row, 0) + u'@'
@@ -109,7 +109,7 @@ void TestPaymentStore::anOlderPaymentsTableGainsTheNewFields()
     runSql(db, u"DROP TABLE "_s + mDatabase->dialect().quoted(db, older.name));
     runSql(db, mDatabase->dialect().createTable(db, older));
     {
-        DataControl oldPayments(*mDatabase, older);
+        RowStore oldPayments(*mDatabase, older);
         oldPayments.addNew();
         oldPayments.setValue(u"eid"_s, u"7"_s);
         oldPayments.setValue(u"final salary"_s, u"24684"_s);
@@ -121,7 +121,7 @@ void TestPaymentStore::anOlderPaymentsTableGainsTheNewFields()
     QStringList columns = mDatabase->dialect().columns(mDatabase->connection(), older.name);
     columns.removeOne(QString::fromUtf16(Schema::orderKeyColumn));
     QCOMPARE(columns, Schema::payments().fields);
-    DataControl payments(*mDatabase, Schema::payments());
+    RowStore payments(*mDatabase, Schema::payments());
     QCOMPARE(payments.recordCount(), 1);
     QCOMPARE(payments.value(u"final salary"_s), u"24684"_s);
     for (const QString &field : newFields)
@@ -173,14 +173,14 @@ void TestPaymentStore::storesAllOrNothing()
     QVERIFY(storedRows().isEmpty());
 
     // Nothing of a refused store reaches the history either.
-    QCOMPARE(DataControl(*mDatabase, Schema::changeHistory()).recordCount(), 0);
+    QCOMPARE(RowStore(*mDatabase, Schema::changeHistory()).recordCount(), 0);
 
     progress.clear();
     PaymentStore::store(*mDatabase, u"2027-03"_s, month, [&](int stored) { progress << stored; });
     QCOMPARE(progress, (QList<int>{50, 100, 120}));
     // Each payment is one line of the history, under the payment's own key,
     // with its fields as a record.
-    DataControl history(*mDatabase, Schema::changeHistory());
+    RowStore history(*mDatabase, Schema::changeHistory());
     QCOMPARE(history.recordCount(), 120);
     const TableSchema &fields = Schema::changeHistory();
     qint64 previous = 0;
@@ -228,12 +228,12 @@ void TestPaymentStore::refusesEmployeesPaidMeanwhile()
 // when tried again afterwards.
 void TestPaymentStore::noOtherStoreJoinsTheOpenOne()
 {
-    DataControl employees(*mDatabase, Schema::employees());
+    RowStore employees(*mDatabase, Schema::employees());
     employees.addNew();
     employees.setValue(u"id"_s, u"1"_s);
     employees.setValue(u"Full Name"_s, u"Asha"_s);
     employees.update();
-    const int historyBefore = DataControl(*mDatabase, Schema::changeHistory()).recordCount();
+    const int historyBefore = RowStore(*mDatabase, Schema::changeHistory()).recordCount();
 
     QStringList refusals;
     PaymentStore::store(*mDatabase, u"2027-03"_s, payments(u"2027-03"_s, 1, 120), [&](int stored) {
@@ -249,8 +249,8 @@ void TestPaymentStore::noOtherStoreJoinsTheOpenOne()
     });
     QCOMPARE(refusals, QStringList{u"Another change is being stored; try again when it has finished."_s});
     QCOMPARE(storedRows().size(), 120);
-    QCOMPARE(DataControl(*mDatabase, Schema::changeHistory()).recordCount(), historyBefore + 120);
-    DataControl reread(*mDatabase, Schema::employees());
+    QCOMPARE(RowStore(*mDatabase, Schema::changeHistory()).recordCount(), historyBefore + 120);
+    RowStore reread(*mDatabase, Schema::employees());
     QCOMPARE(reread.value(u"Full Name"_s), u"Asha"_s);
 
     employees.update();
@@ -287,7 +287,7 @@ void TestPaymentStore::earlierFormsReadForTheirValueAndKeptAsStored()
     QStringList row = payment(u"1"_s, u"2027-03"_s).row();
     row[Schema::payments().fieldIndex(field)] = stored;
     const qint64 key = PaymentStore::storeOne(*mDatabase, Payment::fromRow(row));
-    DataControl rows(*mDatabase, Schema::payments());
+    RowStore rows(*mDatabase, Schema::payments());
     QCOMPARE(rows.value(field), stored);
 
     Payment read = PaymentStore::paymentsOf(*mDatabase, u"2027-03"_s).first();
