@@ -227,7 +227,7 @@ void payMonthInSql(const Database &database, const QDate &month)
         columns << quoted(database, name);
     const QString select = u"CAST(%1 AS TEXT), %2, %3, %4, %5, '4500.00', '3750.00', '0', '0.00', "
                            "'3600.00', '34650.00', '%6', '17:05:00', '%7', '12.5', '15', '12', "
-                           "'unrecorded', ''"_s
+                           "'unrecorded', '', '', ''"_s
                                .arg(field(u"id"), field(u"Full Name"), field(u"Designation"),
                                     field(u"Salary (Basic Pay)"), field(u"Grade Pay"), paid,
                                     payMonth);

@@ -66,7 +66,7 @@ int runWithoutDisplay(int argc, char *argv[], const CommandLine &commandLine)
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     try {
-        return runCommand(commandLine.usable(), runCommandOfTheScreens);
+        return runCommand(commandLine.usable());
     } catch (const Failure &failure) {
         std::fprintf(stderr, "corvane: %s\n", failure.what());
         return 1;

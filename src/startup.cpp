@@ -5,7 +5,6 @@
 #include "attendancesheetwindow.h"
 #include "backupmenu.h"
 #include "changecredentialsscreen.h"
-#include "commands.h"
 #include "credentialsetupscreen.h"
 #include "rowstore.h"
 #include "diagnosticlog.h"
@@ -21,7 +20,6 @@
 #include "payrulesscreen.h"
 #include "payrunscreen.h"
 #include "payslipscreen.h"
-#include "reportpdf.h"
 #include "reportwindow.h"
 #include "salarycalculatorscreen.h"
 #include "schema.h"
@@ -29,38 +27,11 @@
 #include "screenregistry.h"
 #include "usersscreen.h"
 
-#include <QDir>
 
 
 using namespace Qt::StringLiterals;
 
 namespace corvane {
-
-namespace {
-
-int reportPdf(const StartupOptions &options)
-{
-    const std::unique_ptr<Database> database = Database::open(options.database);
-    RowStore employees(*database, Schema::employees());
-    employees.setReadOnly(true);
-    saveReportPdf(employeeReportOf(employees, QDateTime::currentDateTime()), options.file);
-    say(u"Wrote the report of %1 to %2."_s.arg(
-        counted(employees.recordCount(), u"employee"_s, u"employees"_s), QDir::toNativeSeparators(options.file)));
-    return 0;
-}
-
-} // namespace
-
-int runCommandOfTheScreens(const StartupOptions &options)
-{
-    using Command = StartupOptions::Command;
-    switch (options.command) {
-    case Command::ReportPdf:
-        return reportPdf(options);
-    default:
-        throw Failure(u"no work for the command"_s);
-    }
-}
 
 namespace {
 

@@ -12,11 +12,6 @@ namespace corvane {
 
 class ScreenRegistry;
 
-// The work of the command that the command-line library leaves to the
-// program (runCommand): the report's (--report-pdf), which draws its pages
-// as the windows print them.
-int runCommandOfTheScreens(const StartupOptions &options);
-
 void registerScreens(ScreenRegistry &screens);
 
 // The program's screens as an operator runs them: the real clock, printer

@@ -16,12 +16,6 @@ namespace {
 
 constexpr char LookedAfter[] = "corvaneTextFont";
 
-bool writtenInArabicScript(const QString &text)
-{
-    return std::any_of(text.cbegin(), text.cend(),
-                       [](QChar letter) { return letter.script() == QChar::Script_Arabic; });
-}
-
 // Whether this widget's font is already looked after; marks it if not.
 bool alreadyLookedAfter(QObject &widget)
 {
@@ -54,13 +48,6 @@ void drawCellsInTheirFonts(QAbstractItemView *view)
 }
 
 } // namespace
-
-QFont fontForText(QFont font, const QString &text)
-{
-    if (writtenInArabicScript(text))
-        font.setFamilies({u"Nafees"_s, font.family()});
-    return font;
-}
 
 QFont ScriptFontDelegate::fontAt(const QModelIndex &index) const
 {

@@ -66,7 +66,7 @@ struct CommandLineOption
     bool readsSecrets = false;
     // Only --set-credentials may make a new database.
     bool makesDatabase = false;
-    // What the command does; null where the program gives it (runCommand).
+    // What the command does; null for an option that only qualifies another.
     CommandWork work = nullptr;
 };
 

@@ -7,7 +7,9 @@
 #include "diagnosticlog.h"
 #include "employeeimport.h"
 #include "failure.h"
+#include "reportpdf.h"
 #include "restoreflow.h"
+#include "rowstore.h"
 #include "schema.h"
 #include "sqldialect.h"
 #include "xlsxexport.h"
@@ -160,12 +162,23 @@ int Commands::verifyHistory(const StartupOptions &options)
     return verdict.intact ? 0 : 1;
 }
 
-int runCommand(const StartupOptions &options, CommandWork givenByTheProgram)
+int Commands::reportPdf(const StartupOptions &options)
+{
+    const std::unique_ptr<Database> database = Database::open(options.database);
+    RowStore employees(*database, Schema::employees());
+    employees.setReadOnly(true);
+    saveReportPdf(employeeReportOf(employees, QDateTime::currentDateTime()), options.file);
+    say(u"Wrote the report of %1 to %2."_s.arg(
+        counted(employees.recordCount(), u"employee"_s, u"employees"_s),
+        QDir::toNativeSeparators(options.file)));
+    return 0;
+}
+
+int runCommand(const StartupOptions &options)
 {
     const CommandLineOption *command = optionOf(options.command);
     if (!command)
         return 0;
-    const CommandWork work = command->work ? command->work : givenByTheProgram;
     const QString option = u"--"_s + QString::fromUtf16(command->name);
     const QString failed = QString::fromUtf16(command->failed);
     // What a command stores is recorded in the history under this name.
@@ -174,7 +187,7 @@ int runCommand(const StartupOptions &options, CommandWork givenByTheProgram)
         try {
             if (!command->makesDatabase)
                 requireExistingDatabase(options.database);
-            return work(options);
+            return command->work(options);
         } catch (const Failure &failure) {
             // A database's reason may quote the credentials it refused.
             DiagnosticLog::writeFailure(option, failed, failure,

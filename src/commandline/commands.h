@@ -12,10 +12,8 @@ namespace corvane {
 // and write the database file anyway.
 // Results go to standard output, failures to standard error. Returns the
 // process's exit code: 0 done, 1 failed or refused (nothing changed), 2
-// incomplete input. `givenByTheProgram` does the work of the commands whose
-// work this library does not hold (CommandLineOption::work is null): the
-// report's, which draws its pages as the windows print them.
-int runCommand(const StartupOptions &options, CommandWork givenByTheProgram);
+// incomplete input.
+int runCommand(const StartupOptions &options);
 
 // Runs the program's work (its windows, or one command) between a start and
 // a stop line in the diagnostic log. Returns the work's exit code.
@@ -35,6 +33,8 @@ int restore(const StartupOptions &options);
 int exportTable(const StartupOptions &options);
 int importCsv(const StartupOptions &options);
 int verifyHistory(const StartupOptions &options);
+// --report-pdf: the employee report drawn as the windows print it.
+int reportPdf(const StartupOptions &options);
 // --set-credentials: the user id on the first line of standard input, the
 // password on the second, the answers to the two security questions on the
 // third and fourth. Returns the process's exit code for input it refuses;

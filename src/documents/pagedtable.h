@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing.h"
+#include "pagedocument.h"
 
 #include <QDateTime>
 #include <QList>

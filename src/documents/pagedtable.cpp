@@ -2,7 +2,7 @@
 
 #include "dates.h"
 #include "failure.h"
-#include "textfont.h"
+#include "scriptfont.h"
 
 #include <QFontMetricsF>
 #include <QImage>
