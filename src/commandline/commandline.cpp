@@ -98,6 +98,19 @@ const CommandLineOption options[] = {
      .command = Command::VerifyHistory,
      .failed = u"the history could not be verified",
      .work = Commands::verifyHistory},
+    {.name = u"pay-run",
+     .valueName = u"YYYY-MM",
+     .description = u"Store the month's pay run as the Pay Run window stores it with no leave "
+                    "typed (or with the leave days of --leave-days), at the month's rates, for "
+                    "every employee not yet paid for it; print what was paid and who could not "
+                    "be paid, then exit. Needs no display.",
+     .command = Command::PayRun,
+     .failed = u"the pay run was not stored",
+     .work = Commands::payRun},
+    {.name = u"leave-days",
+     .valueName = u"FILE",
+     .description = u"With --pay-run: a CSV file whose header line is followed by one line per "
+                    "employee on leave, the id and then the unpaid leave days (0 to 30)."},
 };
 
 QString text(const char16_t *utf16)
@@ -267,6 +280,8 @@ CommandLine readCommandLine(const QStringList &arguments)
     if (parser.isSet(u"yes"_s) && !parser.isSet(u"restore"_s) && !parser.isSet(u"backup"_s))
         throw CommandLineMistake(u"--yes goes with --restore or --backup."_s, {},
                                  parser.helpText());
+    if (parser.isSet(u"leave-days"_s) && !parser.isSet(u"pay-run"_s))
+        throw CommandLineMistake(u"--leave-days goes with --pay-run."_s, {}, parser.helpText());
     // Shows --help or --version and exits.
     if (printsAndExits(parser))
         parser.process(arguments);
@@ -278,6 +293,7 @@ CommandLine readCommandLine(const QStringList &arguments)
     try {
         takePositional(parser, line.options);
         line.options.yes = parser.isSet(u"yes"_s);
+        line.options.leaveDaysFile = parser.value(u"leave-days"_s);
         line.options.database = chosenDatabase(parser);
     } catch (const Failure &failure) {
         line.failure = failure;

@@ -27,7 +27,8 @@ struct StartupOptions
         ImportCsv,
         ExportXlsx,
         ReportPdf,
-        VerifyHistory
+        VerifyHistory,
+        PayRun
     };
 
     DatabaseLocation database;
@@ -40,6 +41,8 @@ struct StartupOptions
     QString role;
     // --restore without asking; --backup over a file that is not a backup.
     bool yes = false;
+    // --pay-run: the CSV file of the unpaid leave days, if any (--leave-days).
+    QString leaveDaysFile;
 };
 
 // What a command does; returns the process's exit code.

@@ -35,6 +35,8 @@ int importCsv(const StartupOptions &options);
 int verifyHistory(const StartupOptions &options);
 // --report-pdf: the employee report drawn as the windows print it.
 int reportPdf(const StartupOptions &options);
+// --pay-run YYYY-MM [--leave-days FILE]: the month's pay run stored.
+int payRun(const StartupOptions &options);
 // --set-credentials: the user id on the first line of standard input, the
 // password on the second, the answers to the two security questions on the
 // third and fourth. Returns the process's exit code for input it refuses;

@@ -1,6 +1,6 @@
 // The commands for scripts and the terminal, as the program runs them on a
 // machine without any display: --backup, --restore, --export-csv,
-// --import-csv, --export-xlsx, --report-pdf, --help and --version.
+// --import-csv, --export-xlsx, --report-pdf, --pay-run, --help and --version.
 
 #include "appfixture.h"
 #include "backup.h"
@@ -10,6 +10,7 @@
 #include "csvreader.h"
 #include "datacontrol.h"
 #include "files.h"
+#include "paymentstore.h"
 #include "xlsxreader.h"
 
 #include <QProcess>
@@ -56,6 +57,9 @@ private slots:
     void importsCsvOnlyWhenEveryRowIsRight();
     void exportsOnlyOverOrdinaryFiles();
     void verifiesTheHistory();
+    void storesAPayRunWithItsLeaveDays();
+    void refusesLeaveDaysItCannotUse_data();
+    void refusesLeaveDaysItCannotUse();
     void commandsNeedAnExistingDatabase_data();
     void commandsNeedAnExistingDatabase();
     void readsOnlyOrdinaryFilesOfALimitedSize_data();
@@ -433,6 +437,68 @@ void TestCommands::verifiesTheHistory()
 // Without a display, before any window: told on the terminal, never an abort.
 // A mistyped SQLite path is refused, not made into an empty database that a
 // backup, an export or the history's check then reports on as done.
+// Those who can be paid are stored with the leave days of the file, those
+// who cannot are named with the reason; a second run finds nobody to pay.
+void TestCommands::storesAPayRunWithItsLeaveDays()
+{
+    addRows(*mDatabase, Schema::employees(),
+            {{{u"id"_s, u"3"_s}, {u"Full Name"_s, u"Ravi"_s}, {u"Salary (Basic Pay)"_s, u"20000.00"_s},
+              {u"Grade Pay"_s, u"2000.00"_s}},
+             {{u"id"_s, u"4"_s}, {u"Full Name"_s, u"Sita"_s}, {u"Salary (Basic Pay)"_s, u"10000.00"_s},
+              {u"Grade Pay"_s, u"0.00"_s}}});
+    const QString leave = mFiles->filePath(u"leave.csv"_s);
+    QFile file(leave);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("id,days\r\n4,2\r\n") > 0);
+    file.close();
+
+    Run run = corvane({u"--pay-run"_s, u"2027-03"_s, u"--leave-days"_s, leave});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(0).startsWith(u"Paid 2 employees for March 2027, final salaries "_s),
+             qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).startsWith(u"Not paid: 1 Asha Rao: "_s), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(2).startsWith(u"Not paid: 2 "_s), qPrintable(lines.at(2)));
+    const QList<Payment> paid = PaymentStore::paymentsOf(*mDatabase, u"2027-03"_s);
+    QCOMPARE(paid.size(), 2);
+    QCOMPARE(paid.at(0).employeeId, u"3"_s);
+    QCOMPARE(paid.at(0).text(Payment::Field::Leaves), u"0"_s);
+    QCOMPARE(paid.at(1).employeeId, u"4"_s);
+    QCOMPARE(paid.at(1).text(Payment::Field::Leaves), u"2"_s);
+
+    run = corvane({u"--pay-run"_s, u"2027-03"_s});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith("Nobody is left to pay for March 2027.\n"), run.out.constData());
+    QCOMPARE(PaymentStore::paymentsOf(*mDatabase, u"2027-03"_s).size(), 2);
+}
+
+void TestCommands::refusesLeaveDaysItCannotUse_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("unknown id") << QByteArray("id,days\n9,1\n")
+                                << u"Line 2 of %1: \"9\" is not the id of an employee who can be paid."_s;
+    QTest::newRow("too many days") << QByteArray("id,days\n1,31\n")
+                                   << u"Line 2 of %1: the leave days are a whole number from 0 to 30."_s;
+    QTest::newRow("named twice") << QByteArray("id,days\n1,1\n1,2\n")
+                                 << u"Line 3 of %1: employee 1 is named twice."_s;
+}
+
+// A leave file with a wrong line stores no payment at all.
+void TestCommands::refusesLeaveDaysItCannotUse()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, words);
+    const QString leave = mFiles->filePath(u"leave.csv"_s);
+    QFile file(leave);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(csv) == csv.size());
+    file.close();
+    const Run run = corvane({u"--pay-run"_s, u"2027-03"_s, u"--leave-days"_s, leave});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, u"corvane: the pay run was not stored: "_s + words.arg(leave) + u"\n"_s);
+    QVERIFY(PaymentStore::paymentsOf(*mDatabase, u"2027-03"_s).isEmpty());
+}
+
 void TestCommands::commandsNeedAnExistingDatabase_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -546,6 +612,8 @@ void TestCommands::mistakesAreToldWithTheUsage_data()
                                     << u"Unknown option 'frobnicate'."_s;
     QTest::newRow("--yes alone") << QStringList{u"--yes"_s}
                                  << u"--yes goes with --restore or --backup."_s;
+    QTest::newRow("--leave-days alone") << QStringList{u"--leave-days"_s, u"leave.csv"_s}
+                                        << u"--leave-days goes with --pay-run."_s;
 }
 
 void TestCommands::mistakesAreToldWithTheUsage()
@@ -585,6 +653,9 @@ void TestCommands::refusesWhatItCannotDo_data()
                                    << u"the report could not be written: No file was named."_s;
     QTest::newRow("no backup named") << QStringList{u"--restore"_s, u""_s}
                                      << u"nothing was restored: No file was named."_s;
+    QTest::newRow("no month") << QStringList{u"--pay-run"_s, u"2027-13"_s}
+                              << u"the pay run was not stored: --pay-run takes a month as "
+                                 "YYYY-MM, not \"2027-13\"."_s;
     QTest::newRow("no folder") << QStringList{u"--report-pdf"_s, u"/no/such/folder/report.pdf"_s}
                                << u"the report could not be written: The folder /no/such/folder "
                                   "does not exist."_s;
