@@ -350,6 +350,18 @@ Money Money::percent(const Rate &rate) const
                                  Wide(100) * Rate::millionthsPerPercent));
 }
 
+Money Money::percentInRupees(const Rate &rate, ToRupee rounding) const
+{
+    const Wide share = Wide(mPaise) * rate.millionths();
+    const Wide perRupee = Wide(100) * Rate::millionthsPerPercent * paisePerRupee;
+    if (rounding == ToRupee::Nearest)
+        return Money(checked(Wide(roundedQuotient(share, perRupee)) * paisePerRupee));
+    Wide rupees = share / perRupee;
+    if (share % perRupee > 0)
+        ++rupees;
+    return Money(checked(rupees * paisePerRupee));
+}
+
 Money Money::dividedBy(qint64 parts) const
 {
     if (parts == 0)

@@ -74,6 +74,13 @@ public:
     // One of so many equal parts, rounded to the paisa, half away from zero.
     Money dividedBy(qint64 parts) const;
 
+    // How a statutory share is rounded to the whole rupee: to the nearest
+    // (half away from zero: PF, EPS, EDLI and their charges), or up to the
+    // next rupee (ESI contributions).
+    enum class ToRupee { Nearest, Up };
+    // This share of the amount, rounded once to the whole rupee.
+    Money percentInRupees(const Rate &rate, ToRupee rounding) const;
+
     constexpr auto operator<=>(const Money &) const = default;
 
 private:
