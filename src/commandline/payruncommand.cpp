@@ -5,8 +5,6 @@
 
 #include "csvinput.h"
 #include "database.h"
-#include "currenttime.h"
-#include "dates.h"
 #include "paymentstore.h"
 #include "paymonth.h"
 #include "payrun.h"
@@ -84,12 +82,8 @@ int Commands::payRun(const StartupOptions &options)
     const QList<PayRunLine> lines =
         payRun(employees, paid, leaveDays, {}, ratesInForce(*database, month));
 
-    const QDateTime now = QDateTime::currentDateTime();
-    const PaymentMoment moment{month, shortDate(now.date()), Clock::timeText(now)};
-    QList<Payment> payments;
-    for (const PayRunLine &line : lines)
-        if (line.state == PayRunLine::State::ToPay)
-            payments << paymentOf(line, moment);
+    const QList<Payment> payments =
+        paymentsToPay(lines, PaymentMoment::at(month, QDateTime::currentDateTime()));
     const QString title = PayMonth::title(month);
     if (!payments.isEmpty())
         PaymentStore::store(*database, month, payments, [](int) {});

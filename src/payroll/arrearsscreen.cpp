@@ -98,9 +98,8 @@ ArrearsScreen::ArrearsScreen(AppContext &context)
     };
     mFirstMonth = monthPicker(u"dtarrearsfrom"_s, u"Arrears of the months from"_s, u"Months &from:"_s);
     mPaidIn = monthPicker(u"dtarrearspaidin"_s, u"Paid in the month"_s, u"Paid &in:"_s);
-    auto *workOut = new QPushButton(u"&Work Out"_s, central);
-    workOut->setObjectName(u"btnworkoutarrears"_s);
-    workOut->setAccessibleName(u"Work out the arrears"_s);
+    auto *workOut = namedButton(central, u"btnworkoutarrears"_s, u"&Work Out"_s,
+                                u"Work out the arrears"_s);
     connect(workOut, &QPushButton::clicked, this, &ArrearsScreen::workOutArrears);
     monthRow->addWidget(workOut);
     monthRow->addStretch();
@@ -148,9 +147,8 @@ QWidget *ArrearsScreen::buildButtons(QWidget *parent)
          &ArrearsScreen::saveStatement},
     };
     for (const auto &[name, caption, accessibleName, handler] : all) {
-        auto *button = new QPushButton(QString::fromUtf16(caption), buttons);
-        button->setObjectName(QString::fromUtf16(name));
-        button->setAccessibleName(QString::fromUtf16(accessibleName));
+        auto *button = namedButton(buttons, QString::fromUtf16(name), QString::fromUtf16(caption),
+                                   QString::fromUtf16(accessibleName));
         layout->addWidget(button);
         connect(button, &QPushButton::clicked, this, handler);
     }
@@ -276,7 +274,7 @@ void ArrearsScreen::storeArrears()
     const Arrears::Due shown{mModel->lines(), mMark};
     const QList<Arrears::Line> &lines = shown.lines;
     const QDateTime now = mContext.clock->now();
-    const PaymentMoment moment{mWorkedOutTo, shortDate(now.date()), Clock::timeText(now)};
+    const PaymentMoment moment = PaymentMoment::at(mWorkedOutTo, now);
     Messages &messages = *mContext.messages;
     const int employees = Arrears::totalsOf(lines).employees;
     if (messages.show(u"Store the arrears of %1, paid in %2?"_s

@@ -144,13 +144,9 @@ QWidget *PaymentsScreen::buildPayslipSide(QWidget *parent)
     mPayslip->setObjectName(u"payslipview"_s);
     layout->addWidget(mPayslip, 1);
     auto *buttons = new QHBoxLayout;
-    mPrint = new QPushButton(u"Print…"_s, side);
-    mPrint->setObjectName(u"btnprint"_s);
+    mPrint = namedButton(side, u"btnprint"_s, u"Print…"_s, u"Print the payslip"_s);
     giveStandardKey(mPrint, QKeySequence::Print);
-    mPrint->setAccessibleName(u"Print the payslip"_s);
-    mSave = new QPushButton(u"Save as PDF…"_s, side);
-    mSave->setObjectName(u"btnsavepdf"_s);
-    mSave->setAccessibleName(u"Save the payslip as PDF"_s);
+    mSave = namedButton(side, u"btnsavepdf"_s, u"Save as PDF…"_s, u"Save the payslip as PDF"_s);
     buttons->addStretch();
     buttons->addWidget(mPrint);
     buttons->addWidget(mSave);

@@ -131,8 +131,7 @@ QWidget *PayRunScreen::buildButtons(QWidget *parent)
         {u"btnarrears", u"Arrears…", &PayRunScreen::showArrears},
     };
     for (const auto &[name, caption, handler] : all) {
-        auto *button = new QPushButton(QString::fromUtf16(caption), buttons);
-        button->setObjectName(QString::fromUtf16(name));
+        auto *button = namedButton(buttons, QString::fromUtf16(name), QString::fromUtf16(caption));
         layout->addWidget(button);
         connect(button, &QPushButton::clicked, this, handler);
     }
@@ -221,11 +220,8 @@ void PayRunScreen::widenForLines(int first, int last)
 void PayRunScreen::storePayments()
 {
     const QDateTime now = mContext.clock->now();
-    const PaymentMoment moment{payMonth(), shortDate(now.date()), Clock::timeText(now)};
-    QList<Payment> payments;
-    for (const PayRunLine &line : mModel->lines())
-        if (line.state == PayRunLine::State::ToPay)
-            payments << paymentOf(line, moment);
+    const PaymentMoment moment = PaymentMoment::at(payMonth(), now);
+    const QList<Payment> payments = paymentsToPay(mModel->lines(), moment);
     Messages &messages = *mContext.messages;
     if (payments.isEmpty()) {
         messages.show(u"Nobody is left to pay for %1."_s.arg(monthTitle()), title);

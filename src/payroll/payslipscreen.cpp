@@ -39,10 +39,8 @@ PayslipScreen::PayslipScreen(AppContext &context)
     layout->addWidget(mPayslip);
 
     auto *buttons = new QHBoxLayout;
-    mRefresh = new QPushButton(u"Refresh"_s, central);
-    mRefresh->setObjectName(u"btnrefresh"_s);
-    mPrint = new QPushButton(u"Print"_s, central);
-    mPrint->setObjectName(u"btnprint"_s);
+    mRefresh = namedButton(central, u"btnrefresh"_s, u"Refresh"_s);
+    mPrint = namedButton(central, u"btnprint"_s, u"Print"_s);
     giveStandardKey(mRefresh, QKeySequence::Refresh);
     giveStandardKey(mPrint, QKeySequence::Print);
     buttons->addStretch();

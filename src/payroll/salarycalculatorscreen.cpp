@@ -150,8 +150,7 @@ QWidget *SalaryCalculatorScreen::buildRatesStrip(QWidget *parent)
 void SalaryCalculatorScreen::buildEmployeeHalf(QWidget *parent, QGridLayout *grid)
 {
     mEmployeeId = lineEdit(parent, u"txteid"_s, u"Employee Id"_s, false);
-    auto *search = new QPushButton(u"Search"_s, parent);
-    search->setObjectName(u"btnsearch1"_s);
+    auto *search = namedButton(parent, u"btnsearch1"_s, u"Search"_s);
     grid->addWidget(namedLabel(parent, {}, u"Employee Id :"_s), 0, 0);
     grid->addWidget(mEmployeeId, 0, 1);
     grid->addWidget(search, 0, 2);
@@ -247,8 +246,7 @@ void SalaryCalculatorScreen::buildPayHalf(QWidget *parent, QGridLayout *grid)
     mAdjustmentReason->setToolTip(tr("Why the final salary typed differs from the one worked out"));
     addRow(u"Adjustment reason :"_s, mAdjustmentReason);
 
-    auto *print = new QPushButton(u"Print Payslip"_s, parent);
-    print->setObjectName(u"btnprintpayslip"_s);
+    auto *print = namedButton(parent, u"btnprintpayslip"_s, tr("Print Payslip"));
     giveStandardKey(print, QKeySequence::Print);
     // It stores the payment before it prints.
     requireRight(print, Right::StorePayments);

@@ -1,6 +1,14 @@
 #include "paymentof.h"
 
+#include "currenttime.h"
+#include "dates.h"
+
 namespace corvane {
+
+PaymentMoment PaymentMoment::at(const QString &payMonth, const QDateTime &now)
+{
+    return {payMonth, shortDate(now.date()), Clock::timeText(now)};
+}
 
 Payment paymentOf(const PayEmployee &employee, const Pay::Breakdown &pay,
                   const PaymentMoment &moment, const Pay::Rates &rates,

@@ -3,6 +3,7 @@
 #include "payarithmetic.h"
 #include "payment.h"
 
+#include <QDateTime>
 #include <QString>
 
 namespace corvane {
@@ -23,6 +24,9 @@ struct PaymentMoment
     QString payMonth;
     QString date;
     QString time;
+
+    // Stored now: the date and the time as payments hold them.
+    static PaymentMoment at(const QString &payMonth, const QDateTime &now);
 };
 
 // The payment of a month's pay worked out; without a leave kind, the leave

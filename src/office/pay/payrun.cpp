@@ -103,6 +103,15 @@ Payment paymentOf(const PayRunLine &line, const PaymentMoment &moment)
     return payment;
 }
 
+QList<Payment> paymentsToPay(const QList<PayRunLine> &lines, const PaymentMoment &moment)
+{
+    QList<Payment> payments;
+    for (const PayRunLine &line : lines)
+        if (line.state == PayRunLine::State::ToPay)
+            payments << paymentOf(line, moment);
+    return payments;
+}
+
 void sortByEmployeeId(QList<Payment> &payments)
 {
     std::stable_sort(payments.begin(), payments.end(), [](const Payment &a, const Payment &b) {

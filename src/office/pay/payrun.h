@@ -56,6 +56,8 @@ QList<PayRunLine> payRun(const QList<PayEmployee> &employees,
 
 // The payment a line to pay stores.
 Payment paymentOf(const PayRunLine &line, const PaymentMoment &moment);
+// The payments of the lines still to pay, all stored at one moment.
+QList<Payment> paymentsToPay(const QList<PayRunLine> &lines, const PaymentMoment &moment);
 
 // Puts payments in the order of their employees' ids, keeping the order
 // stored for one employee's.
