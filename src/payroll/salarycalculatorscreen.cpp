@@ -302,7 +302,8 @@ void SalaryCalculatorScreen::buildPaymentBoxes(QWidget *parent)
         u"txthraratedbs", u"txtpfratedbs", u"txtleavekinddbs", nullptr, u"txtadjustmentdbs",
         u"txtadjustmentreasondbs"};
     static_assert(std::size(boxes) == std::size_t(Payment::Field::AdjustmentReason) + 1);
-    for (const PaymentField &field : paymentFields()) {
+    // The statutory shares after them have no box of their own here.
+    for (const PaymentField &field : paymentFields().first(std::size(boxes))) {
         const char16_t *name = boxes[std::size_t(field.field)];
         if (!name)
             continue;

@@ -40,6 +40,17 @@ constexpr PaymentField fields[] = {
     {Field::Adjustment, u"adjustment", u"Adjustment", Kind::Amount, &Payment::adjustment},
     {Field::AdjustmentReason, u"adjustment reason", u"Adjustment Reason", Kind::Text,
      &Payment::adjustmentReason},
+    {Field::PfWages, u"pf wages", u"PF Wages", Kind::Amount, &Payment::pfWages},
+    {Field::Eps, u"eps", u"EPS", Kind::Amount, &Payment::eps},
+    {Field::EpfEmployer, u"epf employer", u"EPF (Employer)", Kind::Amount, &Payment::epfEmployer},
+    {Field::Edli, u"edli", u"EDLI", Kind::Amount, &Payment::edli},
+    {Field::PfAdmin, u"pf admin", u"PF Admin", Kind::Amount, &Payment::pfAdmin},
+    {Field::Esi, u"esi", u"ESI", Kind::Amount, &Payment::esi},
+    {Field::EsiEmployer, u"esi employer", u"ESI (Employer)", Kind::Amount, &Payment::esiEmployer},
+    {Field::ProfessionalTax, u"professional tax", u"Professional Tax", Kind::Amount,
+     &Payment::professionalTax},
+    {Field::NcpDays, u"ncp days", u"NCP Days", Kind::Days, &Payment::ncpDays},
+    {Field::Gross, u"gross", u"Gross", Kind::Amount, &Payment::gross},
 };
 
 // The list and the schema name the same fields in the same order, so that a

@@ -30,7 +30,8 @@ struct Payment
     enum class Field {
         EmployeeId, Name, Designation, BasicPay, GradePay, Hra, Da, Leaves, LeaveDeduction,
         ProvidentFund, FinalSalary, Date, Time, PayMonth, DaRate, HraRate, PfRate, LeaveKind,
-        ArrearsOf, Adjustment, AdjustmentReason
+        ArrearsOf, Adjustment, AdjustmentReason, PfWages, Eps, EpfEmployer, Edli, PfAdmin, Esi,
+        EsiEmployer, ProfessionalTax, NcpDays, Gross
     };
     // What a field holds, and so how it is read, written and exported.
     enum class Kind { Text, Amount, Days, Rate, Date, Time, Month };
@@ -65,6 +66,22 @@ struct Payment
     // gave. Empty when none.
     std::optional<Money> adjustment;
     QString adjustmentReason;
+    // The statutory shares, empty in a payment stored before them: the PF
+    // wages (basic + grade pay + DA for the days paid, within the ceiling
+    // unless on full wages), the employer's EPS, EPF and EDLI, its part of
+    // the PF administration charge, the employee's and the employer's ESI,
+    // the professional tax, the unpaid days (NCP) and the gross pay for the
+    // days paid. The employee's PF, ESI and professional tax are deducted.
+    std::optional<Money> pfWages;
+    std::optional<Money> eps;
+    std::optional<Money> epfEmployer;
+    std::optional<Money> edli;
+    std::optional<Money> pfAdmin;
+    std::optional<Money> esi;
+    std::optional<Money> esiEmployer;
+    std::optional<Money> professionalTax;
+    std::optional<int> ncpDays;
+    std::optional<Money> gross;
 
     bool isArrears() const { return leaveKind == QStringView(arrearsLeaveKind); }
 

@@ -245,7 +245,8 @@ std::optional<Right> rightToStore(const TableSchema &table)
         return Right::StorePayments;
     if (&table == &Schema::attendanceMarks())
         return Right::MarkAttendance;
-    if (&table == &Schema::payRates() || &table == &Schema::designations())
+    if (&table == &Schema::payRates() || &table == &Schema::designations()
+        || &table == &Schema::statutoryRates() || &table == &Schema::taxSlabs())
         return Right::ChangePayRules;
     return std::nullopt;
 }

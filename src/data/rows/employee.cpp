@@ -34,6 +34,16 @@ constexpr Member members[] = {
     &Employee::casteCertificate,
     &Employee::residentialCertificate,
     &Employee::marksheet,
+    &Employee::uan,
+    &Employee::pan,
+    &Employee::esiNumber,
+    &Employee::bankAccount,
+    &Employee::ifsc,
+    &Employee::email,
+    &Employee::workState,
+    &Employee::pfOnFullWages,
+    &Employee::dateOfLeaving,
+    &Employee::reasonOfLeaving,
 };
 
 Employee fromTexts(const QStringList &texts)

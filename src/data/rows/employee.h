@@ -41,6 +41,20 @@ struct Employee
     QString casteCertificate;
     QString residentialCertificate;
     QString marksheet;
+    // What the statutory returns, the bank's transfer and professional tax
+    // need; empty in a row stored before they were kept.
+    QString uan;
+    QString pan;
+    QString esiNumber;
+    QString bankAccount;
+    QString ifsc;
+    QString email;
+    QString workState;
+    QString pfOnFullWages; // "Yes" or "No"; empty reads as No
+    QString dateOfLeaving;
+    QString reasonOfLeaving;
+
+    bool onFullPfWages() const { return pfOnFullWages.trimmed() == u"Yes"; }
 
     // The id as the whole number it is looked up by; none when the stored
     // text is not one.

@@ -12,7 +12,11 @@ const TableSchema &employees()
          u"Salary (Basic Pay)"_s, u"Contact Number"_s, u"Address"_s, u"Adhar Number"_s,
          u"Age"_s, u"Date of Birth"_s, u"Date of Joining"_s, u"Designation"_s,
          u"Pay Band"_s, u"Grade Pay"_s, u"Attendance"_s, u"Photo"_s, u"Adhar Card"_s,
-         u"Cast certificate"_s, u"Residential Certificate"_s, u"Marksheet"_s},
+         u"Cast certificate"_s, u"Residential Certificate"_s, u"Marksheet"_s,
+         // Added later, and so added to older databases at start: what the
+         // statutory returns, the bank's transfer and professional tax need.
+         u"UAN"_s, u"PAN"_s, u"ESI IP Number"_s, u"Bank Account"_s, u"IFSC"_s, u"E-mail"_s,
+         u"Work State"_s, u"PF on Full Wages"_s, u"Date of Leaving"_s, u"Reason of Leaving"_s},
         u"id"_s,
         {},
         {true, u"id"_s, {}, u"id"_s}};
@@ -43,7 +47,13 @@ const TableSchema &payments()
          // A final salary typed over keeps the difference to the one worked
          // out as a line of its own, with the reason the operator gave:
          // positive an earning, negative a deduction. Empty: none.
-         u"adjustment"_s, u"adjustment reason"_s},
+         u"adjustment"_s, u"adjustment reason"_s,
+         // Added later: the statutory shares, each with the rates in force
+         // applied (statutoryrules.h); empty in a row stored before them.
+         // The employee's PF stays in "pf"; ESI and professional tax are
+         // deductions beside it, the employer's shares are not deducted.
+         u"pf wages"_s, u"eps"_s, u"epf employer"_s, u"edli"_s, u"pf admin"_s, u"esi"_s,
+         u"esi employer"_s, u"professional tax"_s, u"ncp days"_s, u"gross"_s},
         {},
         {},
         {true, {}, {}, u"eid"_s}};
@@ -140,6 +150,71 @@ const TableSchema &designations()
     return table;
 }
 
+const TableSchema &statutoryRates()
+{
+    // In force from the earliest month there is: PF as 12 % of the total
+    // after the leave deduction, as every payment before the statutory rules
+    // was, and no ESI; the other rules wait for the office to choose them.
+    static const QString start = u"0001-01"_s;
+    static const QString builtIn = u"(built in)"_s;
+    static const TableSchema table{
+        u"statutory_rates"_s,
+        {u"effective month"_s, u"rule"_s, u"value"_s, u"who"_s, u"when"_s},
+        {},
+        {},
+        {true, u"effective month"_s},
+        {{start, u"pf-rule"_s, u"parts"_s, builtIn, QString()},
+         {start, u"pf-ceiling"_s, u"15000"_s, builtIn, QString()},
+         {start, u"pf-employee"_s, u"12"_s, builtIn, QString()},
+         {start, u"pf-employer"_s, u"12"_s, builtIn, QString()},
+         {start, u"eps"_s, u"8.33"_s, builtIn, QString()},
+         {start, u"eps-cap"_s, u"1250"_s, builtIn, QString()},
+         {start, u"eps-end-age"_s, u"58"_s, builtIn, QString()},
+         {start, u"edli"_s, u"0.5"_s, builtIn, QString()},
+         {start, u"pf-admin"_s, u"0.5"_s, builtIn, QString()},
+         {start, u"pf-admin-minimum"_s, u"500"_s, builtIn, QString()},
+         {start, u"esi"_s, u"off"_s, builtIn, QString()},
+         {start, u"esi-employee"_s, u"0.75"_s, builtIn, QString()},
+         {start, u"esi-employer"_s, u"3.25"_s, builtIn, QString()},
+         {start, u"esi-wage-limit"_s, u"21000"_s, builtIn, QString()},
+         {start, u"esi-exempt-daily-wage"_s, u"176"_s, builtIn, QString()}}};
+    return table;
+}
+
+const TableSchema &taxSlabs()
+{
+    // The slabs of the states whose tax the program knew; a state without
+    // slabs takes none.
+    static const QString start = u"0001-01"_s;
+    static const QString builtIn = u"(built in)"_s;
+    const auto slab = [](const QString &state, const QString &gender, const QString &from,
+                         const QString &upTo, const QString &monthly, const QString &february) {
+        return QStringList{state, gender, from, upTo, monthly, february, builtIn, QString()};
+    };
+    static const TableSchema table{
+        u"tax_slabs"_s,
+        {u"state"_s, u"gender"_s, u"from month"_s, u"up to"_s, u"monthly"_s, u"february"_s,
+         u"who"_s, u"when"_s},
+        {},
+        {},
+        {true, u"state"_s},
+        {slab(u"Maharashtra"_s, u"Male"_s, start, u"7500"_s, u"0"_s, {}),
+         slab(u"Maharashtra"_s, u"Male"_s, start, u"10000"_s, u"175"_s, {}),
+         slab(u"Maharashtra"_s, u"Male"_s, start, {}, u"200"_s, u"300"_s),
+         slab(u"Maharashtra"_s, u"Female"_s, start, u"25000"_s, u"0"_s, {}),
+         slab(u"Maharashtra"_s, u"Female"_s, start, {}, u"200"_s, u"300"_s),
+         slab(u"Karnataka"_s, {}, start, u"24999.99"_s, u"0"_s, {}),
+         slab(u"Karnataka"_s, {}, start, {}, u"200"_s, {}),
+         slab(u"Karnataka"_s, {}, u"2025-04"_s, u"24999.99"_s, u"0"_s, {}),
+         slab(u"Karnataka"_s, {}, u"2025-04"_s, {}, u"200"_s, u"300"_s),
+         slab(u"West Bengal"_s, {}, start, u"10000"_s, u"0"_s, {}),
+         slab(u"West Bengal"_s, {}, start, u"15000"_s, u"110"_s, {}),
+         slab(u"West Bengal"_s, {}, start, u"25000"_s, u"130"_s, {}),
+         slab(u"West Bengal"_s, {}, start, u"40000"_s, u"150"_s, {}),
+         slab(u"West Bengal"_s, {}, start, {}, u"200"_s, {})}};
+    return table;
+}
+
 const TableSchema &changeMarks()
 {
     static const TableSchema table{u"changemark"_s, {u"lastwrite"_s}, {}};
@@ -151,7 +226,8 @@ std::span<const TableSchema *const> tables()
     static const TableSchema *const all[] = {&employees(), &credentials(), &payments(),
                                              &accessGuard(), &attendanceMarks(), &changeHistory(),
                                              &payRates(), &designations(), &users(),
-                                             &changeMarks(), &historyHead()};
+                                             &changeMarks(), &historyHead(), &statutoryRates(),
+                                             &taxSlabs()};
     return all;
 }
 
@@ -194,7 +270,8 @@ std::span<const TableSchema *const> dataTables()
 {
     static const TableSchema *const data[] = {&employees(), &credentials(), &payments(),
                                               &accessGuard(), &attendanceMarks(), &changeHistory(),
-                                              &payRates(), &designations(), &users()};
+                                              &payRates(), &designations(), &users(),
+                                              &statutoryRates(), &taxSlabs()};
     return data;
 }
 

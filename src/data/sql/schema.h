@@ -90,6 +90,16 @@ const TableSchema &payRates();
 // The designations an employee may have, each with its pay band text and
 // grade pay; an inactive one ("0") is no longer offered for new employees.
 const TableSchema &designations();
+// The statutory rules (PF, ESI) in force from a month (YYYY-MM) on, one rule
+// and its value a row (statutoryrules.h names them): a pay month takes each
+// rule's value from the latest row whose month is not after it. Rows are only
+// ever added, like the pay rates'.
+const TableSchema &statutoryRates();
+// The professional tax slabs of each state from a month on: the tax of a
+// month's gross pay up to an amount (empty: any higher pay), with another
+// amount in February where the state asks one; a slab for one gender
+// ("Male", "Female") stands before the state's slabs for everyone.
+const TableSchema &taxSlabs();
 // On PostgreSQL, the transaction id of the latest store of the program, by
 // which every workstation tells that something changed since it last read.
 // One row; SQLite needs none.

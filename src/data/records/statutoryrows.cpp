@@ -1,0 +1,56 @@
+#include "statutoryrows.h"
+
+#include "database.h"
+#include "schema.h"
+#include "sqlrun.h"
+
+using namespace Qt::StringLiterals;
+
+namespace corvane::StatutoryRows {
+
+// Few rows: read in the order they were added, a later one of the same rule
+// and month, or of a later month, standing in for an earlier.
+QMap<QString, QString> rulesInForce(const Database &database, const QString &payMonth)
+{
+    const QString month = quotedName(database.connection(), u"effective month"_s);
+    QMap<QString, QString> rules;
+    QMap<QString, QString> monthOf;
+    database.read([&] {
+        QSqlQuery query = runSql(
+            database.connection(),
+            u"SELECT %1, %2, %3 FROM %4 WHERE %1 <= ? ORDER BY %5"_s.arg(
+                month, quotedName(database.connection(), u"rule"_s), quotedName(database.connection(), u"value"_s),
+                quotedName(database.connection(), Schema::statutoryRates().name), database.dialect().orderKey()),
+            {payMonth});
+        while (query.next()) {
+            const QString from = query.value(0).toString();
+            const QString rule = query.value(1).toString().trimmed();
+            if (from < monthOf.value(rule))
+                continue;
+            monthOf.insert(rule, from);
+            rules.insert(rule, query.value(2).toString().trimmed());
+        }
+    });
+    return rules;
+}
+
+QList<SlabRow> taxSlabs(const Database &database)
+{
+    QList<SlabRow> slabs;
+    database.read([&] {
+        QStringList fields;
+        for (const QString &field : Schema::taxSlabs().fields.first(6))
+            fields << quotedName(database.connection(), field);
+        QSqlQuery query = runSql(database.connection(),
+                                 u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(
+                                     fields.join(u", "_s), quotedName(database.connection(), Schema::taxSlabs().name),
+                                     database.dialect().orderKey()));
+        while (query.next())
+            slabs.append({query.value(0).toString().trimmed(), query.value(1).toString().trimmed(),
+                          query.value(2).toString().trimmed(), query.value(3).toString().trimmed(),
+                          query.value(4).toString().trimmed(), query.value(5).toString().trimmed()});
+    });
+    return slabs;
+}
+
+} // namespace corvane::StatutoryRows

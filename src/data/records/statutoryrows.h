@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+namespace corvane {
+
+class Database;
+
+// The statutory rules and professional tax slabs as stored.
+namespace StatutoryRows {
+
+// Each rule's value in force for a pay month (YYYY-MM): that of the latest
+// row of the rule whose month is not after it, and of two rows of one month
+// the one added last. A rule no row sets for the month is missing.
+QMap<QString, QString> rulesInForce(const Database &database, const QString &payMonth);
+
+struct SlabRow
+{
+    QString state;
+    QString gender;
+    QString fromMonth;
+    QString upTo;
+    QString monthly;
+    QString february;
+};
+
+// Every slab of every state and month, in the order they were added.
+QList<SlabRow> taxSlabs(const Database &database);
+
+} // namespace StatutoryRows
+
+} // namespace corvane
