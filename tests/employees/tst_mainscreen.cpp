@@ -280,7 +280,8 @@ void TestMainScreen::registersAnEmployee()
                           u"98765 43210"_s, u"12 M.G. Road, Pune"_s, u"1234 5678 9012"_s, u"27"_s,
                           u"15/12/1990"_s, u"02/01/2017"_s, u"Senior Manager"_s,
                           u"31,705 - 45,950"_s, u"1500"_s, u"0"_s, u""_s, u""_s, u""_s, u""_s,
-                          u""_s}));
+                          u""_s}
+              + noStatutoryDetails()));
     QVERIFY(control<QRadioButton>(mScreen, u"genderopt2"_s)->isChecked());
 }
 

@@ -12,6 +12,7 @@
 #include "payrunmodel.h"
 #include "payslippage.h"
 #include "pagedtable.h"
+#include "payexamples.h"
 #include "pdftext.h"
 
 #include <QDateEdit>
@@ -211,7 +212,7 @@ void TestArrears::arrearsOfTwoPaidMonths()
     const QStringList stored = arrearsPayments();
     QCOMPARE(stored.size(), 1);
     QVERIFY2(stored.first().startsWith(u"1|Asha Rao|Clerk|0|0|420|1890||115.5|-798|2992.5|"_s)
-                 && stored.first().endsWith(u"|2027-05|17|16|10|arrears|2027-03, 2027-04||"_s),
+                 && stored.first().endsWith(u"|2027-05|17|16|10|arrears|2027-03, 2027-04||"_s + noStatutoryShares),
              qPrintable(stored.first()));
 
     const Payment row = PaymentStore::paymentsOf(*mApp->database, u"2027-05"_s).first();
@@ -252,7 +253,7 @@ void TestArrears::laterRatesPayOnlyWhatIsStillOwed()
     const QStringList stored = arrearsPayments();
     QCOMPARE(stored.size(), 2);
     QVERIFY2(stored.last().contains(u"|0|0|0|210||21|18.9|170.1|"_s)
-                 && stored.last().endsWith(u"|2027-05|18|16|10|arrears|2027-04||"_s),
+                 && stored.last().endsWith(u"|2027-05|18|16|10|arrears|2027-04||"_s + noStatutoryShares),
              qPrintable(stored.last()));
 }
 

@@ -6,6 +6,7 @@
 #include "backup.h"
 #include "changehistory.h"
 #include "designations.h"
+#include "payexamples.h"
 #include "payrunmodel.h"
 #include "sqlrun.h"
 
@@ -178,7 +179,7 @@ void TestPayRules::ratesChangeFromAMonth()
     click(mApp->loaded(u"salarycalculation"_s), u"btnprintpayslip"_s);
     const QStringList payments = storedRows(*mApp->database, Schema::payments());
     QVERIFY2(payments.size() == 1, qPrintable(mApp->messages.last().text));
-    QVERIFY2(payments.first().endsWith(u"|2027-05|17|16|10|paid|||"_s), qPrintable(payments.first()));
+    QVERIFY2(payments.first().endsWith(u"|2027-05|17|16|10|paid|||"_s + noStatutoryShares), qPrintable(payments.first()));
 
     addRates(u"2027-04"_s, u"18"_s, u"16"_s, u"10"_s);
     payOnCalculator(QDate(2027, 4, 1));

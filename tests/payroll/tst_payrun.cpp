@@ -7,6 +7,7 @@
 #include "dates.h"
 #include "focusorder.h"
 #include "longwork.h"
+#include "payexamples.h"
 #include "payrunmodel.h"
 #include "payruntable.h"
 #include "pdftext.h"
@@ -280,9 +281,9 @@ void TestPayRun::storesTheMonthInOneGo()
     const QString paidOn = shortDate(QDate(2027, 3, 31)) + u"|17:05:00|2027-03|12.5|15|12|"_s;
     QCOMPARE(payments().mid(1),
              (QStringList{u"1|Asha Rao|Clerk|20000|2000|3300|2750|3|2805|3029.4|22215.6|"_s + paidOn
-                              + u"unpaid|||"_s,
+                              + u"unpaid|||"_s + noStatutoryShares,
                           u"3|Kiran Das|Peon|15000|1000|2400|2000|0|0|2448|17952|"_s + paidOn
-                              + u"paid|||"_s}));
+                              + u"paid|||"_s + noStatutoryShares}));
     QCOMPARE(column(PayRunModel::Status).mid(0, 3), (QStringList{u"paid"_s, u"paid"_s, u"paid"_s}));
     QVERIFY(totals().contains(u"Paid already: 3 payments, final salaries 62,046.60 Rs."_s));
 

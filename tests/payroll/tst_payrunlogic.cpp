@@ -166,7 +166,8 @@ void TestPayRunLogic::paymentOfALine()
                                    u"2000"_s, paise ? u"3300.08"_s : u"3300"_s,
                                    paise ? u"2750.06"_s : u"2750"_s, amounts[0], amounts[1], amounts[2],
                                    amounts[3], u"3/31/2027"_s, u"17:05:00"_s, u"2027-03"_s,
-                                   u"12.5"_s, u"15"_s, u"12"_s, amounts[4], u""_s, u""_s, u""_s}));
+                                   u"12.5"_s, u"15"_s, u"12"_s, amounts[4], u""_s, u""_s, u""_s}
+                          + QStringList(testing::statutoryShareFields)));
     QCOMPARE(Payment::fromRow(payment).row(), payment);
 }
 

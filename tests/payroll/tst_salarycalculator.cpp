@@ -291,7 +291,7 @@ void TestSalaryCalculator::storedPayment()
                                unpaid ? u"22215.6"_s : u"24684"_s, u"11/12/2026"_s, u"00:00:05"_s,
                                u"2026-12"_s, u"12.5"_s, u"15"_s, u"12"_s, leaveKind, u""_s,
                                u""_s, u""_s};
-    QCOMPARE(payments(), QStringList{expected.join(u'|')});
+    QCOMPARE(payments(), QStringList{expected.join(u'|') + noStatutoryShares});
     QCOMPARE(storedRows(*mApp->database, Schema::employees()), employeesBefore);
     QVERIFY(mApp->loaded(u"Printslip"_s)->isVisible());
     QVERIFY(mScreen->isVisible());
@@ -311,7 +311,7 @@ void TestSalaryCalculator::printingTwiceRewritesOneRow()
     QCOMPARE(payments().size(), 1);
     QVERIFY(payments().first().startsWith(u"1|Asha Rao|"_s));
     QVERIFY(payments().first().contains(u"|24000.5|"_s));
-    QVERIFY(payments().first().endsWith(u"|-683.5|corrected"_s));
+    QVERIFY(payments().first().endsWith(u"|-683.5|corrected"_s + noStatutoryShares));
 
     choose(mScreen, u"refresh"_s);
     QCOMPARE(text(u"txteid"_s), QString());

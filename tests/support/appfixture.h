@@ -64,6 +64,12 @@ QStringList storedRows(const Database &database, const TableSchema &table);
 // The stored row of the employee with this id, as the table holds it now
 // (empty when there is none), and one field of it.
 QStringList storedRow(const Database &database, const QString &id);
+// An employee's statutory details, stored after the other fields, as a
+// record entered without them holds them: all empty.
+inline QStringList noStatutoryDetails()
+{
+    return QStringList(10);
+}
 QString stored(const Database &database, const QString &id, const QString &field);
 
 // Finds a control by its name; a missing one fails the test with its name.

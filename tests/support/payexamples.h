@@ -5,6 +5,11 @@
 
 namespace corvane::testing {
 
+// A payment's statutory shares, stored after its other fields, as a
+// database that sets no statutory rule stores them: all empty.
+inline constexpr int statutoryShareFields = 10;
+inline const QString noStatutoryShares = QString(statutoryShareFields, u'|');
+
 // The worked examples of a month's pay, the texts every place that shows or
 // stores a payment must give: the calculator, the pay run, the payslip.
 struct PayExample
