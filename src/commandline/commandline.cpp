@@ -60,7 +60,8 @@ const CommandLineOption options[] = {
     {.name = u"yes",
      .valueName = u"",
      .description = u"With --restore: do not ask. With --backup: replace FILE even when it is not "
-                    "a Corvane backup."},
+                    "a Corvane backup. With --set-statutory: add the rules from a month already "
+                    "paid (its payments keep the rules they were worked out with)."},
     {.name = u"export-csv",
      .valueName = u"employees|payments",
      .description = u"Write the employees or the payments as a CSV file (- for standard output), "
@@ -111,6 +112,16 @@ const CommandLineOption options[] = {
      .valueName = u"FILE",
      .description = u"With --pay-run: a CSV file whose header line is followed by one line per "
                     "employee on leave, the id and then the unpaid leave days (0 to 30)."},
+    {.name = u"set-statutory",
+     .valueName = u"YYYY-MM",
+     .description = u"Add statutory rules in force from the month, given after it as rule=value "
+                    "(pf-rule=parts|statutory, esi=on|off, or any rule of the Statutory tab of "
+                    "Pay Rules, such as pf-ceiling=15000), as that tab adds them: each value "
+                    "checked, all in one go with their history; refused for a month already "
+                    "paid unless --yes. Print what was set, then exit. Needs no display.",
+     .command = Command::SetStatutory,
+     .failed = u"no statutory rule was set",
+     .work = Commands::setStatutory},
 };
 
 QString text(const char16_t *utf16)
@@ -132,8 +143,9 @@ void describe(QCommandLineParser &parser)
                                             text(option.valueName)));
     parser.addPositionalArgument(
         u"FILE|ROLE"_s,
-        u"The file of --export-csv, --export-xlsx or --import-csv; the role of --add-user."_s,
-        u"[FILE|ROLE]"_s);
+        u"The file of --export-csv, --export-xlsx or --import-csv; the role of --add-user; the "
+        "rules of --set-statutory."_s,
+        u"[FILE|ROLE|RULE=VALUE...]"_s);
 }
 
 // "--set-credentials, --add-user ... and --verify-history".
@@ -201,6 +213,10 @@ void takePositional(const QCommandLineParser &parser, StartupOptions &options)
         if (positional.isEmpty())
             throw Failure(u"--import-csv needs a file after \"employees\"."_s);
         options.file = positional.takeFirst();
+    }
+    if (options.command == Command::SetStatutory) {
+        options.statutoryRules = positional;
+        positional.clear();
     }
     if (options.command == Command::AddUser) {
         if (positional.isEmpty())
@@ -277,9 +293,11 @@ CommandLine readCommandLine(const QStringList &arguments)
         line.windowSystemOptions = true;
         return line;
     }
-    if (parser.isSet(u"yes"_s) && !parser.isSet(u"restore"_s) && !parser.isSet(u"backup"_s))
-        throw CommandLineMistake(u"--yes goes with --restore or --backup."_s, {},
-                                 parser.helpText());
+    if (parser.isSet(u"yes"_s) && !parser.isSet(u"restore"_s) && !parser.isSet(u"backup"_s)
+        && !parser.isSet(u"set-statutory"_s))
+        throw CommandLineMistake(u"--yes goes with --restore or --backup. It also goes with "
+                                 "--set-statutory."_s,
+                                 {}, parser.helpText());
     if (parser.isSet(u"leave-days"_s) && !parser.isSet(u"pay-run"_s))
         throw CommandLineMistake(u"--leave-days goes with --pay-run."_s, {}, parser.helpText());
     // Shows --help or --version and exits.

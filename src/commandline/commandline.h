@@ -28,7 +28,8 @@ struct StartupOptions
         ExportXlsx,
         ReportPdf,
         VerifyHistory,
-        PayRun
+        PayRun,
+        SetStatutory
     };
 
     DatabaseLocation database;
@@ -39,10 +40,13 @@ struct StartupOptions
     const TableSchema *table = nullptr;
     // --add-user: the user id is the file's place, the role's name is here.
     QString role;
-    // --restore without asking; --backup over a file that is not a backup.
+    // --restore without asking; --backup over a file that is not a backup;
+    // --set-statutory from a month already paid.
     bool yes = false;
     // --pay-run: the CSV file of the unpaid leave days, if any (--leave-days).
     QString leaveDaysFile;
+    // --set-statutory: the rules after the month, each as rule=value.
+    QStringList statutoryRules;
 };
 
 // What a command does; returns the process's exit code.

@@ -6,6 +6,7 @@
 #include "failure.h"
 #include "money.h"
 #include "payarithmetic.h"
+#include "payrulesparts.h"
 #include "payrules.h"
 #include "payslipview.h"
 #include "paymonth.h"
@@ -13,13 +14,12 @@
 #include "rowsmodel.h"
 #include "schema.h"
 #include "screennames.h"
+#include "statutorytab.h"
 #include "screenregistry.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHash>
-#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,52 +34,6 @@ namespace corvane {
 namespace {
 
 const QString title = u"Pay Rules"_s;
-
-// The pay rules as the office reads them: captions for the stored names,
-// a month by its name ("March 2027"; the starting rates "From the start"),
-// a designation "Active" or "Inactive".
-class RulesCaptions : public QIdentityProxyModel
-{
-public:
-    RulesCaptions(const TableSchema &table, QAbstractItemModel *rows, QObject *parent)
-        : QIdentityProxyModel(parent), mTable(table)
-    {
-        setSourceModel(rows);
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        static const QHash<QString, QString> captions{
-            {u"effective month"_s, u"From"_s}, {u"da rate"_s, u"DA %"_s},
-            {u"hra rate"_s, u"HRA %"_s},       {u"pf rate"_s, u"PF %"_s},
-            {u"who"_s, u"Added By"_s},         {u"when"_s, u"Added On"_s},
-            {u"designation"_s, u"Designation"_s}, {u"pay band"_s, u"Pay Band"_s},
-            {u"grade pay"_s, u"Grade Pay"_s},  {u"active"_s, u"Status"_s}};
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-            return captions.value(field(section), field(section));
-        return QIdentityProxyModel::headerData(section, orientation, role);
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        const QVariant stored = QIdentityProxyModel::data(index, role);
-        if (role != Qt::DisplayRole)
-            return stored;
-        const QString text = stored.toString();
-        const QString name = field(index.column());
-        if (name == u"effective month"_s)
-            return text == mTable.startingRows.value(0).value(0) ? u"From the start"_s
-                                                                 : PayMonth::title(text);
-        if (name == u"active"_s)
-            return text == u"0"_s ? u"Inactive"_s : u"Active"_s;
-        return stored;
-    }
-
-private:
-    QString field(int column) const { return mTable.fields.value(column); }
-
-    const TableSchema &mTable;
-};
 
 } // namespace
 
@@ -99,6 +53,11 @@ PayRulesScreen::PayRulesScreen(AppContext &context)
     tabs->setAccessibleName(u"Pay rules"_s);
     tabs->addTab(buildRatesTab(tabs), u"&Rates"_s);
     tabs->addTab(buildDesignationsTab(tabs), u"D&esignations"_s);
+    mStatutory = new StatutoryTab(context, [this](const TrapMessage &failure,
+                                                  const std::function<void()> &steps) {
+        return trap(failure, steps);
+    }, tabs);
+    tabs->addTab(mStatutory, u"&Statutory"_s);
     setCentralWidget(tabs);
     resize(760, 520);
 }
@@ -200,21 +159,9 @@ void PayRulesScreen::load()
     untrapped([this] {
         mRates->refresh();
         mDesignations->refresh();
+        mStatutory->load();
     });
     setPayMonth(mEffectiveMonth, mContext.clock->now().date());
-}
-
-// Rates that take effect from a month already paid change none of its
-// payments; the office is asked whether it means that month.
-bool PayRulesScreen::mayTakeEffectFrom(const QString &month, int paid)
-{
-    if (paid == 0)
-        return true;
-    const QString question =
-        u"%1 stored from %2 on were worked out with the rates then in force, and stay as they "
-        "are. The new rates apply to what is worked out from now on. Add rates in force from "
-        "%2?"_s.arg(paid == 1 ? u"One payment"_s : u"%1 payments"_s.arg(paid), PayMonth::title(month));
-    return mContext.messages->show(question, title, MessageStyle::YesNo) == Answer::Yes;
 }
 
 void PayRulesScreen::addRates()
@@ -225,7 +172,11 @@ void PayRulesScreen::addRates()
         const Rate pf = Rate::read(mPf->text().trimmed());
         const QString month = chosenPayMonth(mEffectiveMonth);
         const int paid = PayRules::paymentsFrom(*mContext.database, month);
-        if (!mayTakeEffectFrom(month, paid))
+        if (!mayTakeEffectFrom(mContext, title,
+                               u"%1 stored from %2 on were worked out with the rates then in "
+                               "force, and stay as they are. The new rates apply to what is "
+                               "worked out from now on. Add rates in force from %2?"_s,
+                               month, paid))
             return;
         mRates->refresh();
         mRates->addNew();

@@ -10,6 +10,7 @@ namespace corvane {
 
 class DataControl;
 class RowsModel;
+class StatutoryTab;
 
 // The office's pay rules. Its "Rates" tab lists every rates row, in the
 // order added, and adds one: the DA, HRA and PF rates in force from a month
@@ -17,8 +18,9 @@ class RowsModel;
 // row. Its "Designations" tab adds a designation, changes the pay band and
 // grade pay of one (offering the new grade pay to the employees who have
 // it), and makes one inactive or active again; a designation is never
-// renamed or deleted, since employees keep it. Every change is in the
-// change history.
+// renamed or deleted, since employees keep it. Its "Statutory" tab
+// (statutorytab.h) adds the statutory rules and professional tax slabs.
+// Every change is in the change history.
 class PayRulesScreen : public Screen
 {
     Q_OBJECT
@@ -33,7 +35,6 @@ private:
     QWidget *buildDesignationsTab(QWidget *parent);
     QLineEdit *rateBox(QWidget *parent, const QString &name, const QString &accessibleName);
     void addRates();
-    bool mayTakeEffectFrom(const QString &month, int paid);
     void showPickedDesignation();
     bool pickDesignation();
     void addDesignation();
@@ -55,6 +56,8 @@ private:
     QLineEdit *mDesignation = nullptr;
     QLineEdit *mPayBand = nullptr;
     QLineEdit *mGradePay = nullptr;
+
+    StatutoryTab *mStatutory = nullptr;
 };
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 // The commands for scripts and the terminal, as the program runs them on a
 // machine without any display: --backup, --restore, --export-csv,
-// --import-csv, --export-xlsx, --report-pdf, --pay-run, --help and --version.
+// --import-csv, --export-xlsx, --report-pdf, --pay-run, --set-statutory,
+// --help and --version.
 
 #include "appfixture.h"
 #include "backup.h"
@@ -11,6 +12,7 @@
 #include "datacontrol.h"
 #include "files.h"
 #include "paymentstore.h"
+#include "statutoryrules.h"
 #include "xlsxreader.h"
 
 #include <QProcess>
@@ -60,6 +62,9 @@ private slots:
     void storesAPayRunWithItsLeaveDays();
     void refusesLeaveDaysItCannotUse_data();
     void refusesLeaveDaysItCannotUse();
+    void setsStatutoryRulesFromAMonth();
+    void refusesStatutoryRulesItCannotSet_data();
+    void refusesStatutoryRulesItCannotSet();
     void commandsNeedAnExistingDatabase_data();
     void commandsNeedAnExistingDatabase();
     void readsOnlyOrdinaryFilesOfALimitedSize_data();
@@ -499,6 +504,64 @@ void TestCommands::refusesLeaveDaysItCannotUse()
     QVERIFY(PaymentStore::paymentsOf(*mDatabase, u"2027-03"_s).isEmpty());
 }
 
+// The rules are in force from their month on, each with its history row
+// under the command line; a month already paid takes --yes.
+void TestCommands::setsStatutoryRulesFromAMonth()
+{
+    const Run run = corvane({u"--set-statutory"_s, u"2026-04"_s, u"pf-rule=statutory"_s, u"esi=on"_s});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("pf-rule is statutory from April 2026.\nesi is on from April 2026.\n"));
+    const StatutoryRules april = statutoryRulesInForce(*mDatabase, u"2026-04"_s);
+    QVERIFY(april.statutoryPf && april.esi);
+    const StatutoryRules march = statutoryRulesInForce(*mDatabase, u"2026-03"_s);
+    QVERIFY(!march.statutoryPf && !march.esi);
+    const QStringList history = storedRows(*mDatabase, Schema::changeHistory()).last(2);
+    for (const QString &row : std::as_const(history))
+        QVERIFY2(row.contains(u"|(command line)|"_s) && row.contains(u"|statutory_rates|"_s),
+                 qPrintable(row));
+
+    addRows(*mDatabase, Schema::payments(),
+            {{{u"eid"_s, u"1"_s}, {u"pay month"_s, u"2026-06"_s}, {u"final salary"_s, u"100"_s}}});
+    const QStringList rules = storedRows(*mDatabase, Schema::statutoryRates());
+    const QStringList paidMonth{u"--set-statutory"_s, u"2026-05"_s, u"esi=off"_s};
+    const Run refused = corvane(paidMonth);
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.err, u"corvane: no statutory rule was set: May 2026 is already paid (1 payment "
+                          "stored from it on), and its payments keep the rules they were worked "
+                          "out with; give --yes to add rules in force from May 2026 all the "
+                          "same.\n"_s);
+    QCOMPARE(storedRows(*mDatabase, Schema::statutoryRates()), rules);
+    QCOMPARE(corvane(paidMonth + QStringList{u"--yes"_s}).exitCode, 0);
+    QVERIFY(!statutoryRulesInForce(*mDatabase, u"2026-05"_s).esi);
+}
+
+void TestCommands::refusesStatutoryRulesItCannotSet_data()
+{
+    QTest::addColumn<QStringList>("rules");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("unknown rule") << QStringList{u"pf-rule=statutory"_s, u"pf-rate=12"_s}
+                                  << u"There is no statutory rule \"pf-rate\"."_s;
+    QTest::newRow("wrong value") << QStringList{u"pf-rule=statutory"_s, u"esi=yes"_s}
+                                 << u"esi takes on or off."_s;
+    QTest::newRow("rate over 100") << QStringList{u"eps=101"_s}
+                                   << u"eps takes a rate from 0 to 100."_s;
+    QTest::newRow("no value") << QStringList{u"esi"_s} << u"\"esi\" is no rule=value"_s;
+    QTest::newRow("twice") << QStringList{u"esi=on"_s, u"esi=off"_s} << u"esi is given twice."_s;
+    QTest::newRow("no rules") << QStringList{} << u"--set-statutory needs rules after the month"_s;
+}
+
+// One wrong rule sets none of them.
+void TestCommands::refusesStatutoryRulesItCannotSet()
+{
+    QFETCH(QStringList, rules);
+    QFETCH(QString, words);
+    const QStringList before = storedRows(*mDatabase, Schema::statutoryRates());
+    const Run run = corvane(QStringList{u"--set-statutory"_s, u"2026-04"_s} + rules);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(u"corvane: no statutory rule was set: "_s + words), qPrintable(run.err));
+    QCOMPARE(storedRows(*mDatabase, Schema::statutoryRates()), before);
+}
+
 void TestCommands::commandsNeedAnExistingDatabase_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -656,6 +719,9 @@ void TestCommands::refusesWhatItCannotDo_data()
     QTest::newRow("no month") << QStringList{u"--pay-run"_s, u"2027-13"_s}
                               << u"the pay run was not stored: --pay-run takes a month as "
                                  "YYYY-MM, not \"2027-13\"."_s;
+    QTest::newRow("no statutory month") << QStringList{u"--set-statutory"_s, u"April"_s, u"esi=on"_s}
+                                        << u"no statutory rule was set: --set-statutory takes a "
+                                           "month as YYYY-MM, not \"April\"."_s;
     QTest::newRow("no folder") << QStringList{u"--report-pdf"_s, u"/no/such/folder/report.pdf"_s}
                                << u"the report could not be written: The folder /no/such/folder "
                                   "does not exist."_s;

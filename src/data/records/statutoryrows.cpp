@@ -1,7 +1,10 @@
 #include "statutoryrows.h"
 
+#include "changehistory.h"
 #include "database.h"
+#include "rights.h"
 #include "schema.h"
+#include "sqldialect.h"
 #include "sqlrun.h"
 
 using namespace Qt::StringLiterals;
@@ -51,6 +54,55 @@ QList<SlabRow> taxSlabs(const Database &database)
                           query.value(4).toString().trimmed(), query.value(5).toString().trimmed()});
     });
     return slabs;
+}
+
+namespace {
+
+// Rows added to one of the statutory tables, every field as given, with
+// the history of each in the same transaction.
+void addRows(const Database &database, const TableSchema &table, const QList<QStringList> &rows)
+{
+    Rights::requireToStore(table);
+    const QSqlDatabase db = database.connection();
+    QStringList columns;
+    QStringList marks;
+    for (const QString &field : table.fields) {
+        columns << quotedName(db, field);
+        marks << u"?"_s;
+    }
+    const QString sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
+        quotedName(db, table.name), columns.join(u", "_s), marks.join(u", "_s));
+    database.inWriteTransaction([&] {
+        QList<ChangeHistory::Change> changes;
+        for (const QStringList &row : rows) {
+            QVariantList values;
+            for (const QString &value : row)
+                values << QVariant(value.isNull() ? u""_s : value);
+            const qint64 key = database.dialect().insert(db, sql, values);
+            changes.append({ChangeHistory::recordOf(table, row, key), ChangeAction::Added,
+                            ChangeHistory::addedFields(table, row)});
+        }
+        ChangeHistory::record(database, table, changes);
+    });
+}
+
+} // namespace
+
+void addRules(const Database &database, const QString &month, const QList<RuleValue> &rules,
+              const QString &who, const QString &when)
+{
+    QList<QStringList> rows;
+    for (const RuleValue &rule : rules)
+        rows.append({month, rule.rule, rule.value, who, when});
+    addRows(database, Schema::statutoryRates(), rows);
+}
+
+void addSlab(const Database &database, const SlabRow &slab, const QString &who,
+             const QString &when)
+{
+    addRows(database, Schema::taxSlabs(),
+            {{slab.state, slab.gender, slab.fromMonth, slab.upTo, slab.monthly, slab.february, who,
+              when}});
 }
 
 } // namespace corvane::StatutoryRows

@@ -29,6 +29,23 @@ struct SlabRow
 // Every slab of every state and month, in the order they were added.
 QList<SlabRow> taxSlabs(const Database &database);
 
+struct RuleValue
+{
+    QString rule;
+    QString value;
+};
+
+// Adds the rules in force from a pay month (YYYY-MM) on, as they are given
+// (the caller has checked each value), in one transaction with a history row
+// each, under who added them and when. Refused without the right to change
+// the pay rules; nothing is stored then.
+void addRules(const Database &database, const QString &month, const QList<RuleValue> &rules,
+              const QString &who, const QString &when);
+
+// Adds one slab, the same way.
+void addSlab(const Database &database, const SlabRow &slab, const QString &who,
+             const QString &when);
+
 } // namespace StatutoryRows
 
 } // namespace corvane

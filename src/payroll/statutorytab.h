@@ -1,0 +1,72 @@
+#pragma once
+
+#include "appcontext.h"
+#include "screen.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLayout;
+class QLineEdit;
+class QTableView;
+
+namespace corvane {
+
+class DataControl;
+
+// The "Statutory" tab of Pay Rules: the statutory rules (PF, ESI) as rows
+// in force from a month on, in the order added, and the professional tax
+// slabs of each state. A rule or a slab is added from a month, never
+// changed or deleted: a newer row stands in for an older one. Rules and
+// slabs for a month already paid are added only when the office says so,
+// since the payments keep what they were worked out with.
+class StatutoryTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The window's trap, under which every handler runs.
+    using Trap = std::function<bool(const TrapMessage &, const std::function<void()> &)>;
+
+    StatutoryTab(AppContext &context, Trap trap, QWidget *parent);
+
+    // Reads both tables again and offers the current month.
+    void load();
+
+private:
+    QWidget *buildRules();
+    QWidget *buildSlabs();
+    QLineEdit *box(const QString &name, const QString &accessibleName,
+                   const QString &placeholder = {});
+    QComboBox *choice(const QString &name, const QString &accessibleName);
+    QTableView *table(DataControl *rows, const QString &name, const QString &accessibleName);
+    QGroupBox *group(const QString &caption, QTableView *table, QLayout *form);
+    void showValueHint();
+    void addRule();
+    void addSlab();
+    QString now() const;
+
+    AppContext &mContext;
+    Trap mTrap;
+
+    DataControl *mRules;
+    QTableView *mRulesTable = nullptr;
+    QDateEdit *mRuleMonth = nullptr;
+    QComboBox *mRule = nullptr;
+    QLineEdit *mValue = nullptr;
+
+    DataControl *mSlabs;
+    QTableView *mSlabsTable = nullptr;
+    QLineEdit *mState = nullptr;
+    QComboBox *mGender = nullptr;
+    QDateEdit *mSlabMonth = nullptr;
+    QLineEdit *mUpTo = nullptr;
+    QLineEdit *mMonthly = nullptr;
+    QLineEdit *mFebruary = nullptr;
+};
+
+} // namespace corvane
