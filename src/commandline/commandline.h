@@ -28,7 +28,10 @@ struct StartupOptions
         ExportXlsx,
         ReportPdf,
         VerifyHistory,
-        PayRun
+        PayRun,
+        ExportEcr,
+        ExportEsi,
+        ExportPt
     };
 
     DatabaseLocation database;
@@ -43,6 +46,10 @@ struct StartupOptions
     bool yes = false;
     // --pay-run: the CSV file of the unpaid leave days, if any (--leave-days).
     QString leaveDaysFile;
+    // The month a statutory return is written for (YYYY-MM), and whether
+    // the employees it cannot carry are left out (--skip-unreportable).
+    QString payMonth;
+    bool skipUnreportable = false;
 };
 
 // What a command does; returns the process's exit code.

@@ -7,6 +7,7 @@
 #include "diagnosticlog.h"
 #include "employeeimport.h"
 #include "failure.h"
+#include "paymonth.h"
 #include "reportpdf.h"
 #include "restoreflow.h"
 #include "rowstore.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstdio>
@@ -38,6 +40,14 @@ void say(const QString &text)
 QString counted(qint64 count, const QString &one, const QString &many)
 {
     return QLocale().toString(count) + u' ' + (count == 1 ? one : many);
+}
+
+QString checkedMonth(const QString &option, const QString &month)
+{
+    static const QRegularExpression form(u"^\\d{4}-\\d{2}$"_s);
+    if (!form.match(month).hasMatch() || !PayMonth::firstDay(month).isValid())
+        throw Failure(u"%1 takes a month as YYYY-MM, not \"%2\"."_s.arg(option, month));
+    return month;
 }
 
 namespace {

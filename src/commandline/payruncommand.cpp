@@ -21,14 +21,6 @@ namespace corvane {
 
 namespace {
 
-QString checkedMonth(const QString &month)
-{
-    static const QRegularExpression form(u"^\\d{4}-\\d{2}$"_s);
-    if (!form.match(month).hasMatch() || !PayMonth::firstDay(month).isValid())
-        throw Failure(u"--pay-run takes a month as YYYY-MM, not \"%1\"."_s.arg(month));
-    return month;
-}
-
 // The unpaid leave days of a CSV file: after its header, the id and the
 // days on each line, for employees of the register.
 QHash<qint64, int> leaveDaysOf(const QString &path, const QList<PayEmployee> &employees)
@@ -72,7 +64,7 @@ void tellNotPaid(const QList<PayRunLine> &lines)
 
 int Commands::payRun(const StartupOptions &options)
 {
-    const QString month = checkedMonth(options.file);
+    const QString month = checkedMonth(u"--pay-run"_s, options.file);
     const std::unique_ptr<Database> database = Database::open(options.database);
     RowStore staff(*database, Schema::employees());
     staff.setReadOnly(true);
