@@ -1,14 +1,20 @@
 // The month's statutory returns from the payments stored: the PF return
 // (ECR) line by line as the portal takes it, the ESI contribution workbook,
-// and the professional tax summary printed and as a workbook.
+// the professional tax summary printed and as a workbook, and the Statutory
+// Returns window that lists whom a return cannot carry before it writes.
 
 #include "appfixture.h"
+#include "cancelprogress.h"
 #include "files.h"
 #include "paymentstore.h"
 #include "pdftext.h"
 #include "returnfile.h"
 #include "xlsxreader.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -74,10 +80,13 @@ private slots:
     void ecrNamesWhomThePortalWouldRefuse();
     void esiWorkbookGivesDaysReasonsAndLastDay();
     void taxSummaryBySlabPrintedAndAsWorkbook();
+    void windowListsTheUnreportableBeforeItWrites();
+    void windowCancelledWritesNothing();
 
 private:
     void addEmployee(const QString &id, const QString &name, const Fields &details);
     void store(const Payment &payment);
+    Screen *showWindow(int file);
 
     std::unique_ptr<AppFixture> mApp;
     std::unique_ptr<QTemporaryDir> mFolder;
@@ -262,6 +271,67 @@ void TestStatutoryReturns::taxSummaryBySlabPrintedAndAsWorkbook()
     QVERIFY2(printed.contains(u"West Bengal above 25,000.00 up to 40,000.00 2 56,000.00 300.00"_s),
              qPrintable(printed));
     QVERIFY2(printed.contains(u"Total 5 1,05,000.00 675.00"_s), qPrintable(printed));
+}
+
+Screen *TestStatutoryReturns::showWindow(int file)
+{
+    Screen *window = mApp->show(u"statutoryreturns"_s);
+    control<QDateEdit>(window, u"dtreturnmonth"_s)->setDate(QDate(2026, 3, 1));
+    control<QComboBox>(window, u"cboreturnfile"_s)->setCurrentIndex(file);
+    return window;
+}
+
+// Save lists whom the return cannot carry and writes nothing, asking for no
+// file; with "Leave them out" ticked it writes the rest and names them.
+void TestStatutoryReturns::windowListsTheUnreportableBeforeItWrites()
+{
+    addEmployee(u"1"_s, u"ASHA RAO"_s, {{u"UAN"_s, u"100000000001"_s}});
+    addEmployee(u"2"_s, u"Ravi & Sons"_s, {{u"UAN"_s, u"100000000002"_s}});
+    for (const QString &id : {u"1"_s, u"2"_s})
+        store(paymentOf(id, march, pf(u"28000"_s, u"15000"_s, u"1800"_s, u"1250"_s, u"550"_s)));
+    Screen *window = showWindow(0);
+    const QString path = mFolder->filePath(u"ecr.txt"_s);
+    mApp->files.answers.enqueue(path);
+
+    click(window, u"btnsavereturn"_s);
+    auto *listed = control<QListWidget>(window, u"lstunreportable"_s);
+    QCOMPARE(listed->count(), 1);
+    QVERIFY(listed->item(0)->text().startsWith(u"2 Ravi & Sons: the name holds \"&\""_s));
+    QVERIFY2(mApp->messages.last().text.startsWith(u"1 employee cannot be reported (listed), so "
+                                                   "nothing was written."_s),
+             qPrintable(mApp->messages.last().text));
+    QVERIFY(mApp->files.saveFiltersShown.isEmpty());
+    QVERIFY(!QFile::exists(path));
+
+    control<QCheckBox>(window, u"chkleaveout"_s)->setChecked(true);
+    click(window, u"btnsavereturn"_s);
+    QCOMPARE(mApp->files.saveFiltersShown, QStringList{u"Text file (*.txt)"_s});
+    QCOMPARE(QString::fromUtf8(contentsOf(path)),
+             u"100000000001#~#ASHA RAO#~#28000#~#15000#~#15000#~#15000#~#1800#~#1250#~#550#~#0#~#0\n"_s);
+    QCOMPARE(mApp->messages.last().text,
+             u"Wrote the PF return (ECR) of March 2026 for 1 member to %1. Left out, as they "
+             "cannot be reported: 2 Ravi & Sons."_s.arg(path));
+}
+
+// A cancel of the writing leaves no file, an earlier one of the name as it was.
+void TestStatutoryReturns::windowCancelledWritesNothing()
+{
+    addEmployee(u"1"_s, u"Asha Rao"_s, {{u"ESI IP Number"_s, u"1000000001"_s}});
+    store(paymentOf(u"1"_s, march, esi(u"20000"_s, u"0"_s)));
+    Screen *window = showWindow(1);
+    const QString path = mFolder->filePath(u"esi.xlsx"_s);
+    {
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+    }
+    mApp->files.answers.enqueue(path);
+    const int messages = int(mApp->messages.shown.size());
+    CancelProgress cancel(window);
+    click(window, u"btnsavereturn"_s);
+    QVERIFY(cancel.pressed());
+    QCOMPARE(contentsOf(path), QByteArray("earlier"));
+    QCOMPARE(mApp->messages.shown.size(), messages);
+    QCOMPARE(QDir(mFolder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"esi.xlsx"_s});
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestStatutoryReturns)
