@@ -177,6 +177,10 @@ void TestStatutoryReturns::ecrNamesWhomThePortalWouldRefuse()
         addEmployee(id, name, {{u"UAN"_s, uan}});
         store(paymentOf(id, march, pf(u"28000"_s, u"15000"_s, u"1800"_s, u"1250"_s, u"550"_s)));
     }
+    // Paid, then deleted from the register: named as when paid.
+    Payment gone = paymentOf(u"8"_s, march, pf(u"28000"_s, u"15000"_s, u"1800"_s, u"1250"_s, u"550"_s));
+    gone.name = u"Lata"_s;
+    store(gone);
     const Returns::Return<Returns::EcrLine> ecr = Returns::ecrReturn(*mApp->database, march);
     QCOMPARE(ecr.lines.size(), 1);
     QCOMPARE(ecr.lines.first().employeeId, u"1"_s);
@@ -189,7 +193,8 @@ void TestStatutoryReturns::ecrNamesWhomThePortalWouldRefuse()
         u"4 Gopal: UAN \"10000000004\" is not 12 digits"_s,
         u"5 Meena: UAN 100000000005 is also that of 6 Mohan"_s,
         u"6 Mohan: UAN 100000000005 is also that of 5 Meena"_s,
-        u"7 %1: the name is longer than 85 characters"_s.arg(QString(86, u'A'))}));
+        u"7 %1: the name is longer than 85 characters"_s.arg(QString(86, u'A')),
+        u"8 Lata: is no longer in the register, so the UAN is not known"_s}));
 }
 
 // Days paid are the month's less its NCP days; a month without a day worked,

@@ -39,6 +39,8 @@ struct Member
     bool pf = false;
     bool esi = false;
     bool tax = false;
+    // Paid, then deleted from the register: named as when paid.
+    bool onRegister = true;
 };
 
 void add(Member &member, const Payment &payment)
@@ -83,7 +85,8 @@ QList<Member> membersOf(const Database &database, const QString &payMonth)
             const int row = rowOf.value(id, -1);
             if (row >= 0) {
                 member.employee = employeeAt(staff, row);
-            } else { // no longer on the register: as named when paid
+            } else {
+                member.onRegister = false;
                 member.employee.id = id;
                 member.employee.name = payment.name;
             }
@@ -108,10 +111,14 @@ struct Candidate
     QStringList reasons;
 };
 
-// A number that identifies a member to a portal: so many digits.
-QString refusalOfNumber(const QString &number, int digits, const QString &what)
+// A number that identifies a member to a portal: so many digits, from
+// their record.
+QString refusalOfNumber(const Member &member, const QString &number, int digits,
+                        const QString &what)
 {
     static const QRegularExpression onlyDigits(u"^[0-9]+$"_s);
+    if (!member.onRegister)
+        return u"is no longer in the register, so the %1 is not known"_s.arg(what);
     if (number.isEmpty())
         return u"has no %1"_s.arg(what);
     if (number.size() != digits || !onlyDigits.match(number).hasMatch())
@@ -271,7 +278,7 @@ Return<EcrLine> ecrReturn(const Database &database, const QString &payMonth)
         line.epfMinusEps = member.epfEmployer;
         line.ncpDays = member.ncpDays;
         QStringList reasons;
-        if (const QString refusal = refusalOfNumber(line.uan, 12, u"UAN"_s); !refusal.isEmpty())
+        if (const QString refusal = refusalOfNumber(member, line.uan, 12, u"UAN"_s); !refusal.isEmpty())
             reasons << refusal;
         reasons << refusalsOfName(line.name);
         candidates.append({std::move(line), reasons});
@@ -295,7 +302,7 @@ Return<EsiLine> esiReturn(const Database &database, const QString &payMonth)
         line.wages = member.gross;
         giveReason(line, employee, payMonth, dates);
         QStringList reasons;
-        const QString refusal = refusalOfNumber(line.ipNumber, 10, u"ESI IP number"_s);
+        const QString refusal = refusalOfNumber(member, line.ipNumber, 10, u"ESI IP number"_s);
         if (!refusal.isEmpty())
             reasons << refusal;
         candidates.append({std::move(line), reasons});
