@@ -36,6 +36,10 @@ struct SampleEmployee
     QString fullName, gender, castMain, castSub, basicPay, contactNumber, address, adharNumber,
         age, dateOfBirth, dateOfJoining, designation, payBand, gradePay, attendance, photo,
         adharCard, castCertificate, residentialCertificate, marksheet;
+    // The statutory details, made from the id alone: the other fields' draws
+    // stay as they were, and with them every benchmark's register.
+    QString uan, pan, esiNumber, bankAccount, ifsc, email, workState, pfOnFullWages,
+        dateOfLeaving, reasonOfLeaving;
 };
 
 class SampleEmployees

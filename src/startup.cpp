@@ -23,6 +23,7 @@
 #include "reportwindow.h"
 #include "salarycalculatorscreen.h"
 #include "schema.h"
+#include "statutoryreturnsscreen.h"
 #include "screennames.h"
 #include "screenregistry.h"
 #include "usersscreen.h"
@@ -72,6 +73,7 @@ void registerScreens(ScreenRegistry &screens)
     add(payRun, created<PayRunScreen>);
     add(payRules, created<PayRulesScreen>);
     add(arrears, created<ArrearsScreen>);
+    add(statutoryReturns, created<StatutoryReturnsScreen>);
     add(importCsv, created<ImportScreen>);
     add(users, created<UsersScreen>);
     add(newPassword, created<NewPasswordScreen>);

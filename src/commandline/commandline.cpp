@@ -122,6 +122,37 @@ const CommandLineOption options[] = {
      .command = Command::SetStatutory,
      .failed = u"no statutory rule was set",
      .work = Commands::setStatutory},
+    {.name = u"export-ecr",
+     .valueName = u"YYYY-MM",
+     .description = u"Write the month's PF return (ECR) as the provident fund portal takes it, "
+                    "a text file given after the month, then exit. Employees who cannot be "
+                    "reported (no UAN, a name the portal refuses, a UAN shared) are listed and "
+                    "nothing is written, unless --skip-unreportable. Needs no display.",
+     .command = Command::ExportEcr,
+     .failed = u"no return was written",
+     .work = Commands::exportReturn},
+    {.name = u"export-esi",
+     .valueName = u"YYYY-MM",
+     .description = u"Write the month's ESI contribution file, a workbook (.xlsx) given after "
+                    "the month, then exit. Employees who cannot be reported (no IP number, "
+                    "one shared) are listed and nothing is written, unless "
+                    "--skip-unreportable. Needs no display.",
+     .command = Command::ExportEsi,
+     .failed = u"no return was written",
+     .work = Commands::exportReturn},
+    {.name = u"export-pt",
+     .valueName = u"YYYY-MM",
+     .description = u"Write the month's professional tax summary by state and slab, a PDF "
+                    "(.pdf) or workbook (.xlsx) file given after the month, then exit. Needs no "
+                    "display.",
+     .command = Command::ExportPt,
+     .failed = u"no return was written",
+     .drawsPages = true,
+     .work = Commands::exportReturn},
+    {.name = u"skip-unreportable",
+     .valueName = u"",
+     .description = u"With --export-ecr or --export-esi: write the return without the employees "
+                    "who cannot be reported, whom the summary then names."},
 };
 
 QString text(const char16_t *utf16)
@@ -143,8 +174,8 @@ void describe(QCommandLineParser &parser)
                                             text(option.valueName)));
     parser.addPositionalArgument(
         u"FILE|ROLE"_s,
-        u"The file of --export-csv, --export-xlsx or --import-csv; the role of --add-user; the "
-        "rules of --set-statutory."_s,
+        u"The file of --export-csv, --export-xlsx, --import-csv or a return; the role of "
+        "--add-user; the rules of --set-statutory."_s,
         u"[FILE|ROLE|RULE=VALUE...]"_s);
 }
 
@@ -199,6 +230,22 @@ void takeExportedFile(StartupOptions &options, QStringList &positional)
         throw Failure(u"--export-xlsx writes a file; standard output takes CSV (--export-csv)."_s);
 }
 
+bool writesReturn(Command command)
+{
+    return command == Command::ExportEcr || command == Command::ExportEsi
+           || command == Command::ExportPt;
+}
+
+// The month came with the option; the file follows it.
+void takeReturnFile(StartupOptions &options, QStringList &positional)
+{
+    options.payMonth = options.file;
+    if (positional.isEmpty())
+        throw Failure(u"--%1 needs a file after the month."_s.arg(
+            QString::fromUtf16(optionOf(options.command)->name)));
+    options.file = positional.takeFirst();
+}
+
 // What follows the command: the file of an export or an import, the role
 // of a new account.
 void takePositional(const QCommandLineParser &parser, StartupOptions &options)
@@ -206,6 +253,8 @@ void takePositional(const QCommandLineParser &parser, StartupOptions &options)
     QStringList positional = parser.positionalArguments();
     if (options.command == Command::ExportCsv || options.command == Command::ExportXlsx)
         takeExportedFile(options, positional);
+    if (writesReturn(options.command))
+        takeReturnFile(options, positional);
     if (options.command == Command::ImportCsv) {
         if (options.file != u"employees")
             throw Failure(u"--import-csv imports \"employees\", not \"%1\"."_s.arg(options.file));
@@ -295,11 +344,14 @@ CommandLine readCommandLine(const QStringList &arguments)
     }
     if (parser.isSet(u"yes"_s) && !parser.isSet(u"restore"_s) && !parser.isSet(u"backup"_s)
         && !parser.isSet(u"set-statutory"_s))
-        throw CommandLineMistake(u"--yes goes with --restore or --backup. It also goes with "
-                                 "--set-statutory."_s,
+        throw CommandLineMistake(u"--yes goes with --restore, --backup or --set-statutory."_s,
                                  {}, parser.helpText());
     if (parser.isSet(u"leave-days"_s) && !parser.isSet(u"pay-run"_s))
         throw CommandLineMistake(u"--leave-days goes with --pay-run."_s, {}, parser.helpText());
+    if (parser.isSet(u"skip-unreportable"_s) && !parser.isSet(u"export-ecr"_s)
+        && !parser.isSet(u"export-esi"_s))
+        throw CommandLineMistake(u"--skip-unreportable goes with --export-ecr or --export-esi."_s,
+                                 {}, parser.helpText());
     // Shows --help or --version and exits.
     if (printsAndExits(parser))
         parser.process(arguments);
@@ -312,6 +364,7 @@ CommandLine readCommandLine(const QStringList &arguments)
         takePositional(parser, line.options);
         line.options.yes = parser.isSet(u"yes"_s);
         line.options.leaveDaysFile = parser.value(u"leave-days"_s);
+        line.options.skipUnreportable = parser.isSet(u"skip-unreportable"_s);
         line.options.database = chosenDatabase(parser);
     } catch (const Failure &failure) {
         line.failure = failure;

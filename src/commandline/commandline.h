@@ -29,7 +29,10 @@ struct StartupOptions
         ReportPdf,
         VerifyHistory,
         PayRun,
-        SetStatutory
+        SetStatutory,
+        ExportEcr,
+        ExportEsi,
+        ExportPt
     };
 
     DatabaseLocation database;
@@ -47,6 +50,10 @@ struct StartupOptions
     QString leaveDaysFile;
     // --set-statutory: the rules after the month, each as rule=value.
     QStringList statutoryRules;
+    // The month a statutory return is written for (YYYY-MM), and whether
+    // the employees it cannot carry are left out (--skip-unreportable).
+    QString payMonth;
+    bool skipUnreportable = false;
 };
 
 // What a command does; returns the process's exit code.

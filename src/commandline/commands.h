@@ -24,7 +24,7 @@ int runLogged(const QString &work, const DatabaseLocation &database,
 void say(const QString &text);
 // "1,234 employees", grouped as the system's language groups.
 QString counted(qint64 count, const QString &one, const QString &many);
-// The month given to an option as YYYY-MM; throws Failure naming the option.
+// The month an option names, YYYY-MM; throws Failure naming the option.
 QString checkedMonth(const QString &option, const QString &month);
 
 // What the commands of this library do.
@@ -42,6 +42,9 @@ int payRun(const StartupOptions &options);
 // --set-statutory YYYY-MM RULE=VALUE... [--yes]: the rules in force from the
 // month, added in one transaction; refused for a month already paid unless --yes.
 int setStatutory(const StartupOptions &options);
+// --export-ecr, --export-esi and --export-pt YYYY-MM FILE
+// [--skip-unreportable]: a month's statutory return written.
+int exportReturn(const StartupOptions &options);
 // --set-credentials: the user id on the first line of standard input, the
 // password on the second, the answers to the two security questions on the
 // third and fourth. Returns the process's exit code for input it refuses;

@@ -68,6 +68,7 @@ void MainScreen::buildMenu()
         {u"payrun", u"&Pay Run", keys(Qt::Key_Y), showScreen(ScreenName::payRun)},
         {u"payments", u"Pa&yments", keys(Qt::Key_T), showScreen(ScreenName::payments)},
         {u"payrules", u"Pay R&ules…", keys(Qt::Key_E), showScreen(ScreenName::payRules)},
+        {u"statutoryreturns", u"S&tatutory Returns…", {}, showScreen(ScreenName::statutoryReturns)},
         {nullptr, nullptr, {}, {}},
         {u"history", u"&History", keys(Qt::Key_I), [this] { mAllRecords->showHistory(); }},
         {u"employeehistory", u"History of this &employee", {}, [this] { mAllRecords->showEmployeeHistory(); }},
@@ -138,7 +139,7 @@ void MainScreen::requireRights()
         {u"payrun", Right::SeePay},                  {u"payments", Right::SeePay},
         {u"payrules", Right::ChangePayRules},        {u"restorebackup", Right::RestoreBackup},
         {u"users", Right::ManageUsers},              {u"importcsv", Right::StoreEmployees},
-        {u"backupdatabase", Right::BackUp},
+        {u"backupdatabase", Right::BackUp},          {u"statutoryreturns", Right::SeePay},
     };
     for (const auto &[name, right] : entries) {
         requireRight(findChild<QAction *>(QString::fromUtf16(name)), right);

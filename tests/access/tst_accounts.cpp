@@ -665,10 +665,10 @@ void TestAccounts::sessionEndsEverywhereAtLogout()
     addAccount(u"paul"_s, Role::Payroll);
     // Every window that shows the office's records, and what Records keep.
     const QStringList windows{u"paymenthistory"_s, u"payrun"_s,      u"arrears"_s,
-                              u"payrules"_s,       u"users"_s,       u"importcsv"_s,
-                              u"history"_s,        u"DataReport1"_s, u"attendancesheet"_s,
-                              u"markattendance1"_s};
-    const QStringList records = windows.mid(5);
+                              u"statutoryreturns"_s, u"payrules"_s,  u"users"_s,
+                              u"importcsv"_s,      u"history"_s,     u"DataReport1"_s,
+                              u"attendancesheet"_s, u"markattendance1"_s};
+    const QStringList records = windows.mid(6);
     auto loaded = [&] {
         QStringList open;
         for (const QString &window : windows)

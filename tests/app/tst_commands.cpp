@@ -1,7 +1,8 @@
 // The commands for scripts and the terminal, as the program runs them on a
 // machine without any display: --backup, --restore, --export-csv,
 // --import-csv, --export-xlsx, --report-pdf, --pay-run, --set-statutory,
-// --help and --version.
+// the statutory returns (--export-ecr, --export-esi, --export-pt), --help
+// and --version.
 
 #include "appfixture.h"
 #include "backup.h"
@@ -13,6 +14,7 @@
 #include "files.h"
 #include "paymentstore.h"
 #include "statutoryrules.h"
+#include "pdftext.h"
 #include "xlsxreader.h"
 
 #include <QProcess>
@@ -65,6 +67,7 @@ private slots:
     void setsStatutoryRulesFromAMonth();
     void refusesStatutoryRulesItCannotSet_data();
     void refusesStatutoryRulesItCannotSet();
+    void writesAReturnOnlyWhenEveryoneCanBeReported();
     void commandsNeedAnExistingDatabase_data();
     void commandsNeedAnExistingDatabase();
     void readsOnlyOrdinaryFilesOfALimitedSize_data();
@@ -562,6 +565,56 @@ void TestCommands::refusesStatutoryRulesItCannotSet()
     QCOMPARE(storedRows(*mDatabase, Schema::statutoryRates()), before);
 }
 
+// A return that cannot carry an employee names them on standard error and
+// writes nothing; --skip-unreportable writes the rest and names whom it
+// left out. The tax summary is drawn as a PDF without a display.
+void TestCommands::writesAReturnOnlyWhenEveryoneCanBeReported()
+{
+    addRows(*mDatabase, Schema::employees(),
+            {{{u"id"_s, u"3"_s}, {u"Full Name"_s, u"ASHA RAO"_s}, {u"UAN"_s, u"100000000001"_s},
+              {u"Work State"_s, u"West Bengal"_s}},
+             {{u"id"_s, u"4"_s}, {u"Full Name"_s, u"Ravi & Sons"_s}, {u"UAN"_s, u"100000000002"_s},
+              {u"Work State"_s, u"West Bengal"_s}}});
+    const std::pair<Payment::Field, QString> shares[] = {
+        {Payment::Field::Gross, u"28000"_s},      {Payment::Field::PfWages, u"15000"_s},
+        {Payment::Field::ProvidentFund, u"1800"_s}, {Payment::Field::Eps, u"1250"_s},
+        {Payment::Field::EpfEmployer, u"550"_s},  {Payment::Field::NcpDays, u"0"_s},
+        {Payment::Field::ProfessionalTax, u"150"_s}};
+    for (const QString &id : {u"3"_s, u"4"_s}) {
+        Payment payment;
+        payment.employeeId = id;
+        payment.payMonth = u"2027-03"_s;
+        for (const auto &[field, text] : shares)
+            payment.setText(field, text);
+        PaymentStore::storeOne(*mDatabase, payment);
+    }
+    const QString ecr = mFiles->filePath(u"ecr.txt"_s);
+    const QString refusal = u"4 Ravi & Sons: the name holds \"&\": the portal takes letters, "
+                            "spaces and \".\" only"_s;
+    Run run = corvane({u"--export-ecr"_s, u"2027-03"_s, ecr});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, u"Cannot be reported: %1\ncorvane: no return was written: 1 employee cannot "
+                      "be reported (listed above), and nothing was written: correct them, or "
+                      "leave them out with --skip-unreportable.\n"_s.arg(refusal));
+    QVERIFY(!QFile::exists(ecr));
+
+    run = corvane({u"--export-ecr"_s, u"2027-03"_s, ecr, u"--skip-unreportable"_s});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out),
+             u"Left out: %1\nWrote the PF return (ECR) of March 2027 for 1 member to %2. Left "
+             "out, as they cannot be reported: 4 Ravi & Sons.\n"_s.arg(refusal, ecr));
+    QCOMPARE(contentsOf(ecr), QByteArray("100000000001#~#ASHA RAO#~#28000#~#15000#~#15000#~#15000"
+                                         "#~#1800#~#1250#~#550#~#0#~#0\n"));
+
+    const QString pdf = mFiles->filePath(u"pt.pdf"_s);
+    run = corvane({u"--export-pt"_s, u"2027-03"_s, pdf});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(pdfPages(pdf).value(0).simplified().contains(
+                 u"West Bengal above 25,000.00 up to 40,000.00 2 56,000.00 300.00"_s),
+             qPrintable(pdfPages(pdf).value(0)));
+}
+
 void TestCommands::commandsNeedAnExistingDatabase_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -674,9 +727,12 @@ void TestCommands::mistakesAreToldWithTheUsage_data()
     QTest::newRow("no such option") << QStringList{u"--frobnicate"_s}
                                     << u"Unknown option 'frobnicate'."_s;
     QTest::newRow("--yes alone") << QStringList{u"--yes"_s}
-                                 << u"--yes goes with --restore or --backup."_s;
+                                 << u"--yes goes with --restore, --backup or --set-statutory."_s;
     QTest::newRow("--leave-days alone") << QStringList{u"--leave-days"_s, u"leave.csv"_s}
                                         << u"--leave-days goes with --pay-run."_s;
+    QTest::newRow("--skip-unreportable alone")
+        << QStringList{u"--skip-unreportable"_s, u"--export-pt"_s, u"2027-03"_s, u"x.pdf"_s}
+        << u"--skip-unreportable goes with --export-ecr or --export-esi."_s;
 }
 
 void TestCommands::mistakesAreToldWithTheUsage()
@@ -722,6 +778,16 @@ void TestCommands::refusesWhatItCannotDo_data()
     QTest::newRow("no statutory month") << QStringList{u"--set-statutory"_s, u"April"_s, u"esi=on"_s}
                                         << u"no statutory rule was set: --set-statutory takes a "
                                            "month as YYYY-MM, not \"April\"."_s;
+    QTest::newRow("return of no month")
+        << QStringList{u"--export-ecr"_s, u"2027-13"_s, u"ecr.txt"_s}
+        << u"no return was written: --export-ecr takes a month as YYYY-MM, not \"2027-13\"."_s;
+    QTest::newRow("tax summary in no file it writes")
+        << QStringList{u"--export-pt"_s, u"2027-03"_s, u"pt.txt"_s}
+        << u"no return was written: --export-pt writes a .pdf or a .xlsx file, not \"pt.txt\"."_s;
+    QTest::newRow("nothing to return")
+        << QStringList{u"--export-esi"_s, u"2027-03"_s, u"esi.xlsx"_s}
+        << u"no return was written: No payment of March 2027 holds ESI shares: there is nothing "
+           "to return."_s;
     QTest::newRow("no folder") << QStringList{u"--report-pdf"_s, u"/no/such/folder/report.pdf"_s}
                                << u"the report could not be written: The folder /no/such/folder "
                                   "does not exist."_s;

@@ -3,8 +3,7 @@
 #include "failure.h"
 #include "partialfile.h"
 
-#include <QDir>
-#include <QFile>
+#include <QIODevice>
 
 #include <algorithm>
 
@@ -121,20 +120,11 @@ void CsvWriter::finish()
 
 void writeCsvFile(const QString &path, const std::function<void(CsvWriter &)> &rows)
 {
-    PartialFile partial(path);
-    {
-        QFile file(partial.path());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Failure(file.errorString(), Failure::Kind::Other,
-                          u"%1 cannot be written (%2)."_s.arg(QDir::toNativeSeparators(path),
-                                                             file.errorString()));
+    writeWholeFile(path, [&](QIODevice &file) {
         CsvWriter csv(file);
         rows(csv);
         csv.finish();
-        if (!file.flush())
-            throw notWritten(file.errorString());
-    }
-    partial.putInPlace();
+    });
 }
 
 } // namespace corvane

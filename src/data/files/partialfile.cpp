@@ -233,4 +233,20 @@ void PartialFile::removeLeftovers(const QString &folder)
     }
 }
 
+void writeWholeFile(const QString &path, const std::function<void(QIODevice &file)> &write)
+{
+    PartialFile partial(path);
+    {
+        QFile file(partial.path());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw Failure(file.errorString(), Failure::Kind::Other,
+                          u"%1 cannot be written (%2)."_s.arg(shown(path), file.errorString()));
+        write(file);
+        if (!file.flush())
+            throw Failure(file.errorString(), Failure::Kind::Other,
+                          u"The file could not be written (%1)."_s.arg(file.errorString()));
+    }
+    partial.putInPlace();
+}
+
 } // namespace corvane

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
+
 namespace corvane {
 
 // A file written under a hidden name beside the file it is to replace, and
@@ -52,5 +56,10 @@ private:
     int mDescriptor = -1;
     bool mPlaced = false;
 };
+
+// Writes a whole file through `write`, which gets it open for writing: the
+// file appears under its name only once it is complete, and nothing is left
+// when `write` throws. Throws Failure.
+void writeWholeFile(const QString &path, const std::function<void(QIODevice &file)> &write);
 
 } // namespace corvane

@@ -10,8 +10,8 @@ namespace {
 
 constexpr auto nearest = Money::ToRupee::Nearest;
 
-// The slabs that apply: the employee's gender's if the state has any in
-// force, else the state's for everyone; of those, the newest in force.
+} // namespace
+
 QList<TaxSlab> slabsInForce(const QList<TaxSlab> &slabs, const QString &state,
                             const QString &gender, const QString &payMonth)
 {
@@ -36,8 +36,6 @@ QList<TaxSlab> slabsInForce(const QList<TaxSlab> &slabs, const QString &state,
     }
     return {};
 }
-
-} // namespace
 
 bool hasPension(const QDate &birthDate, const QString &payMonth, const PfRules &rules)
 {

@@ -89,6 +89,12 @@ struct TaxSlab
     std::optional<Money> february;
 };
 
+// The slabs that apply to an employee in a pay month: their gender's where
+// the state has any in force, else the state's for everyone; of those, the
+// newest in force, lowest limit first and the slab without one last.
+QList<TaxSlab> slabsInForce(const QList<TaxSlab> &slabs, const QString &state,
+                            const QString &gender, const QString &payMonth);
+
 // The professional tax of a month's gross pay by the slabs in force for the
 // state in that month: none where the state has no slabs.
 Money professionalTax(const QList<TaxSlab> &slabs, const QString &state, const QString &gender,
