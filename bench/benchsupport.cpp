@@ -56,6 +56,16 @@ SampleEmployees::SampleEmployees(const TableSchema &table)
         {u"Cast certificate"_s, &SampleEmployee::castCertificate},
         {u"Residential Certificate"_s, &SampleEmployee::residentialCertificate},
         {u"Marksheet"_s, &SampleEmployee::marksheet},
+        {u"UAN"_s, &SampleEmployee::uan},
+        {u"PAN"_s, &SampleEmployee::pan},
+        {u"ESI IP Number"_s, &SampleEmployee::esiNumber},
+        {u"Bank Account"_s, &SampleEmployee::bankAccount},
+        {u"IFSC"_s, &SampleEmployee::ifsc},
+        {u"E-mail"_s, &SampleEmployee::email},
+        {u"Work State"_s, &SampleEmployee::workState},
+        {u"PF on Full Wages"_s, &SampleEmployee::pfOnFullWages},
+        {u"Date of Leaving"_s, &SampleEmployee::dateOfLeaving},
+        {u"Reason of Leaving"_s, &SampleEmployee::reasonOfLeaving},
     };
     for (const QString &field : table.fields) {
         if (field == table.wholeNumberField) {
@@ -170,6 +180,15 @@ SampleEmployee SampleEmployees::make(qint64 id)
     employee.castCertificate = scans + u"cast_"_s + number + u".pdf"_s;
     employee.residentialCertificate = scans + u"residence_"_s + number + u".pdf"_s;
     employee.marksheet = scans + u"marksheet_"_s + number + u".pdf"_s;
+    employee.uan = QString::number(100'000'000'000 + id);
+    employee.pan = u"ABCDE%1F"_s.arg(id % 10000, 4, 10, QLatin1Char('0'));
+    employee.esiNumber = QString::number(3'100'000'000 + id);
+    employee.bankAccount = QString::number(50'100'000'000 + id);
+    employee.ifsc = u"SBIN0001234"_s;
+    employee.email = u"staff%1@example.com"_s.arg(number);
+    // The cities are Maharashtra's: its professional tax applies.
+    employee.workState = u"Maharashtra"_s;
+    employee.pfOnFullWages = u"No"_s;
     return employee;
 }
 

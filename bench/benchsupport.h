@@ -36,6 +36,10 @@ struct SampleEmployee
     QString fullName, gender, castMain, castSub, basicPay, contactNumber, address, adharNumber,
         age, dateOfBirth, dateOfJoining, designation, payBand, gradePay, attendance, photo,
         adharCard, castCertificate, residentialCertificate, marksheet;
+    // The statutory details, made from the id alone so that the fields
+    // above stay as they were filled before these were kept.
+    QString uan, pan, esiNumber, bankAccount, ifsc, email, workState, pfOnFullWages,
+        dateOfLeaving, reasonOfLeaving;
 };
 
 class SampleEmployees

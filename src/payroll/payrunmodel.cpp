@@ -43,11 +43,11 @@ std::optional<int> typedLeaveDays(const QString &text)
     return days;
 }
 
-void PayRunModel::setLines(const QString &payMonth, QList<PayRunLine> lines, const Pay::Rates &rates)
+void PayRunModel::setLines(const QString &payMonth, QList<PayRunLine> lines, const MonthRules &rules)
 {
     beginResetModel();
     mPayMonth = payMonth;
-    mRates = rates;
+    mRules = rules;
     mLines = std::move(lines);
     endResetModel();
     emit linesChanged();
@@ -146,7 +146,7 @@ bool PayRunModel::setData(const QModelIndex &index, const QVariant &value, int r
         return false;
     PayRunLine &line = mLines[index.row()];
     mLeaveDays[mPayMonth].insert(line.employee.id, *days);
-    line = lineToPay(line.employee, *days, mRates);
+    line = lineToPay(line.employee, *days, mRules);
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
     emit linesChanged();
     return true;

@@ -13,7 +13,7 @@
 #include "payrules.h"
 #include "payrunmodel.h"
 #include "payslipview.h"
-#include "ratesinforce.h"
+#include "statutorypay.h"
 #include "rightscontrols.h"
 #include "schema.h"
 #include "screennames.h"
@@ -161,12 +161,12 @@ void PayRunScreen::workOutPayRun()
         mRefusal->hide();
         LongWork work(this, u"Working out the pay run…"_s);
         const auto total = int(employees.size());
-        const Pay::Rates rates = ratesInForce(*mContext.database, month);
+        const MonthRules rules = monthRulesToPay(*mContext.database, month);
         try {
             mModel->setLines(month,
                              payRun(employees, mPaymentsOfMonth, mModel->leaveDays(month),
-                                    [&](int done) { work.advance(done, total); }, rates),
-                             rates);
+                                    [&](int done) { work.advance(done, total); }, rules),
+                             rules);
         } catch (const LongWork::Cancelled &) {
             mPaymentsOfMonth.clear();
             mModel->setLines(month, {});
