@@ -286,7 +286,8 @@ void PayRunScreen::printPayslips()
         const QList<Payment> payments = storedPayments();
         if (!payments.isEmpty())
             printOnChosenPrinter(*this, *mContext.printer, u"Printing payslips…"_s,
-                                 payslipsDocument(PayslipHeader::fromSettings(), payments));
+                                 payslipsDocument(PayslipHeader::fromSettings(), payments,
+                                                  statutoryIdsOf(*mContext.database, payments)));
     });
 }
 
@@ -297,7 +298,8 @@ void PayRunScreen::savePayslips()
         if (!payments.isEmpty())
             saveAsPdf(*this, *mContext.files, u"Save the payslips"_s,
                       u"payslips-%1.pdf"_s.arg(payMonth()), u"Saving payslips…"_s,
-                      payslipsDocument(PayslipHeader::fromSettings(), payments));
+                      payslipsDocument(PayslipHeader::fromSettings(), payments,
+                                                  statutoryIdsOf(*mContext.database, payments)));
     });
 }
 

@@ -1,13 +1,14 @@
 // The statutory shares in every payment: PF by the statutory rule with its
 // ceiling, pension and charges, ESI over its contribution periods and the
-// professional tax of a work state, as --pay-run stores them, and arrears pay
-// their differences. Under the rules a database starts with, nothing of a
-// payment changes.
+// professional tax of a work state, as --pay-run and the Pay Run window
+// store them, arrears pay their differences, and the payslip prints them.
+// Under the rules a database starts with, nothing of a payment changes.
 
 #include "appfixture.h"
 #include "arrears.h"
 #include "commands.h"
 #include "paymentstore.h"
+#include "pdftext.h"
 #include "schema.h"
 
 #include <QTemporaryDir>
@@ -71,8 +72,13 @@ private slots:
     void workedExamplesThroughThePayRun();
     void esiCoverageLastsItsContributionPeriod();
     void arrearsPayTheStatutoryDifferences();
+    void payslipsPrintTheShares();
 
 private:
+    // June 2026 paid through the Pay Run window under the statutory rules,
+    // ESI on: employee 1 covered, in Karnataka, with statutory numbers;
+    // employee 2 above the ESI limit, in West Bengal. The window.
+    Screen *payJuneInTheWindow();
     void addEmployee(const QString &id, const QString &basicPay, const Fields &more = {});
     // --pay-run for the month, with the unpaid days of employee 1.
     void payRun(const QString &month, int leaveDays = 0);
@@ -249,6 +255,50 @@ void TestStatutoryPay::arrearsPayTheStatutoryDifferences()
     QCOMPARE(statutoryTexts(arrears.first()), u"-1560|15000|1250|550|75|75|||||0|1560"_s);
     // Brought to the rules now in force, the month owes nothing more.
     QVERIFY(Arrears::due(database, u"2026-03"_s, u"2026-03"_s).lines.isEmpty());
+}
+
+Screen *TestStatutoryPay::payJuneInTheWindow()
+{
+    const Database &database = *mApp->database;
+    addRules(database, {u"2026-01 pf-rule=statutory"_s, u"2026-01 esi=on"_s});
+    addRates(database, u"0"_s, u"0"_s);
+    addEmployee(u"1"_s, u"20000"_s,
+                {{u"Work State"_s, u"Karnataka"_s}, {u"UAN"_s, u"100000000001"_s},
+                 {u"PAN"_s, u"ABCDE1234F"_s}, {u"ESI IP Number"_s, u"3100000001"_s}});
+    addEmployee(u"2"_s, u"30000"_s, {{u"Work State"_s, u"West Bengal"_s}});
+    mApp->clock.set(QDateTime(QDate(2026, 6, 30), QTime(17, 5, 0)));
+    choose(mApp->show(u"mainscreen"_s), u"payrun"_s);
+    Screen *payRun = mApp->loaded(u"payrun"_s);
+    if (!payRun || !payRun->isVisible())
+        qFatal("no Pay Run window");
+    mApp->messages.answers.enqueue(Answer::Yes);
+    click(payRun, u"btnstorepayments"_s);
+    if (!mApp->messages.last().text.startsWith(u"Stored "_s))
+        qFatal("%s", qPrintable(mApp->messages.last().text));
+    return payRun;
+}
+
+// Each deduction, the employer's contributions in a group of their own, and
+// the statutory numbers the employee's record holds.
+void TestStatutoryPay::payslipsPrintTheShares()
+{
+    Screen *payRun = payJuneInTheWindow();
+    const QStringList payslips =
+        pdfPages(mApp->savedPdf(payRun, u"btnsavepayslips"_s, mFiles.path()));
+    QCOMPARE(payslips.size(), 2);
+    const QString first = payslips.first().simplified();
+    for (const QString &text :
+         {u"UAN 100000000001 PAN ABCDE1234F ESI Number 3100000001 PF Wages 15,000.00 Days Paid "
+          "30 NCP Days 0"_s,
+          u"PF 1,800.00 ESI 150.00 Professional Tax 0.00 Total Deductions 1,950.00"_s,
+          u"Net Pay 18,050.00"_s,
+          u"Employer's Contributions Amount (Rs.) EPF (Employer) 550.00 EPS 1,250.00 EDLI 75.00 "
+          "ESI (Employer) 650.00 Total Contributions 2,525.00"_s})
+        QVERIFY2(first.contains(text), qPrintable(text + u" in:\n"_s + first));
+    const QString second = payslips.last().simplified();
+    QVERIFY2(!second.contains(u"UAN"_s) && second.contains(u"Professional Tax 150.00"_s)
+                 && !second.contains(u"ESI "_s),
+             qPrintable(second));
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestStatutoryPay)
