@@ -311,6 +311,9 @@ void PayRunScreen::saveRegister()
             return;
         PayRegister payRegister(PayslipHeader::fromSettings(), monthTitle(), payments);
         const Database &database = *mContext.database;
+        if (payRegister.statutorySummary())
+            payRegister.setPfAdminMinimum(
+                statutoryRulesInForce(database, payMonth()).pfAdminMinimum);
         database.read([&] {
             payRegister.setHistoryHead(
                 HistoryChain::tableHead(database.connection(), database.dialect()));

@@ -1,8 +1,9 @@
 // The statutory shares in every payment: PF by the statutory rule with its
 // ceiling, pension and charges, ESI over its contribution periods and the
 // professional tax of a work state, as --pay-run and the Pay Run window
-// store them, arrears pay their differences, and the payslip prints them.
-// Under the rules a database starts with, nothing of a payment changes.
+// store them, arrears pay their differences, and the payslip and the pay
+// register print them. Under the rules a database starts with, nothing of a
+// payment changes.
 
 #include "appfixture.h"
 #include "arrears.h"
@@ -73,6 +74,7 @@ private slots:
     void esiCoverageLastsItsContributionPeriod();
     void arrearsPayTheStatutoryDifferences();
     void payslipsPrintTheShares();
+    void registerPrintsTheSharesAndTheirSummary();
 
 private:
     // June 2026 paid through the Pay Run window under the statutory rules,
@@ -299,6 +301,29 @@ void TestStatutoryPay::payslipsPrintTheShares()
     QVERIFY2(!second.contains(u"UAN"_s) && second.contains(u"Professional Tax 150.00"_s)
                  && !second.contains(u"ESI "_s),
              qPrintable(second));
+}
+
+// The columns of the shares held, and a last page of the month's totals by
+// account, the administration charge raised to the office's minimum.
+void TestStatutoryPay::registerPrintsTheSharesAndTheirSummary()
+{
+    Screen *payRun = payJuneInTheWindow();
+    const QStringList pages =
+        pdfPages(mApp->savedPdf(payRun, u"btnsaveregister"_s, mFiles.path()));
+    QCOMPARE(pages.size(), 2);
+    const QString table = pages.first().simplified();
+    QVERIFY2(table.contains(u"PF Wages PF ESI Professional Tax Final Salary"_s), qPrintable(table));
+    QVERIFY2(table.contains(u"Page 1 of 2"_s), qPrintable(table));
+    const QString summary = pages.last().simplified();
+    for (const QString &text : {u"Statutory summary for June 2026"_s,
+                                u"PF account 1 (employees' PF and employer's EPF) 4,700.00"_s,
+                                u"PF account 2 (administration charge) 500.00"_s,
+                                u"PF account 10 (EPS) 2,500.00"_s,
+                                u"PF account 21 (EDLI) 150.00"_s,
+                                u"ESI, employees' share 150.00"_s,
+                                u"ESI, employer's share 650.00"_s,
+                                u"Professional tax 150.00"_s})
+        QVERIFY2(summary.contains(text), qPrintable(text + u" in:\n"_s + summary));
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestStatutoryPay)
