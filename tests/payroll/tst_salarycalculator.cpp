@@ -62,6 +62,7 @@ private slots:
     void amongManyPaymentsOnlyTheEmployeesMonthCounts();
     void statutorySharesAreShownAndStored_data();
     void statutorySharesAreShownAndStored();
+    void sharesOfAnotherMonthsRulesAreNotStored();
 
 private:
     void lookUp(const QString &id);
@@ -916,6 +917,35 @@ void TestSalaryCalculator::statutorySharesAreShownAndStored()
                               Field::FinalSalary})
         texts << paid.first().text(field);
     QCOMPARE(texts.join(u'|'), stored);
+}
+
+// PF worked out for November by the Parts' rule, then December chosen, whose
+// rule is the statutory one: PF no longer follows, though it is still the
+// rate of the total, and nothing is stored until it is worked out again.
+void TestSalaryCalculator::sharesOfAnotherMonthsRulesAreNotStored()
+{
+    addRows(*mApp->database, Schema::statutoryRates(),
+            {{{u"effective month"_s, u"2026-12"_s}, {u"rule"_s, u"pf-rule"_s},
+              {u"value"_s, u"statutory"_s}, {u"who"_s, u"test"_s},
+              {u"when"_s, u"2026-12-01 10:00"_s}}});
+    auto *month = control<QDateEdit>(mScreen, u"dtpaymonth"_s);
+    month->setDate(QDate(2026, 11, 1));
+    run({u"lookup 1"_s, u"btncalculateda"_s, u"btncalculatehra"_s, u"btncalculateta"_s,
+         u"opt2"_s, u"btncalculatepf"_s, u"btncalculatesalary"_s});
+    QCOMPARE(text(u"txtpf"_s), u"3366"_s);
+    month->setDate(QDate(2026, 12, 1));
+    mApp->messages.clear();
+    click(mScreen, u"btnprintpayslip"_s);
+    QCOMPARE(mApp->messages.shown.size(), 1);
+    QCOMPARE(mApp->messages.last().text,
+             u"The amounts do not add up: calculate PF again, and every amount after it, "
+             "before printing the payslip."_s);
+    QVERIFY(payments().isEmpty());
+
+    calculate({"btncalculatepf", "btncalculatesalary", "btnprintpayslip"});
+    QCOMPARE(text(u"txtpf"_s), u"1800"_s);
+    QCOMPARE(text(u"txtemployershare"_s), u"1950"_s);
+    QCOMPARE(payments().size(), 1);
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestSalaryCalculator)
