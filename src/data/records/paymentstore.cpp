@@ -204,8 +204,9 @@ QHash<QString, Money> firstGrossOf(const Database &database, const QString &firs
                                    const QString &endMonth, const QString &employeeId)
 {
     using Field = Payment::Field;
-    const Field fields[] = {Field::EmployeeId, Field::Gross,          Field::BasicPay, Field::GradePay,
-                            Field::Hra,        Field::Da,             Field::LeaveDeduction};
+    // The gross, or the amounts that give it in a payment stored before it was kept.
+    const Field fields[] = {Field::EmployeeId, Field::Gross, Field::BasicPay, Field::GradePay,
+                            Field::Hra,        Field::Da,    Field::LeaveDeduction};
     QStringList columns;
     for (const Field field : fields)
         columns << column(database, field);

@@ -44,12 +44,11 @@ Amounts amountsOf(const Pay::Breakdown &pay)
 
 // The statutory amounts whose differences are paid; the unpaid days are not
 // an amount.
-using Share = std::optional<Money> Pay::StatutoryPart::*;
-constexpr Share shares[] = {
-    &Pay::StatutoryPart::pfWages, &Pay::StatutoryPart::eps,         &Pay::StatutoryPart::epfEmployer,
-    &Pay::StatutoryPart::edli,    &Pay::StatutoryPart::pfAdmin,     &Pay::StatutoryPart::esi,
-    &Pay::StatutoryPart::esiEmployer, &Pay::StatutoryPart::professionalTax,
-    &Pay::StatutoryPart::gross};
+using Part = Pay::StatutoryPart;
+using Share = std::optional<Money> Part::*;
+constexpr Share shares[] = {&Part::pfWages, &Part::eps,         &Part::epfEmployer,
+                            &Part::edli,    &Part::pfAdmin,     &Part::esi,
+                            &Part::esiEmployer, &Part::professionalTax, &Part::gross};
 
 // Each share's difference, filled where either side holds the share: one
 // that is empty was not taken, and counts as nothing.
