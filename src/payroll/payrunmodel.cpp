@@ -11,7 +11,8 @@ namespace {
 
 constexpr const char16_t *captions[] = {
     u"Id", u"Name", u"Designation", u"Basic Pay", u"Grade Pay", u"Leave Kind", u"Leave Days",
-    u"DA", u"HRA", u"Leave Deduction", u"PF", u"Final Salary", u"Status",
+    u"DA", u"HRA", u"Leave Deduction", u"PF", u"Final Salary", u"Status", u"ESI",
+    u"Professional Tax",
 };
 static_assert(std::size(captions) == PayRunModel::ColumnCount);
 
@@ -60,8 +61,10 @@ QHash<qint64, int> PayRunModel::leaveDays(const QString &payMonth) const
 
 bool PayRunModel::isAmount(int column)
 {
-    return column == BasicPay || column == GradePay || (column >= Da && column <= FinalSalary);
+    return column == BasicPay || column == GradePay || (column >= Da && column <= FinalSalary)
+           || column == Esi || column == ProfessionalTax;
 }
+
 
 int PayRunModel::rowCount(const QModelIndex &parent) const
 {
@@ -96,6 +99,8 @@ QString PayRunModel::storedText(const PayRunLine &line, int column)
     case ProvidentFund: return payment.text(Payment::Field::ProvidentFund);
     case FinalSalary: return payment.text(Payment::Field::FinalSalary);
     case Status: return statusOf(line);
+    case Esi: return payment.text(Payment::Field::Esi);
+    case ProfessionalTax: return payment.text(Payment::Field::ProfessionalTax);
     }
     return {};
 }

@@ -72,6 +72,10 @@ PayRunScreen::PayRunScreen(AppContext &context)
     mTable->verticalHeader()->setDefaultSectionSize(mTable->fontMetrics().height() + 8);
     mTable->verticalHeader()->hide();
     mTable->horizontalHeader()->setStretchLastSection(true);
+    // ESI and professional tax stand with the deductions, before the final salary.
+    for (const int column : {PayRunModel::Esi, PayRunModel::ProfessionalTax})
+        mTable->horizontalHeader()->moveSection(
+            column, mTable->horizontalHeader()->visualIndex(PayRunModel::FinalSalary));
     fitColumns();
     page->addWidget(mTable, 1);
 
@@ -191,7 +195,8 @@ void PayRunScreen::showTotals()
 // amount, so that no amount is ever cut short; names keep a fixed width.
 void PayRunScreen::fitColumns()
 {
-    const int widths[] = {60, 180, 150, 80, 80, 80, 80, 70, 70, 110, 70, 100, 120};
+    const int widths[] = {60, 180, 150, 80, 80, 80, 80, 70, 70, 110, 70, 100, 120, 70, 110};
+    static_assert(std::size(widths) == PayRunModel::ColumnCount);
     const QFontMetrics captions = mTable->horizontalHeader()->fontMetrics();
     for (int column = 0; column < PayRunModel::ColumnCount; ++column) {
         const QString caption = mModel->headerData(column, Qt::Horizontal).toString();

@@ -9,9 +9,13 @@
 #include "arrears.h"
 #include "commands.h"
 #include "paymentstore.h"
+#include "payrunmodel.h"
 #include "pdftext.h"
 #include "schema.h"
 
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -73,6 +77,7 @@ private slots:
     void workedExamplesThroughThePayRun();
     void esiCoverageLastsItsContributionPeriod();
     void arrearsPayTheStatutoryDifferences();
+    void payRunWindowListsTheShares();
     void payslipsPrintTheShares();
     void registerPrintsTheSharesAndTheirSummary();
 
@@ -278,6 +283,28 @@ Screen *TestStatutoryPay::payJuneInTheWindow()
     if (!mApp->messages.last().text.startsWith(u"Stored "_s))
         qFatal("%s", qPrintable(mApp->messages.last().text));
     return payRun;
+}
+
+// ESI and professional tax among the deductions, empty where a line takes
+// none.
+void TestStatutoryPay::payRunWindowListsTheShares()
+{
+    Screen *payRun = payJuneInTheWindow();
+    auto *table = control<QTableView>(payRun, u"payruntable"_s);
+    const auto shown = [table](int row) {
+        QStringList cells;
+        for (int visual = PayRunModel::ProvidentFund; visual < PayRunModel::ColumnCount; ++visual)
+            cells << table->model()
+                         ->index(row, table->horizontalHeader()->logicalIndex(visual))
+                         .data()
+                         .toString();
+        return cells.join(u'|');
+    };
+    // PF, ESI, professional tax, final salary, status.
+    QCOMPARE(shown(0), u"1800|150|0|18050|paid"_s);
+    QCOMPARE(shown(1), u"1800||150|28050|paid"_s);
+    control<QDateEdit>(payRun, u"dtpaymonth"_s)->setDate(QDate(2025, 12, 1));
+    QCOMPARE(shown(0), u"2400||0|17600|to pay"_s);
 }
 
 // Each deduction, the employer's contributions in a group of their own, and
