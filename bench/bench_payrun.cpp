@@ -4,7 +4,9 @@
 // months after a rate changed from the first, worked out and stored as the
 // arrears window does. Prints each figure beside its target.
 //
-// Usage: bench_payrun [employees=10000] [new SQLite file | postgresql://... of an empty database]
+// Usage: bench_payrun [--statutory] [employees=10000] [new SQLite file | postgresql://... of an empty database]
+// With --statutory, PF is taken by the statutory rule and ESI is on, from the
+// first month paid, for every employee.
 
 #include "arrears.h"
 #include "benchpayrun.h"
@@ -91,15 +93,30 @@ ArrearsTimes payArrears(const Database &database, const QString &firstMonth)
     return {workOutMs, elapsedMs(timer), owed.lines.size(), stored};
 }
 
+// The statutory PF rule and ESI from the month on, as the Statutory tab adds them.
+void takeStatutoryShares(const Database &database, const QString &month)
+{
+    DataControl rules(database, Schema::statutoryRates());
+    for (const auto &[rule, value] : {std::pair{u"pf-rule"_s, u"statutory"_s}, {u"esi"_s, u"on"_s}}) {
+        rules.addNew();
+        for (const auto &[field, text] :
+             {std::pair{u"effective month"_s, month}, {u"rule"_s, rule}, {u"value"_s, value},
+              {u"who"_s, u"bench"_s}, {u"when"_s, u"2030-01-01 10:00"_s}})
+            rules.setValue(field, text);
+        rules.update();
+    }
+}
+
 QString sizeOf(const QString &path)
 {
     return u"%1 MB"_s.arg(double(QFileInfo(path).size()) / (1024.0 * 1024.0), 0, 'f', 1);
 }
 
-int run(const QStringList &arguments)
+int run(QStringList arguments)
 {
+    const bool statutory = arguments.removeAll(u"--statutory"_s) > 0;
     const std::optional<int> asked =
-        employeesArgument(arguments, defaultEmployees, 1, u"bench_payrun [employees (at least 1)] [new SQLite file | postgresql://...]"_s);
+        employeesArgument(arguments, defaultEmployees, 1, u"bench_payrun [--statutory] [employees (at least 1)] [new SQLite file | postgresql://...]"_s);
     if (!asked)
         return 2;
     const int count = *asked;
@@ -125,7 +142,8 @@ int run(const QStringList &arguments)
         return 2;
     }
 
-    print(u"Corvane pay run benchmark: employees %1, %2"_s.arg(count).arg(location.displayName()));
+    print(u"Corvane pay run benchmark: employees %1, %2%3"_s.arg(count).arg(
+        location.displayName(), statutory ? u", statutory PF and ESI"_s : QString()));
     {
         QElapsedTimer timer;
         timer.start();
@@ -144,6 +162,8 @@ int run(const QStringList &arguments)
 
     // Each run pays a month of its own: a month paid already has nobody left to pay.
     const QHash<qint64, int> leaveDays = sampleLeaveDays(count);
+    if (statutory)
+        takeStatutoryShares(*database, PayMonth::of(QDate(2030, 1, 1)));
     PayRunTimes best{std::numeric_limits<double>::infinity(), 0};
     QString firstMonth;
     // The months after the timed runs are paid for the arrears.

@@ -4,6 +4,7 @@
 #include "datacontrol.h"
 #include "paymentstore.h"
 #include "payrun.h"
+#include "statutorypay.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,8 +24,9 @@ PayRunTimes payMonth(const Database &database, DataControl &employees, const QSt
     QElapsedTimer timer;
     timer.start();
     employees.refresh();
-    const QList<PayRunLine> lines = payRun(payRunEmployees(employees),
-                                           PaymentStore::paymentsOf(database, month), leaveDays);
+    const QList<PayRunLine> lines =
+        payRun(payRunEmployees(employees), PaymentStore::paymentsOf(database, month), leaveDays, {},
+               monthRulesToPay(database, month));
     const double workOutMs = elapsedMs(timer);
     timer.restart();
     QList<Payment> payments;

@@ -186,6 +186,7 @@ SampleEmployee SampleEmployees::make(qint64 id)
     employee.bankAccount = QString::number(50'000'000'000 + id);
     employee.ifsc = u"SBIN0001234"_s;
     employee.email = u"staff"_s + number + u"@example.com"_s;
+    // The cities are Maharashtra's: its professional tax applies.
     employee.workState = u"Maharashtra"_s;
     employee.pfOnFullWages = u"No"_s;
     return employee;

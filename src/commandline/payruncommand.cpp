@@ -8,7 +8,6 @@
 #include "paymentstore.h"
 #include "paymonth.h"
 #include "payrun.h"
-#include "ratesinforce.h"
 #include "rowstore.h"
 #include "schema.h"
 
@@ -72,7 +71,7 @@ int Commands::payRun(const StartupOptions &options)
     const QHash<qint64, int> leaveDays = leaveDaysOf(options.leaveDaysFile, employees);
     const QList<Payment> paid = PaymentStore::paymentsOf(*database, month);
     const QList<PayRunLine> lines =
-        payRun(employees, paid, leaveDays, {}, ratesInForce(*database, month));
+        payRun(employees, paid, leaveDays, {}, monthRulesToPay(*database, month));
 
     const QList<Payment> payments =
         paymentsToPay(lines, PaymentMoment::at(month, QDateTime::currentDateTime()));

@@ -23,8 +23,8 @@ Money pay(const QString &text, const QString &field)
 
 // Each button, the message its failure shows, and its steps.
 PayButtons::PayButtons(QWidget &screen, Messages &messages, SalaryCalculation &calculation,
-                       std::function<Pay::Rates()> rates, std::function<void()> show)
-    : mMessages(messages), mCalculation(calculation), mRates(std::move(rates)),
+                       std::function<MonthRules()> rules, std::function<void()> show)
+    : mMessages(messages), mCalculation(calculation), mRules(std::move(rules)),
       mShow(std::move(show))
 {
     const std::tuple<const char *, const char *, void (PayButtons::*)()> buttons[] = {
@@ -69,14 +69,14 @@ void PayButtons::dearnessAllowance()
 {
     const Money basicPay = this->basicPay();
     const Money gradePay = this->gradePay();
-    mCalculation.da = Pay::dearnessAllowance(basicPay, gradePay, mRates()).text();
+    mCalculation.da = Pay::dearnessAllowance(basicPay, gradePay, mRules().rates).text();
 }
 
 void PayButtons::houseRentAllowance()
 {
     const Money basicPay = this->basicPay();
     const Money gradePay = this->gradePay();
-    mCalculation.hra = Pay::houseRentAllowance(basicPay, gradePay, mRates()).text();
+    mCalculation.hra = Pay::houseRentAllowance(basicPay, gradePay, mRules().rates).text();
 }
 
 Money PayButtons::undeductedTotal() const
@@ -97,6 +97,7 @@ void PayButtons::takeBackLeaveDeduction()
 {
     mCalculation.total = undeductedTotal().text();
     mCalculation.providentFund.clear();
+    mCalculation.showShares({});
     mCalculation.finalSalary.clear();
     mCalculation.finalSalaryTyped = false;
 }
@@ -115,17 +116,34 @@ void PayButtons::leaveDeduction()
     mCalculation.leaveDeduction = result.deduction.text();
 }
 
+// PF of the total shown, or by the statutory rule; with it the statutory
+// shares the month's rules take of this employee's pay, which need the leave
+// days read (a rule that takes none leaves PF as the Parts worked it out).
 void PayButtons::providentFund()
 {
-    mCalculation.providentFund =
-        Pay::providentFund(Money::read(mCalculation.total), mRates()).text();
+    const MonthRules rules = mRules();
+    Money pf = Pay::providentFund(Money::read(mCalculation.total), rules.rates);
+    Pay::Breakdown pay;
+    const StatutoryRules &statutory = rules.statutory;
+    const QString state = mCalculation.employee.workState.trimmed();
+    if (statutory.statutoryPf || statutory.esi
+        || Statutory::hasTaxSlabs(statutory.taxSlabs, state, rules.payMonth)) {
+        pay = mCalculation.workedOut(rules);
+        if (statutory.statutoryPf)
+            pf = pay.providentFund;
+    }
+    mCalculation.providentFund = pf.text();
+    mCalculation.showShares(pay);
 }
 
 void PayButtons::finalSalary()
 {
-    const Money pf = Money::read(mCalculation.providentFund);
+    Money deductions = Money::read(mCalculation.providentFund);
+    for (const QString &other : {mCalculation.esi, mCalculation.professionalTax})
+        if (!other.isEmpty())
+            deductions += Money::read(other);
     const Money total = Money::read(mCalculation.total);
-    mCalculation.finalSalary = Pay::finalSalary(total, pf).text();
+    mCalculation.finalSalary = Pay::finalSalary(total, deductions).text();
     mCalculation.finalSalaryTyped = false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payarithmetic.h"
+#include "statutorypay.h"
 
 #include <QString>
 
@@ -20,14 +21,15 @@ struct SalaryCalculation;
 class PayButtons
 {
 public:
-    // `rates` gives the rates in force for the month being paid; `show`
+    // `rules` gives the rules in force for the month being paid; `show`
     // shows the calculation after each press.
     PayButtons(QWidget &screen, Messages &messages, SalaryCalculation &calculation,
-               std::function<Pay::Rates()> rates, std::function<void()> show);
+               std::function<MonthRules()> rules, std::function<void()> show);
 
     // Takes a leave deduction back ("Paid Leave" chosen after it): the total
-    // is the undeducted one again, and PF and the final salary, worked out
-    // from the reduced total, are emptied to be worked out again.
+    // is the undeducted one again, and PF (with the statutory shares) and
+    // the final salary, worked out from the reduced total, are emptied to be
+    // worked out again.
     void takeBackLeaveDeduction();
 
 private:
@@ -45,7 +47,7 @@ private:
 
     Messages &mMessages;
     SalaryCalculation &mCalculation;
-    std::function<Pay::Rates()> mRates;
+    std::function<MonthRules()> mRules;
     std::function<void()> mShow;
 };
 

@@ -187,7 +187,9 @@ std::optional<Payment> PaymentsScreen::pickedPayment() const
 void PaymentsScreen::showPicked()
 {
     const std::optional<Payment> payment = pickedPayment();
-    mPayslip->setPayslip(payment ? payslipOf(*payment) : Payslip{});
+    mPayslip->setPayslip(payment ? payslipOf(*payment, statutoryIdsOf(*mContext.database, {*payment})
+                                                           .value(payment->employeeId.trimmed()))
+                                 : Payslip{});
     mPrint->setEnabled(payment.has_value());
     mSave->setEnabled(payment.has_value());
 }
@@ -222,9 +224,10 @@ void PaymentsScreen::exportListed()
 void PaymentsScreen::printPicked()
 {
     trap({u"The payslip could not be printed."_s, u"Print"_s}, [this] {
+        const Payment payment = pickedPayment().value_or(Payment());
         printOnChosenPrinter(*this, *mContext.printer, u"Printing the payslip…"_s,
-                             payslipsDocument(PayslipHeader::fromSettings(),
-                                              {pickedPayment().value_or(Payment())}));
+                             payslipsDocument(PayslipHeader::fromSettings(), {payment},
+                                              statutoryIdsOf(*mContext.database, {payment})));
     });
 }
 
@@ -237,7 +240,8 @@ void PaymentsScreen::savePicked()
             payment.employeeId, month.isEmpty() ? QString() : u'-' + month);
         saveAsPdf(*this, *mContext.files, u"Save the payslip"_s, suggested,
                   u"Saving the payslip…"_s,
-                  payslipsDocument(PayslipHeader::fromSettings(), {payment}));
+                  payslipsDocument(PayslipHeader::fromSettings(), {payment},
+                                   statutoryIdsOf(*mContext.database, {payment})));
     });
 }
 

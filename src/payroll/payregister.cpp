@@ -115,11 +115,25 @@ void noteAdjustment(const QList<RegisterColumn> &columns, const Payment &stored,
         line[columnOf(columns, Field::Name)] += u", adjustment: "_s + stored.adjustmentReason;
 }
 
-bool anyAdjustment(const QList<Payment> &payments)
+// The columns only a register whose payments hold them prints, so that a
+// register without them reads as it always has.
+constexpr Field heldOnly[] = {Field::Adjustment, Field::PfWages, Field::Esi,
+                              Field::ProfessionalTax};
+
+bool anyHolds(const QList<Payment> &payments, Field field)
 {
-    return std::any_of(payments.begin(), payments.end(), [](const Payment &payment) {
-        return !payment.text(Field::Adjustment).isEmpty();
+    return std::any_of(payments.begin(), payments.end(), [field](const Payment &payment) {
+        return !payment.text(field).isEmpty();
     });
+}
+
+bool isPrinted(const RegisterColumn &column, const QList<Payment> &payments)
+{
+    const bool heldOnlyColumn = column.field
+                                && std::find(std::begin(heldOnly), std::end(heldOnly),
+                                             *column.field)
+                                       != std::end(heldOnly);
+    return !heldOnlyColumn || anyHolds(payments, *column.field);
 }
 
 // A column of a payment's field, under the caption the field has everywhere.
@@ -131,12 +145,11 @@ RegisterColumn fieldColumn(Field field, Kind kind)
 } // namespace
 
 PayRegister::PayRegister(PayslipHeader header, QString monthTitle, const QList<Payment> &payments)
-    : mHeader(std::move(header)), mMonthTitle(std::move(monthTitle))
+    : mHeader(std::move(header)), mMonthTitle(std::move(monthTitle)),
+      mSummary(StatutorySummary::of(payments))
 {
-    // A month without a final salary typed over has no adjustment column.
-    const bool adjusted = anyAdjustment(payments);
     for (const RegisterColumn &column : everyColumn())
-        if (adjusted || column.field != Field::Adjustment)
+        if (isPrinted(column, payments))
             mColumns << column;
     const QList<RegisterColumn> &all = mColumns;
     QList<Money> sums(all.size());
@@ -167,6 +180,12 @@ QStringList PayRegister::totalsBefore(int line) const
     return texts;
 }
 
+void PayRegister::setPfAdminMinimum(Money minimum)
+{
+    if (mSummary)
+        mSummary->pfAdminMinimum = minimum;
+}
+
 QString PayRegister::title() const
 {
     return u"Pay register, %1, %2"_s.arg(mHeader.companyName, mMonthTitle);
@@ -186,11 +205,28 @@ std::span<const RegisterColumn> PayRegister::everyColumn()
         {u"Gross Earnings"_s, std::nullopt, Kind::Amount},
         fieldColumn(Field::Leaves, Kind::Days),
         fieldColumn(Field::LeaveDeduction, Kind::Amount),
+        fieldColumn(Field::PfWages, Kind::Amount),
         fieldColumn(Field::ProvidentFund, Kind::Amount),
+        fieldColumn(Field::Esi, Kind::Amount),
+        fieldColumn(Field::ProfessionalTax, Kind::Amount),
         fieldColumn(Field::Adjustment, Kind::Amount),
         fieldColumn(Field::FinalSalary, Kind::Amount),
     };
     return all;
+}
+
+void beginRegisterPage(QPainter &painter, const QRectF &area, const QString &companyName,
+                       const QString &title)
+{
+    const double scale = scaleFor(area);
+    painter.save();
+    painter.translate(area.topLeft());
+    painter.scale(scale, scale);
+    painter.setPen(Qt::black);
+    painter.setFont(pageFont(16, true));
+    const QRectF line(0, 0, width, 24);
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, companyName);
+    painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, title);
 }
 
 QPageLayout PayRegister::pageLayout()
@@ -316,7 +352,7 @@ int PayRegister::linesPerPage(const Fit &fit, const QRectF &area) const
 
 int PayRegister::pageCount(const QPaintDevice &device, const QRectF &area) const
 {
-    return pageCount(lineCount(), linesPerPage(device, area));
+    return pageCount(lineCount(), linesPerPage(device, area)) + (mSummary ? 1 : 0);
 }
 
 void PayRegister::paintPage(QPainter &painter, const QRectF &area, int index) const
@@ -325,17 +361,13 @@ void PayRegister::paintPage(QPainter &painter, const QRectF &area, int index) co
     const double height = area.height() / scale;
     const Fit &fit = fitOn(*painter.device());
     const int perPage = linesPerPage(fit, area);
+    const int tablePages = pageCount(lineCount(), perPage);
+    if (index >= tablePages && mSummary) {
+        paintStatutorySummary(painter, area, mHeader, mMonthTitle, *mSummary);
+        return;
+    }
 
-    painter.save();
-    painter.translate(area.topLeft());
-    painter.scale(scale, scale);
-    painter.setPen(Qt::black);
-
-    painter.setFont(pageFont(16, true));
-    const QRectF title(0, 0, width, 24);
-    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter, mHeader.companyName);
-    painter.drawText(title, Qt::AlignRight | Qt::AlignVCenter,
-                     u"Pay register for "_s + mMonthTitle);
+    beginRegisterPage(painter, area, mHeader.companyName, u"Pay register for "_s + mMonthTitle);
     painter.setFont(pageFont(10));
     painter.drawText(QRectF(0, 24, width, 16), Qt::AlignLeft | Qt::AlignVCenter,
                      mHeader.companyFullName);
@@ -349,7 +381,7 @@ void PayRegister::paintPage(QPainter &painter, const QRectF &area, int index) co
     painter.setFont(pageFont(10));
     painter.drawText(QRectF(0, height - footerHeight + 6, width, footerHeight - 6),
                      Qt::AlignHCenter | Qt::AlignBottom,
-                     u"Page %1 of %2"_s.arg(index + 1).arg(pageCount(lineCount(), perPage)));
+                     u"Page %1 of %2"_s.arg(index + 1).arg(tablePages + (mSummary ? 1 : 0)));
     painter.restore();
 }
 

@@ -5,6 +5,7 @@
 #include "money.h"
 #include "payment.h"
 #include "payslippage.h"
+#include "statutorysummary.h"
 
 #include <QList>
 #include <QString>
@@ -43,13 +44,16 @@ struct RegisterColumn
 // the lines to sign (prepared, checked, approved) after the last line. Every
 // figure is printed whole, in columns as wide as their widest figure; the
 // table's font is made smaller only when they do not fit across the page.
+// A month whose payments hold statutory shares has their columns and, after
+// the table, a page of the statutory totals (StatutorySummary).
 class PayRegister
 {
 public:
     // payments: in the order to list them.
     PayRegister(PayslipHeader header, QString monthTitle, const QList<Payment> &payments);
 
-    // The columns printed: the adjustment's only in a register that has one.
+    // The columns printed: the adjustment's, the PF wages', ESI's and the
+    // professional tax's only in a register that has one.
     const QList<RegisterColumn> &columns() const { return mColumns; }
     // A4 across, 10 mm margins.
     static QPageLayout pageLayout();
@@ -83,6 +87,10 @@ public:
     // The change history's head as the register is printed, under its
     // totals: a history cut later falls short of what the paper says.
     void setHistoryHead(const HistoryChain::Head &head) { mHistoryHead = head; }
+    // The statutory totals printed after the table; none without shares.
+    const std::optional<StatutorySummary> &statutorySummary() const { return mSummary; }
+    // The month's least administration charge, as the rules in force say.
+    void setPfAdminMinimum(Money minimum);
 
     // Measured on the device printed on.
     int linesPerPage(const QPaintDevice &device, const QRectF &area) const;
@@ -124,6 +132,12 @@ private:
     };
     mutable std::optional<Fitted> mFitted;
     std::optional<HistoryChain::Head> mHistoryHead;
+    std::optional<StatutorySummary> mSummary;
 };
+
+// Begins a page of the register in its own units (saving the painter, which
+// the page restores): the company at the left and the title at the right.
+void beginRegisterPage(QPainter &painter, const QRectF &area, const QString &companyName,
+                       const QString &title);
 
 } // namespace corvane

@@ -11,7 +11,8 @@ namespace {
 
 constexpr const char16_t *captions[] = {
     u"Id", u"Name", u"Designation", u"Basic Pay", u"Grade Pay", u"Leave Kind", u"Leave Days",
-    u"DA", u"HRA", u"Leave Deduction", u"PF", u"Final Salary", u"Status",
+    u"DA", u"HRA", u"Leave Deduction", u"PF", u"Final Salary", u"Status", u"ESI",
+    u"Professional Tax",
 };
 static_assert(std::size(captions) == PayRunModel::ColumnCount);
 
@@ -43,11 +44,11 @@ std::optional<int> typedLeaveDays(const QString &text)
     return days;
 }
 
-void PayRunModel::setLines(const QString &payMonth, QList<PayRunLine> lines, const Pay::Rates &rates)
+void PayRunModel::setLines(const QString &payMonth, QList<PayRunLine> lines, const MonthRules &rules)
 {
     beginResetModel();
     mPayMonth = payMonth;
-    mRates = rates;
+    mRules = rules;
     mLines = std::move(lines);
     endResetModel();
     emit linesChanged();
@@ -60,8 +61,10 @@ QHash<qint64, int> PayRunModel::leaveDays(const QString &payMonth) const
 
 bool PayRunModel::isAmount(int column)
 {
-    return column == BasicPay || column == GradePay || (column >= Da && column <= FinalSalary);
+    return column == BasicPay || column == GradePay || (column >= Da && column <= FinalSalary)
+           || column == Esi || column == ProfessionalTax;
 }
+
 
 int PayRunModel::rowCount(const QModelIndex &parent) const
 {
@@ -96,6 +99,8 @@ QString PayRunModel::storedText(const PayRunLine &line, int column)
     case ProvidentFund: return payment.text(Payment::Field::ProvidentFund);
     case FinalSalary: return payment.text(Payment::Field::FinalSalary);
     case Status: return statusOf(line);
+    case Esi: return payment.text(Payment::Field::Esi);
+    case ProfessionalTax: return payment.text(Payment::Field::ProfessionalTax);
     }
     return {};
 }
@@ -146,7 +151,7 @@ bool PayRunModel::setData(const QModelIndex &index, const QVariant &value, int r
         return false;
     PayRunLine &line = mLines[index.row()];
     mLeaveDays[mPayMonth].insert(line.employee.id, *days);
-    line = lineToPay(line.employee, *days, mRates);
+    line = lineToPay(line.employee, *days, mRules);
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
     emit linesChanged();
     return true;

@@ -18,17 +18,19 @@ class PayRunModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // ESI and professional tax come after the status in the model, and stand
+    // before the final salary in the window.
     enum Column {
         Id, Name, Designation, BasicPay, GradePay, LeaveKind, LeaveDays, Da, Hra,
-        LeaveDeduction, ProvidentFund, FinalSalary, Status, ColumnCount
+        LeaveDeduction, ProvidentFund, FinalSalary, Status, Esi, ProfessionalTax, ColumnCount
     };
     static constexpr int mostLeaveDays = 30;
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // The month's lines, worked out at its rates, with which a line is
+    // The month's lines, worked out by its rules, with which a line is
     // worked out again when its leave days are typed.
-    void setLines(const QString &payMonth, QList<PayRunLine> lines, const Pay::Rates &rates = {});
+    void setLines(const QString &payMonth, QList<PayRunLine> lines, const MonthRules &rules = {});
     const QList<PayRunLine> &lines() const { return mLines; }
     // The days typed for the month's lines.
     QHash<qint64, int> leaveDays(const QString &payMonth) const;
@@ -53,7 +55,7 @@ private:
     static QString storedText(const PayRunLine &line, int column);
 
     QString mPayMonth;
-    Pay::Rates mRates;
+    MonthRules mRules;
     QList<PayRunLine> mLines;
     QHash<QString, QHash<qint64, int>> mLeaveDays;
 };

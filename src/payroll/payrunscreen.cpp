@@ -13,7 +13,7 @@
 #include "payrules.h"
 #include "payrunmodel.h"
 #include "payslipview.h"
-#include "ratesinforce.h"
+#include "statutorypay.h"
 #include "rightscontrols.h"
 #include "schema.h"
 #include "screennames.h"
@@ -72,6 +72,10 @@ PayRunScreen::PayRunScreen(AppContext &context)
     mTable->verticalHeader()->setDefaultSectionSize(mTable->fontMetrics().height() + 8);
     mTable->verticalHeader()->hide();
     mTable->horizontalHeader()->setStretchLastSection(true);
+    // ESI and professional tax stand with the deductions, before the final salary.
+    for (const int column : {PayRunModel::Esi, PayRunModel::ProfessionalTax})
+        mTable->horizontalHeader()->moveSection(
+            column, mTable->horizontalHeader()->visualIndex(PayRunModel::FinalSalary));
     fitColumns();
     page->addWidget(mTable, 1);
 
@@ -161,12 +165,12 @@ void PayRunScreen::workOutPayRun()
         mRefusal->hide();
         LongWork work(this, u"Working out the pay run…"_s);
         const auto total = int(employees.size());
-        const Pay::Rates rates = ratesInForce(*mContext.database, month);
+        const MonthRules rules = monthRulesToPay(*mContext.database, month);
         try {
             mModel->setLines(month,
                              payRun(employees, mPaymentsOfMonth, mModel->leaveDays(month),
-                                    [&](int done) { work.advance(done, total); }, rates),
-                             rates);
+                                    [&](int done) { work.advance(done, total); }, rules),
+                             rules);
         } catch (const LongWork::Cancelled &) {
             mPaymentsOfMonth.clear();
             mModel->setLines(month, {});
@@ -191,7 +195,8 @@ void PayRunScreen::showTotals()
 // amount, so that no amount is ever cut short; names keep a fixed width.
 void PayRunScreen::fitColumns()
 {
-    const int widths[] = {60, 180, 150, 80, 80, 80, 80, 70, 70, 110, 70, 100, 120};
+    const int widths[] = {60, 180, 150, 80, 80, 80, 80, 70, 70, 110, 70, 100, 120, 70, 110};
+    static_assert(std::size(widths) == PayRunModel::ColumnCount);
     const QFontMetrics captions = mTable->horizontalHeader()->fontMetrics();
     for (int column = 0; column < PayRunModel::ColumnCount; ++column) {
         const QString caption = mModel->headerData(column, Qt::Horizontal).toString();
@@ -286,7 +291,8 @@ void PayRunScreen::printPayslips()
         const QList<Payment> payments = storedPayments();
         if (!payments.isEmpty())
             printOnChosenPrinter(*this, *mContext.printer, u"Printing payslips…"_s,
-                                 payslipsDocument(PayslipHeader::fromSettings(), payments));
+                                 payslipsDocument(PayslipHeader::fromSettings(), payments,
+                                                  statutoryIdsOf(*mContext.database, payments)));
     });
 }
 
@@ -297,7 +303,8 @@ void PayRunScreen::savePayslips()
         if (!payments.isEmpty())
             saveAsPdf(*this, *mContext.files, u"Save the payslips"_s,
                       u"payslips-%1.pdf"_s.arg(payMonth()), u"Saving payslips…"_s,
-                      payslipsDocument(PayslipHeader::fromSettings(), payments));
+                      payslipsDocument(PayslipHeader::fromSettings(), payments,
+                                                  statutoryIdsOf(*mContext.database, payments)));
     });
 }
 
@@ -309,6 +316,9 @@ void PayRunScreen::saveRegister()
             return;
         PayRegister payRegister(PayslipHeader::fromSettings(), monthTitle(), payments);
         const Database &database = *mContext.database;
+        if (payRegister.statutorySummary())
+            payRegister.setPfAdminMinimum(
+                statutoryRulesInForce(database, payMonth()).pfAdminMinimum);
         database.read([&] {
             payRegister.setHistoryHead(
                 HistoryChain::tableHead(database.connection(), database.dialect()));

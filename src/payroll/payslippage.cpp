@@ -6,6 +6,7 @@
 #include "settings.h"
 #include "textfont.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -68,6 +69,29 @@ void appendDays(QList<PayslipLine> &lines, const QString &storedDays)
     lines.append({u"Unpaid Days"_s, QString::number(unpaid), Kind::Detail});
 }
 
+// Of a payment with statutory shares: the employee's numbers that are
+// known, the PF wages, and the days paid and not as the returns count them.
+void appendStatutoryDetails(QList<PayslipLine> &lines, const Payment &payment,
+                            const StatutoryIds &ids)
+{
+    const std::pair<QString, QString> numbers[] = {
+        {QCoreApplication::translate("Payslip", "UAN"), ids.uan},
+        {QCoreApplication::translate("Payslip", "PAN"), ids.pan},
+        {QCoreApplication::translate("Payslip", "ESI Number"), ids.esiNumber}};
+    for (const auto &[caption, number] : numbers)
+        if (!number.trimmed().isEmpty())
+            lines.append({caption, number.trimmed(), Kind::Detail});
+    if (payment.pfWages)
+        lines.append({paymentField(Field::PfWages).captionText(), payment.pfWages->grouped(),
+                      Kind::Detail});
+    if (payment.ncpDays && !payment.isArrears()) {
+        lines.append({u"Days Paid"_s, QString::number(Pay::daysInMonth - *payment.ncpDays),
+                      Kind::Detail});
+        lines.append({paymentField(Field::NcpDays).captionText(),
+                      QString::number(*payment.ncpDays), Kind::Detail});
+    }
+}
+
 // The rates the payment was worked out with; payments stored before rates
 // were kept have none.
 void appendRates(QList<PayslipLine> &lines, const QString &daRate, const QString &hraRate)
@@ -101,6 +125,16 @@ void appendAdjustment(QList<PayslipLine> &earned, QList<PayslipLine> &deducted,
         earned.append({caption, adjustment->text()});
     else
         deducted.append({caption, (Money() - *adjustment).text()});
+}
+
+// The amounts of the fields the payment holds, under their captions.
+QList<PayslipLine> heldAmounts(const Payment &payment, std::initializer_list<Field> fields)
+{
+    QList<PayslipLine> held;
+    for (const Field field : fields)
+        if (!payment.text(field).isEmpty())
+            held.append({paymentField(field).captionText(), payment.text(field)});
+    return held;
 }
 
 // A group of amounts under its heading, with their total.
@@ -307,16 +341,19 @@ PayslipHeader PayslipHeader::fromSettings()
             settingText(u"payslip/email"_s, u"E-mail: office@example.com"_s)};
 }
 
-Payslip payslipOf(const Payment &payment)
+Payslip payslipOf(const Payment &payment, const StatutoryIds &ids)
 {
     const auto stored = [&payment](Field field) { return payment.text(field); };
     Payslip payslip{PayMonth::title(payment.payMonth), payment.date, payment.time, {}};
     QList<PayslipLine> &lines = payslip.lines;
     for (const Field detail : details)
         lines.append({detailCaption(detail), stored(detail), Kind::Detail});
+    const bool statutory = payment.gross.has_value() || payment.pfWages.has_value();
+    if (statutory)
+        appendStatutoryDetails(lines, payment, ids);
     if (payment.isArrears())
         lines.append({u"Arrears of"_s, Arrears::monthsTitle(payment.arrearsOf), Kind::Detail});
-    else
+    else if (!payment.ncpDays)
         appendDays(lines, stored(Field::Leaves));
     appendRates(lines, stored(Field::DaRate), stored(Field::HraRate));
     QList<PayslipLine> earned;
@@ -325,6 +362,7 @@ Payslip payslipOf(const Payment &payment)
     QList<PayslipLine> deducted{
         {leaveDeductionCaption(stored(Field::Leaves)), stored(Field::LeaveDeduction)},
         {paymentField(Field::ProvidentFund).captionText(), stored(Field::ProvidentFund)}};
+    deducted << heldAmounts(payment, {Field::Esi, Field::ProfessionalTax});
     appendAdjustment(earned, deducted, payment);
     appendGroup(lines, u"Earnings"_s, earned, u"Total Earnings"_s);
     appendGroup(lines, u"Deductions"_s, deducted, u"Total Deductions"_s);
@@ -337,6 +375,11 @@ Payslip payslipOf(const Payment &payment)
         lines.append({u"Net Pay"_s, shownAmount(stored(Field::FinalSalary)), Kind::NetPay});
         lines.append({u"Net Pay in words"_s, netPay ? netPay->inWords() : QString(), Kind::InWords});
     }
+    const QList<PayslipLine> employer =
+        heldAmounts(payment, {Field::EpfEmployer, Field::Eps, Field::Edli, Field::EsiEmployer});
+    if (!employer.isEmpty())
+        appendGroup(lines, QCoreApplication::translate("Payslip", "Employer's Contributions"),
+                    employer, QCoreApplication::translate("Payslip", "Total Contributions"));
     lines.append({{}, u"This is a computer-generated payslip and needs no signature."_s, Kind::Closing});
     return payslip;
 }

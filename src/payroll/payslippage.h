@@ -26,6 +26,14 @@ struct PayslipHeader
     static PayslipHeader fromSettings();
 };
 
+// The employee's statutory numbers, as their record holds them now.
+struct StatutoryIds
+{
+    QString uan;
+    QString pan;
+    QString esiNumber;
+};
+
 struct PayslipLine
 {
     // How a line stands on the payslip.
@@ -52,7 +60,10 @@ struct PayslipLine
 // and the documents' grouping; a field that is no amount shows as stored and
 // counts as nothing in a total. An arrears payment that takes back more than
 // it pays (rates lowered) is a recovery: named so, its size in figures and
-// in words.
+// in words. A payment that holds statutory shares names the employee's
+// statutory numbers that are known, the days paid and the NCP days, its ESI
+// and professional tax among the deductions, and the employer's
+// contributions in a group of their own after the net pay.
 struct Payslip
 {
     QString payMonth;
@@ -62,7 +73,7 @@ struct Payslip
 };
 
 // The payslip of a payment as stored.
-Payslip payslipOf(const Payment &payment);
+Payslip payslipOf(const Payment &payment, const StatutoryIds &ids = {});
 // "Payslip, Firm, March 2027": what a payslip's PDF file is called inside.
 QString payslipsTitle(const PayslipHeader &header, const QList<Payment> &payments);
 // The payslip as plain lines, for a screen reader.

@@ -86,7 +86,9 @@ PayslipView *PayslipScreen::buildPayslip(QWidget *parent)
         mPayments->bind(value, paymentField(field).storedName());
     }
     connect(mPayments, &DataControl::currentRowChanged, payslip, [this, payslip] {
-        payslip->setPayslip(payslipOf(currentPayment()));
+        const Payment payment = currentPayment();
+        payslip->setPayslip(payslipOf(
+            payment, statutoryIdsOf(*mContext.database, {payment}).value(payment.employeeId.trimmed())));
     });
     return payslip;
 }
@@ -134,8 +136,9 @@ void PayslipScreen::printPayslip()
     trap({u"Printer Not Found"_s, {}, MessageStyle::Information, nullptr, showButtons}, [&] {
         mRefresh->hide();
         mPrint->hide();
-        const PagedDocument payslip = payslipsDocument(PayslipHeader::fromSettings(),
-                                                       {currentPayment()});
+        const QList<Payment> shown{currentPayment()};
+        const PagedDocument payslip = payslipsDocument(
+            PayslipHeader::fromSettings(), shown, statutoryIdsOf(*mContext.database, shown));
         mContext.printer->print([&payslip](QPrinter &printer) {
             printer.setPageLayout(payslip.layout);
             printPages(printer, payslip);

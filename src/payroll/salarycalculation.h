@@ -2,6 +2,7 @@
 
 #include "payarithmetic.h"
 #include "paymentof.h"
+#include "statutorypay.h"
 
 #include <QString>
 
@@ -31,6 +32,12 @@ struct SalaryCalculation
     QString total;
     QString leaveDeduction;
     QString providentFund;
+    // With PF, where the month's rules take them: the employee's ESI and
+    // professional tax (deducted), and the employer's contributions in all.
+    QString esi;
+    QString professionalTax;
+    QString employerShare;
+    QString employerShareParts;
     QString finalSalary;
     // The final salary typed over rather than worked out.
     bool finalSalaryTyped = false;
@@ -50,6 +57,12 @@ struct SalaryCalculation
     void clearPay();
     // The amounts as shown, with the employee's basic and grade pay.
     Pay::ShownPayment shown() const;
+    // The pay worked out from the employee's pay and the leave by the
+    // month's rules, as the pay run works it out; throws Failure when the
+    // pay or the leave days do not read.
+    Pay::Breakdown workedOut(const MonthRules &rules) const;
+    // Shows the statutory shares of the pay worked out (none: empty).
+    void showShares(const Pay::Breakdown &pay);
 };
 
 } // namespace corvane

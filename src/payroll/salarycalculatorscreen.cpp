@@ -3,13 +3,14 @@
 #include "clock.h"
 #include "datacontrol.h"
 #include "dates.h"
+#include "employee.h"
 #include "employeelookup.h"
 #include "failure.h"
 #include "paybuttons.h"
 #include "paymonth.h"
+#include "payrun.h"
 #include "payslipview.h"
 #include "picture.h"
-#include "ratesinforce.h"
 #include "readingorder.h"
 #include "rightscontrols.h"
 #include "schema.h"
@@ -94,7 +95,7 @@ SalaryCalculatorScreen::SalaryCalculatorScreen(AppContext &context)
     buildMenu();
 
     mPayButtons = std::make_unique<PayButtons>(
-        *this, *context.messages, mCalculation, [this] { return ratesOfChosenMonth(); },
+        *this, *context.messages, mCalculation, [this] { return rulesOfChosenMonth(); },
         [this] { showCalculation(); });
     connect(mPayMonth, &QDateEdit::dateChanged, this, &SalaryCalculatorScreen::showRatesInForce);
     resize(900, 620);
@@ -121,6 +122,7 @@ void SalaryCalculatorScreen::showCalculation()
         if (box->text() != mCalculation.*shows)
             box->setText(mCalculation.*shows);
     mLeaveDays->setReadOnly(!mCalculation.leaveDaysOpen);
+    mEmployerShare->setToolTip(mCalculation.employerShareParts);
 }
 
 QWidget *SalaryCalculatorScreen::buildRatesStrip(QWidget *parent)
@@ -233,6 +235,13 @@ void SalaryCalculatorScreen::buildPayHalf(QWidget *parent, QGridLayout *grid)
 
     addRow(u"PF%"_s, payBox(parent, u"txtpf"_s, u"PF"_s, &SalaryCalculation::providentFund),
            calculateButton(parent, u"btncalculatepf"_s, u"PF"_s));
+    // Worked out with PF, where the month's rules take them.
+    addRow(tr("ESI :"), payBox(parent, u"txtesi"_s, tr("ESI"), &SalaryCalculation::esi));
+    addRow(tr("Professional Tax :"), payBox(parent, u"txtprofessionaltax"_s, tr("Professional Tax"),
+                                            &SalaryCalculation::professionalTax));
+    mEmployerShare = payBox(parent, u"txtemployershare"_s, tr("Employer's contributions"),
+                            &SalaryCalculation::employerShare);
+    addRow(tr("Employer's Share :"), mEmployerShare);
     auto *salary = calculateButton(parent, u"btncalculatesalary"_s, u"Final Salary"_s);
     grid->addWidget(salary, line++, PayColumn, 1, 3);
     QLineEdit *finalSalary = payBox(parent, u"txtfinalsalary"_s, u"Final Salary"_s,
@@ -344,26 +353,6 @@ void SalaryCalculatorScreen::forgetEmployee()
     mCalculation.employee = {};
 }
 
-Pay::Rates SalaryCalculatorScreen::ratesOfChosenMonth() const
-{
-    return ratesInForce(*mContext.database, chosenPayMonth(mPayMonth));
-}
-
-// The strip shows the rates the chosen month is paid with; a month without
-// rates in force shows none, and its "Calculate" buttons say they failed.
-void SalaryCalculatorScreen::showRatesInForce()
-{
-    QStringList shown(mRateValues.size(), u": –"_s);
-    try {
-        const Pay::Rates rates = ratesOfChosenMonth();
-        shown = {u": %1 %"_s.arg(rates.da.text()), u": %1 %"_s.arg(rates.hra.text()),
-                 u": %1 %"_s.arg(rates.pf.text())};
-    } catch (const Failure &) {
-    }
-    for (qsizetype index = 0; index < mRateValues.size(); ++index)
-        mRateValues.at(index)->setText(shown.at(index));
-}
-
 // Every worked-out amount, the leave and the adjustment's reason as at
 // start: nothing of one employee's pay is carried into the next one's.
 void SalaryCalculatorScreen::clearCalculation()
@@ -396,10 +385,9 @@ void SalaryCalculatorScreen::lookUpEmployee()
              }
              const QString id = mEmployees->value(u"id"_s);
              mCalculation.lookedUpId = id;
-             mCalculation.employee = {id.toLongLong(), mEmployees->value(u"Full Name"_s),
-                                      mEmployees->value(u"Designation"_s),
-                                      mEmployees->value(u"Salary (Basic Pay)"_s),
-                                      mEmployees->value(u"Grade Pay"_s)};
+             // Found by its whole number, the id always reads as one.
+             mCalculation.employee =
+                 payEmployeeOf(currentEmployee(*mEmployees)).value_or(PayEmployee());
              beginNewPayment();
              showPicture(mPhoto, mEmployees->value(u"Photo"_s));
          });

@@ -61,12 +61,13 @@ private:
     void startNewCalculation();
     void clearCalculation();
     void backToMainScreen();
-    QString amountOutOfStep() const;
+    QString amountOutOfStep(const MonthRules &rules) const;
     bool mayStoreAnotherPayment();
     bool mayPay(const Pay::Breakdown &pay);
-    Pay::Breakdown shownPay(const Pay::Rates &rates) const;
+    Pay::Breakdown shownPay(const MonthRules &rules) const;
     Payment paymentOf(const Pay::Breakdown &pay, const Pay::Rates &rates) const;
     Pay::Rates ratesOfChosenMonth() const;
+    MonthRules rulesOfChosenMonth() const;
     void showRatesInForce();
     void storePayment();
     void beginNewPayment();
@@ -79,6 +80,8 @@ private:
     // The boxes that show the calculation, and what each shows.
     QList<std::pair<QLineEdit *, QString SalaryCalculation::*>> mPayBoxes;
     QLineEdit *mLeaveDays = nullptr;
+    // Its tooltip names each of the employer's contributions.
+    QLineEdit *mEmployerShare = nullptr;
     QList<QWidget *> mLeaveEntry;
     QLabel *mDate = nullptr;
     QLabel *mClock = nullptr;

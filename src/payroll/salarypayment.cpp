@@ -9,6 +9,7 @@
 #include "paymentstore.h"
 #include "paymonth.h"
 #include "payslipview.h"
+#include "ratesinforce.h"
 #include "screennames.h"
 #include "screenregistry.h"
 
@@ -36,9 +37,20 @@ void SalaryCalculatorScreen::beginNewPayment()
 
 // Names the first amount shown that does not follow from those before it,
 // so that a stored payment always adds up; empty when all do.
-QString SalaryCalculatorScreen::amountOutOfStep() const
+QString SalaryCalculatorScreen::amountOutOfStep(const MonthRules &rules) const
 {
-    switch (Pay::firstAmountOutOfStep(mCalculation.shown(), ratesOfChosenMonth())) {
+    // PF, ESI and professional tax as the statutory rules take them, where
+    // they take any; a pay or leave days that do not read leave the check
+    // to name the amount they make wrong.
+    std::optional<Pay::Breakdown> shares;
+    try {
+        shares = mCalculation.workedOut(rules);
+        if (!rules.statutory.statutoryPf && !shares->statutory.gross)
+            shares.reset();
+    } catch (const Failure &) {
+    }
+    switch (Pay::firstAmountOutOfStep(mCalculation.shown(), rules.rates, QLocale(),
+                                      shares ? &*shares : nullptr)) {
     case Pay::Amount::Hra: return u"HRA"_s;
     case Pay::Amount::Da: return u"DA"_s;
     case Pay::Amount::Total: return u"the total amount"_s;
@@ -56,16 +68,16 @@ void SalaryCalculatorScreen::storePayment()
         // Nothing to pay: no employee looked up since "Refresh", or no salary worked out.
         if (mCalculation.lookedUpId.isEmpty() || mCalculation.finalSalary.isEmpty())
             throw Failure(u"no employee or no final salary to store"_s);
-        if (const QString stale = amountOutOfStep(); !stale.isEmpty()) {
+        const MonthRules rules = rulesOfChosenMonth();
+        if (const QString stale = amountOutOfStep(rules); !stale.isEmpty()) {
             mContext.messages->show(u"The amounts do not add up: calculate %1 again, and every "
                                     "amount after it, before printing the payslip."_s.arg(stale));
             return;
         }
-        const Pay::Rates rates = ratesOfChosenMonth();
-        const Pay::Breakdown pay = shownPay(rates);
+        const Pay::Breakdown pay = shownPay(rules);
         if (!mayPay(pay))
             return;
-        const Payment payment = paymentOf(pay, rates);
+        const Payment payment = paymentOf(pay, rules.rates);
         if (!mayStoreAnotherPayment())
             return;
         std::optional<SalaryCalculation::Stored> &stored = mCalculation.stored;
@@ -85,17 +97,12 @@ void SalaryCalculatorScreen::storePayment()
 // one breakdown the pay run uses too; the amount check before has made sure
 // that the boxes show the same. A final salary typed over stands as typed,
 // the difference to the one worked out its adjustment.
-Pay::Breakdown SalaryCalculatorScreen::shownPay(const Pay::Rates &rates) const
+Pay::Breakdown SalaryCalculatorScreen::shownPay(const MonthRules &rules) const
 {
-    const SalaryCalculation &shown = mCalculation;
-    const Pay::LeaveKind leave = shown.leave;
-    const int days = leave == Pay::LeaveKind::Unpaid ? Pay::readLeaveDays(shown.leaveDays) : 0;
-    const Pay::Breakdown pay = Pay::workOut(Pay::readPay(shown.employee.basicPay, u"Basic Pay"_s),
-                                            Pay::readPay(shown.employee.gradePay, u"Grade Pay"_s),
-                                            leave, days, rates);
-    if (!shown.finalSalaryTyped)
+    const Pay::Breakdown pay = mCalculation.workedOut(rules);
+    if (!mCalculation.finalSalaryTyped)
         return pay;
-    return Pay::adjustedTo(pay, Money::read(shown.finalSalary));
+    return Pay::adjustedTo(pay, Money::read(mCalculation.finalSalary));
 }
 
 // An adjustment is stored only with the reason the operator gives for it,
@@ -144,6 +151,33 @@ bool SalaryCalculatorScreen::mayStoreAnotherPayment()
     const QString question = u"%1 already has a payment for %2. Store another?"_s.arg(
         mCalculation.employee.name, PayMonth::title(month));
     return mContext.messages->show(question, {}, MessageStyle::YesNo) == Answer::Yes;
+}
+
+Pay::Rates SalaryCalculatorScreen::ratesOfChosenMonth() const
+{
+    return ratesInForce(*mContext.database, chosenPayMonth(mPayMonth));
+}
+
+// With the ESI coverage of the employee looked up alone.
+MonthRules SalaryCalculatorScreen::rulesOfChosenMonth() const
+{
+    return monthRulesToPay(*mContext.database, chosenPayMonth(mPayMonth),
+                           mCalculation.lookedUpId);
+}
+
+// The strip shows the rates the chosen month is paid with; a month without
+// rates in force shows none, and its "Calculate" buttons say they failed.
+void SalaryCalculatorScreen::showRatesInForce()
+{
+    QStringList shown(mRateValues.size(), u": –"_s);
+    try {
+        const Pay::Rates rates = ratesOfChosenMonth();
+        shown = {u": %1 %"_s.arg(rates.da.text()), u": %1 %"_s.arg(rates.hra.text()),
+                 u": %1 %"_s.arg(rates.pf.text())};
+    } catch (const Failure &) {
+    }
+    for (qsizetype index = 0; index < mRateValues.size(); ++index)
+        mRateValues.at(index)->setText(shown.at(index));
 }
 
 } // namespace corvane

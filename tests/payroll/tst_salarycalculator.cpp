@@ -7,6 +7,7 @@
 #include "focusorder.h"
 #include "money.h"
 #include "payexamples.h"
+#include "paymentstore.h"
 #include "pdftext.h"
 #include "schema.h"
 #include "sqlrun.h"
@@ -59,6 +60,9 @@ private slots:
     void negativePayIsRefusedNamingItsField();
     void payMonthIsStoredAndASecondPaymentIsAskedAbout();
     void amongManyPaymentsOnlyTheEmployeesMonthCounts();
+    void statutorySharesAreShownAndStored_data();
+    void statutorySharesAreShownAndStored();
+    void sharesOfAnotherMonthsRulesAreNotStored();
 
 private:
     void lookUp(const QString &id);
@@ -746,7 +750,7 @@ void TestSalaryCalculator::aTypedOverSalaryIsStoredWithItsAdjustment()
         QVERIFY(!mApp->screens->isLoaded(u"Printslip"_s));
         return;
     }
-    QVERIFY2(mApp->messages.shown.isEmpty(), qPrintable(mApp->messages.last().text));
+    QVERIFY(mApp->messages.shown.isEmpty());
     const QStringList stored = payments().first().split(u'|');
     const TableSchema &table = Schema::payments();
     QCOMPARE(stored.at(table.fieldIndex(u"final salary"_s)), Money::read(typed).text());
@@ -859,6 +863,89 @@ void TestSalaryCalculator::negativePayIsRefusedNamingItsField()
     typeInto(mScreen, u"txtadjustmentreason"_s, u"advance"_s);
     click(mScreen, u"btnprintpayslip"_s);
     QVERIFY(payments().isEmpty());
+}
+
+void TestSalaryCalculator::statutorySharesAreShownAndStored_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("id");
+    // PF, ESI, professional tax, the employer's share and the final salary.
+    QTest::addColumn<QStringList>("boxes");
+    // PF, PF wages, EPS, EPF (employer), EDLI, PF admin, ESI, ESI (employer),
+    // professional tax, NCP days, gross, final salary.
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("statutory PF") << u"pf-rule=statutory"_s << u"1"_s
+                                  << QStringList{u"1800"_s, u""_s, u""_s, u"1950"_s, u"26250"_s}
+                                  << u"1800|15000|1250|550|75|75||||0|28050|26250"_s;
+    QTest::newRow("ESI and professional tax")
+        << u"esi=on"_s << u"3"_s << QStringList{u"2295"_s, u"144"_s, u"0"_s, u"622"_s, u"16686"_s}
+        << u"2295||||||144|622|0|0|19125|16686"_s;
+}
+
+// The PF button works out the shares the month's rules take, the final
+// salary takes them off, and the payment stores them.
+void TestSalaryCalculator::statutorySharesAreShownAndStored()
+{
+    QFETCH(QString, rule);
+    QFETCH(QString, id);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, stored);
+    addRows(*mApp->database, Schema::statutoryRates(),
+            {{{u"effective month"_s, u"2026-01"_s}, {u"rule"_s, rule.section(u'=', 0, 0)},
+              {u"value"_s, rule.section(u'=', 1)}, {u"who"_s, u"test"_s},
+              {u"when"_s, u"2026-01-01 10:00"_s}}});
+    addRows(*mApp->database, Schema::employees(),
+            {{{u"id"_s, u"3"_s}, {u"Full Name"_s, u"Kala Shetty"_s}, {u"Designation"_s, u"Peon"_s},
+              {u"Salary (Basic Pay)"_s, u"15000"_s}, {u"Grade Pay"_s, u"0"_s},
+              {u"Work State"_s, u"Karnataka"_s}}});
+    lookUp(id);
+    calculate({"btncalculateda", "btncalculatehra", "btncalculateta"});
+    click(mScreen, u"opt2"_s);
+    calculate({"btncalculatepf", "btncalculatesalary"});
+    QCOMPARE((QStringList{text(u"txtpf"_s), text(u"txtesi"_s), text(u"txtprofessionaltax"_s),
+                          text(u"txtemployershare"_s), text(u"txtfinalsalary"_s)}),
+             boxes);
+    click(mScreen, u"btnprintpayslip"_s);
+    QVERIFY(mApp->messages.shown.isEmpty());
+    const QList<Payment> paid = PaymentStore::paymentsOf(*mApp->database, u"2026-12"_s);
+    QCOMPARE(paid.size(), 1);
+    using Field = Payment::Field;
+    QStringList texts;
+    for (const Field field : {Field::ProvidentFund, Field::PfWages, Field::Eps, Field::EpfEmployer,
+                              Field::Edli, Field::PfAdmin, Field::Esi, Field::EsiEmployer,
+                              Field::ProfessionalTax, Field::NcpDays, Field::Gross,
+                              Field::FinalSalary})
+        texts << paid.first().text(field);
+    QCOMPARE(texts.join(u'|'), stored);
+}
+
+// PF worked out for November by the Parts' rule, then December chosen, whose
+// rule is the statutory one: PF no longer follows, though it is still the
+// rate of the total, and nothing is stored until it is worked out again.
+void TestSalaryCalculator::sharesOfAnotherMonthsRulesAreNotStored()
+{
+    addRows(*mApp->database, Schema::statutoryRates(),
+            {{{u"effective month"_s, u"2026-12"_s}, {u"rule"_s, u"pf-rule"_s},
+              {u"value"_s, u"statutory"_s}, {u"who"_s, u"test"_s},
+              {u"when"_s, u"2026-12-01 10:00"_s}}});
+    auto *month = control<QDateEdit>(mScreen, u"dtpaymonth"_s);
+    month->setDate(QDate(2026, 11, 1));
+    run({u"lookup 1"_s, u"btncalculateda"_s, u"btncalculatehra"_s, u"btncalculateta"_s,
+         u"opt2"_s, u"btncalculatepf"_s, u"btncalculatesalary"_s});
+    QCOMPARE(text(u"txtpf"_s), u"3366"_s);
+    month->setDate(QDate(2026, 12, 1));
+    mApp->messages.clear();
+    click(mScreen, u"btnprintpayslip"_s);
+    QCOMPARE(mApp->messages.shown.size(), 1);
+    QCOMPARE(mApp->messages.last().text,
+             u"The amounts do not add up: calculate PF again, and every amount after it, "
+             "before printing the payslip."_s);
+    QVERIFY(payments().isEmpty());
+
+    calculate({"btncalculatepf", "btncalculatesalary", "btnprintpayslip"});
+    QCOMPARE(text(u"txtpf"_s), u"1800"_s);
+    QCOMPARE(text(u"txtemployershare"_s), u"1950"_s);
+    QCOMPARE(payments().size(), 1);
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestSalaryCalculator)

@@ -200,6 +200,44 @@ QList<Payment> paymentsFrom(const Database &database, const QString &firstMonth)
                         firstMonth);
 }
 
+QHash<QString, Money> firstGrossOf(const Database &database, const QString &firstMonth,
+                                   const QString &endMonth, const QString &employeeId)
+{
+    using Field = Payment::Field;
+    // The gross, or the amounts that give it in a payment stored before it was kept.
+    const Field fields[] = {Field::EmployeeId, Field::Gross, Field::BasicPay, Field::GradePay,
+                            Field::Hra,        Field::Da,    Field::LeaveDeduction};
+    QStringList columns;
+    for (const Field field : fields)
+        columns << column(database, field);
+    const QString month = QString::fromUtf16(Schema::paymentMonthSql);
+    QString sql = u"SELECT "_s + columns.join(u", "_s) + fromPayments(database) + u" WHERE "_s
+                  + month + u" >= ? AND "_s + month + u" < ?"_s + andMonthsPay(database);
+    QVariantList values{firstMonth, endMonth};
+    if (!employeeId.isEmpty()) {
+        sql += u" AND "_s + column(database, Field::EmployeeId) + u" = ?"_s;
+        values << employeeId.trimmed();
+    }
+    QSqlQuery query = runSql(database.connection(),
+                             sql + u" ORDER BY "_s + database.dialect().orderKey(), values);
+    QHash<QString, Money> first;
+    while (query.next()) {
+        const QString id = query.value(0).toString().trimmed();
+        if (first.contains(id))
+            continue;
+        Payment payment;
+        for (int index = 1; index < int(std::size(fields)); ++index)
+            payment.setText(fields[index], query.value(index).toString());
+        if (payment.gross) {
+            first.insert(id, *payment.gross);
+        } else if (payment.basicPay && payment.gradePay && payment.hra && payment.da) {
+            first.insert(id, *payment.basicPay + *payment.gradePay + *payment.hra + *payment.da
+                                 - payment.leaveDeduction.value_or(Money()));
+        }
+    }
+    return first;
+}
+
 void store(const Database &database, const QString &payMonth, const QList<Payment> &toStore,
            const std::function<void(int stored)> &stored)
 {

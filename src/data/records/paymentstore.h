@@ -4,6 +4,7 @@
 #include "payment.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -28,6 +29,14 @@ int paymentCount(const Database &database, const QString &employeeId, const QStr
 QList<Payment> paymentsOf(const Database &database, const QString &payMonth);
 // Every payment of this month and the later ones, in the order stored.
 QList<Payment> paymentsFrom(const Database &database, const QString &firstMonth);
+
+// The gross pay of each employee's first payment (arrears not counted) of
+// the months from `firstMonth` up to, not including, `endMonth`, by id as
+// stored in `eid`; of the one employee only when an id is given. A payment
+// stored before the gross was kept counts its total after the leave
+// deduction; one whose amounts do not read is passed over.
+QHash<QString, Money> firstGrossOf(const Database &database, const QString &firstMonth,
+                                   const QString &endMonth, const QString &employeeId = {});
 
 // The database's change mark: it moves whenever anything is stored, from any
 // connection, so that what was worked out from the payments read can be

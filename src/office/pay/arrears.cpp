@@ -4,7 +4,9 @@
 #include "failure.h"
 #include "paymentstore.h"
 #include "paymonth.h"
-#include "ratesinforce.h"
+#include "payrun.h"
+#include "rowstore.h"
+#include "schema.h"
 
 #include <QHash>
 #include <QMap>
@@ -29,11 +31,48 @@ struct Amounts
     Money leaveDeduction;
     Money providentFund;
     Money finalSalary;
+    Pay::StatutoryPart statutory;
+    // After the leave deduction: the gross pay, whether the payment kept it or not.
+    Money total;
 };
 
 Amounts amountsOf(const Pay::Breakdown &pay)
 {
-    return {pay.da, pay.hra, pay.leaveDeduction, pay.providentFund, pay.finalSalary};
+    return {pay.da,          pay.hra,       pay.leaveDeduction, pay.providentFund,
+            pay.finalSalary, pay.statutory, pay.total};
+}
+
+// The statutory amounts whose differences are paid; the unpaid days are not
+// an amount.
+using Part = Pay::StatutoryPart;
+using Share = std::optional<Money> Part::*;
+constexpr Share shares[] = {&Part::pfWages, &Part::eps,         &Part::epfEmployer,
+                            &Part::edli,    &Part::pfAdmin,     &Part::esi,
+                            &Part::esiEmployer, &Part::professionalTax, &Part::gross};
+
+// Each share's difference, filled where either side holds the share: one
+// that is empty was not taken, and counts as nothing.
+Pay::StatutoryPart difference(const Pay::StatutoryPart &owed, const Pay::StatutoryPart &paid)
+{
+    Pay::StatutoryPart result;
+    for (const Share share : shares)
+        if (owed.*share || paid.*share)
+            result.*share = (owed.*share).value_or(Money()) - (paid.*share).value_or(Money());
+    return result;
+}
+
+void add(Pay::StatutoryPart &sum, const Pay::StatutoryPart &part)
+{
+    for (const Share share : shares)
+        if (part.*share)
+            sum.*share = (sum.*share).value_or(Money()) + *(part.*share);
+}
+
+bool isNothing(const Pay::StatutoryPart &part)
+{
+    return std::all_of(std::begin(shares), std::end(shares), [&part](const Share share) {
+        return (part.*share).value_or(Money()) == Money();
+    });
 }
 
 // A payment as paid, and what it was worked out from; empty when its
@@ -79,8 +118,15 @@ std::optional<Paid> paidOf(const Payment &payment)
         return std::nullopt;
     try {
         const auto [kind, days] = leaveOf(payment);
-        const Money finalSalary = *basic + *grade + *da + *hra - *deduction - *pf;
-        return Paid{*basic, *grade, kind, days, {*da, *hra, *deduction, *pf, finalSalary}};
+        const Pay::StatutoryPart statutory = statutoryPartOf(payment);
+        const Money total = *basic + *grade + *da + *hra - *deduction;
+        const Money finalSalary = total - *pf - statutory.esi.value_or(Money())
+                                  - statutory.professionalTax.value_or(Money());
+        return Paid{*basic,
+                    *grade,
+                    kind,
+                    days,
+                    {*da, *hra, *deduction, *pf, finalSalary, statutory, total}};
     } catch (const Failure &) {
         return std::nullopt;
     }
@@ -127,16 +173,31 @@ QHash<QString, Pay::Rates> coveredMonths(const QList<Payment> &payments)
     return covered;
 }
 
+// The gross pay's difference is that of the totals, kept or not.
+Pay::StatutoryPart grossDifference(const Amounts &owed, const Amounts &paid)
+{
+    Pay::StatutoryPart shares = difference(owed.statutory, paid.statutory);
+    if (shares.gross)
+        shares.gross = owed.total - paid.total;
+    return shares;
+}
+
 Amounts difference(const Amounts &owed, const Amounts &paid)
 {
-    return {owed.da - paid.da, owed.hra - paid.hra, owed.leaveDeduction - paid.leaveDeduction,
-            owed.providentFund - paid.providentFund, owed.finalSalary - paid.finalSalary};
+    return {owed.da - paid.da,
+            owed.hra - paid.hra,
+            owed.leaveDeduction - paid.leaveDeduction,
+            owed.providentFund - paid.providentFund,
+            owed.finalSalary - paid.finalSalary,
+            grossDifference(owed, paid),
+            owed.total - paid.total};
 }
 
 bool isNothing(const Line &line)
 {
     return line.da == Money() && line.hra == Money() && line.leaveDeduction == Money()
-           && line.providentFund == Money() && line.finalSalary == Money();
+           && line.providentFund == Money() && line.finalSalary == Money()
+           && isNothing(line.statutory);
 }
 
 void add(Line &line, const Amounts &amounts)
@@ -146,6 +207,7 @@ void add(Line &line, const Amounts &amounts)
     line.leaveDeduction += amounts.leaveDeduction;
     line.providentFund += amounts.providentFund;
     line.finalSalary += amounts.finalSalary;
+    add(line.statutory, amounts.statutory);
 }
 
 bool inMonths(const Payment &payment, const QString &firstMonth, const QString &lastMonth)
@@ -182,9 +244,11 @@ Payment arrearsPayment(const QList<Line> &group, const PaymentMoment &moment)
 {
     Line sum = group.last();
     sum.da = sum.hra = sum.leaveDeduction = sum.providentFund = sum.finalSalary = Money();
+    sum.statutory = {};
     QStringList months;
     for (const Line &line : group) {
-        add(sum, {line.da, line.hra, line.leaveDeduction, line.providentFund, line.finalSalary});
+        add(sum, {line.da, line.hra, line.leaveDeduction, line.providentFund, line.finalSalary,
+                  line.statutory, {}});
         months << line.month;
     }
     Payment payment;
@@ -206,17 +270,33 @@ Payment arrearsPayment(const QList<Line> &group, const PaymentMoment &moment)
     payment.pfRate = sum.rates.pf;
     payment.leaveKind = QString::fromUtf16(Payment::arrearsLeaveKind);
     payment.arrearsOf = storedMonths(months);
+    setStatutoryPart(payment, sum.statutory);
     return payment;
+}
+
+// A month's pay worked out again from what was paid, by the rules given:
+// ESI is taken where the payment took it (coverage lasts the period,
+// whatever the pay became) or where the gross now falls within the limit.
+Amounts workedOutAgain(const Paid &paid, const Payment &payment, const PayEmployee &employee,
+                       const MonthRules &rules)
+{
+    const Pay::Breakdown pay = Pay::workOut(paid.basicPay, paid.gradePay, paid.leaveKind,
+                                            paid.leaveDays, rules.rates);
+    const bool covered = rules.statutory.esi
+                         && (payment.esi
+                             || Statutory::esiCovered(pay.total, rules.statutory.esiRules));
+    return amountsOf(withStatutoryShares(pay, employee, rules, covered));
 }
 
 } // namespace
 
 QList<Line> workOut(const QList<Payment> &payments, const QString &firstMonth,
-                    const QString &lastMonth, const RatesOf &ratesOf,
+                    const QString &lastMonth, const RulesOf &rulesOf,
+                    const QHash<QString, PayEmployee> &staff,
                     const std::function<void(int done, int total)> &step)
 {
     const QHash<QString, Pay::Rates> covered = coveredMonths(payments);
-    QMap<QString, Pay::Rates> monthRates;
+    QMap<QString, MonthRules> monthRules;
     QMap<std::pair<qint64, QString>, Line> lines;
     const auto total = int(payments.size());
     for (int done = 0; done < total; ++done) {
@@ -228,23 +308,27 @@ QList<Line> workOut(const QList<Payment> &payments, const QString &firstMonth,
         const std::optional<Paid> paid = paidOf(payment);
         if (!paid)
             continue;
-        if (!monthRates.contains(payment.payMonth))
-            monthRates.insert(payment.payMonth, ratesOf(payment.payMonth));
-        const Pay::Rates &rates = monthRates[payment.payMonth];
-        auto workedOut = [&](const Pay::Rates &at) {
-            return amountsOf(Pay::workOut(paid->basicPay, paid->gradePay, paid->leaveKind,
-                                          paid->leaveDays, at));
-        };
+        if (!monthRules.contains(payment.payMonth))
+            monthRules.insert(payment.payMonth, rulesOf(payment.payMonth));
+        const MonthRules &rules = monthRules[payment.payMonth];
+        const QString id = payment.employeeId.trimmed();
+        PayEmployee employee = staff.value(id);
+        employee.id = id.toLongLong();
         const auto coveredAt = covered.constFind(key(payment.employeeId, payment.payMonth));
-        const Amounts paidSoFar = coveredAt != covered.cend() ? workedOut(*coveredAt) : paid->amounts;
-        Line &line = lines[{payment.employeeId.trimmed().toLongLong(), payment.payMonth}];
-        line.employeeId = payment.employeeId.trimmed();
+        Amounts paidSoFar = paid->amounts;
+        if (coveredAt != covered.cend()) {
+            MonthRules brought = rules;
+            brought.rates = *coveredAt;
+            paidSoFar = workedOutAgain(*paid, payment, employee, brought);
+        }
+        Line &line = lines[{id.toLongLong(), payment.payMonth}];
+        line.employeeId = id;
         line.name = payment.name;
         line.designation = payment.designation;
         line.month = payment.payMonth;
-        line.rates = rates;
+        line.rates = rules.rates;
         line.paidRates = coveredAt != covered.cend() ? *coveredAt : ratesPaidBy(payment);
-        add(line, difference(workedOut(rates), paidSoFar));
+        add(line, difference(workedOutAgain(*paid, payment, employee, rules), paidSoFar));
     }
     if (step)
         step(total, total);
@@ -343,9 +427,15 @@ Due due(const Database &database, const QString &firstMonth, const QString &last
 {
     Due owed;
     owed.mark = PaymentStore::changeMark(database);
-    owed.lines = workOut(PaymentStore::paymentsFrom(database, firstMonth), firstMonth, lastMonth,
-                         [&database](const QString &month) { return ratesInForce(database, month); },
-                         step);
+    RowStore employees(database, Schema::employees());
+    employees.setReadOnly(true);
+    QHash<QString, PayEmployee> staff;
+    for (const PayEmployee &employee : payRunEmployees(employees))
+        staff.insert(QString::number(employee.id), employee);
+    owed.lines = workOut(
+        PaymentStore::paymentsFrom(database, firstMonth), firstMonth, lastMonth,
+        [&database](const QString &month) { return monthRulesInForce(database, month); }, staff,
+        step);
     return owed;
 }
 

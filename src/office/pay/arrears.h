@@ -3,8 +3,10 @@
 #include "money.h"
 #include "payarithmetic.h"
 #include "paymentof.h"
+#include "statutorypay.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,7 +21,10 @@ class Database;
 // it. A month's payment is worked out again at the rates now in force for
 // its month, from the same basic pay, grade pay and leave, and the
 // difference is paid later as one arrears payment per employee (leave kind
-// "arrears", the months it covers in `arrears of`). Once an arrears payment
+// "arrears", the months it covers in `arrears of`). The statutory shares
+// are worked out again by the rules now in force for the month too, and
+// their differences paid with the rest: a share a payment did not hold was
+// not taken. Once an arrears payment
 // covers a month, the month counts as paid at that payment's rates, so a
 // second run at the same rates finds nothing to pay.
 namespace Arrears {
@@ -40,6 +45,9 @@ struct Line
     Money leaveDeduction;
     Money providentFund;
     Money finalSalary;
+    // The differences of the statutory shares, each empty where neither the
+    // payment nor the month worked out again holds it.
+    Pay::StatutoryPart statutory;
 };
 
 struct Totals
@@ -52,14 +60,17 @@ struct Totals
     Money finalSalary;
 };
 
-using RatesOf = std::function<Pay::Rates(const QString &month)>;
+using RulesOf = std::function<MonthRules(const QString &month)>;
 
 // The arrears of the months from `firstMonth` to `lastMonth` (YYYY-MM), by
 // employee (in id order) and month, from `payments` (in the order stored:
-// the months' payments and every arrears payment that may cover them).
+// the months' payments and every arrears payment that may cover them), for
+// the employees of `staff` (by id) as they are now; one no longer there is
+// worked out without their statutory details.
 // Payments whose amounts do not read are left out. `step` runs now and then with the payments done, and may throw to stop.
 QList<Line> workOut(const QList<Payment> &payments, const QString &firstMonth,
-                    const QString &lastMonth, const RatesOf &ratesOf,
+                    const QString &lastMonth, const RulesOf &rulesOf,
+                    const QHash<QString, PayEmployee> &staff = {},
                     const std::function<void(int done, int total)> &step = {});
 Totals totalsOf(const QList<Line> &lines);
 // "DA 1,890.00, HRA 420.00, Leave Deduction 115.50, PF -798.00, Final Salary 2,992.50"

@@ -133,7 +133,25 @@ QString writeStored(const QString &amount, const QLocale &locale)
     return read ? read->text() : amount;
 }
 
-Amount firstAmountOutOfStep(const ShownPayment &shown, const Rates &rates, const QLocale &locale)
+namespace {
+
+QString shownText(const std::optional<Money> &amount)
+{
+    return amount ? amount->text() : QString();
+}
+
+// Whether PF, ESI and professional tax show the statutory shares worked out.
+bool showsShares(const ShownPayment &shown, const Breakdown &pay)
+{
+    return shown.providentFund == pay.providentFund.text()
+           && shown.esi == shownText(pay.statutory.esi)
+           && shown.professionalTax == shownText(pay.statutory.professionalTax);
+}
+
+} // namespace
+
+Amount firstAmountOutOfStep(const ShownPayment &shown, const Rates &rates, const QLocale &locale,
+                            const Breakdown *withStatutoryShares)
 {
     const Money basicPay = Money::read(shown.basicPay, locale);
     const Money gradePay = Money::read(shown.gradePay, locale);
@@ -161,11 +179,19 @@ Amount firstAmountOutOfStep(const ShownPayment &shown, const Rates &rates, const
     } else if (!shows(shown.total, undeducted)) {
         return Amount::Total;
     }
-    if (!shows(shown.providentFund, [&] { return providentFund(read(shown.total), rates); }))
+    if (withStatutoryShares ? !showsShares(shown, *withStatutoryShares)
+                            : !shows(shown.providentFund,
+                                     [&] { return providentFund(read(shown.total), rates); }))
         return Amount::ProvidentFund;
+    auto deductions = [&] {
+        Money sum = read(shown.providentFund);
+        for (const QString &other : {shown.esi, shown.professionalTax})
+            if (!other.isEmpty())
+                sum += read(other);
+        return sum;
+    };
     if (!shown.finalSalaryTyped
-        && !shows(shown.finalSalary,
-                  [&] { return finalSalary(read(shown.total), read(shown.providentFund)); }))
+        && !shows(shown.finalSalary, [&] { return finalSalary(read(shown.total), deductions()); }))
         return Amount::FinalSalary;
     return Amount::None;
 }

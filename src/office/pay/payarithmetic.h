@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace corvane::Pay {
 
 // A month's pay, every amount exact to the paisa: each component worked out
@@ -56,6 +58,30 @@ Money finalSalary(Money total, Money providentFund);
 enum class LeaveKind { Unrecorded, Paid, Unpaid };
 QString leaveKindText(LeaveKind kind);
 
+// The statutory shares of a month's pay, each empty where the month's rules
+// take none: the PF wages (EPF wages: within the ceiling unless the employee
+// is on full wages) with the employer's EPS, EPF and EDLI and the employee's
+// part of the PF administration charge, which the statutory PF rule fills;
+// the employee's and the employer's ESI, while covered; the professional
+// tax of a work state with slabs; and, with any of them, the gross pay for
+// the days paid and the unpaid (NCP) days. Only the employee's ESI and the
+// professional tax are deducted (with PF, which the breakdown holds).
+struct StatutoryPart
+{
+    std::optional<Money> pfWages;
+    std::optional<Money> eps;
+    std::optional<Money> epfEmployer;
+    std::optional<Money> edli;
+    std::optional<Money> pfAdmin;
+    std::optional<Money> esi;
+    std::optional<Money> esiEmployer;
+    std::optional<Money> professionalTax;
+    std::optional<int> ncpDays;
+    std::optional<Money> gross;
+
+    bool operator==(const StatutoryPart &) const = default;
+};
+
 // A month's pay worked out in full, as the calculator's buttons pressed in
 // order work it out.
 struct Breakdown
@@ -68,13 +94,22 @@ struct Breakdown
     LeaveKind leaveKind = LeaveKind::Unrecorded;
     int leaveDays = 0;
     Money leaveDeduction;
-    // After the leave deduction: what PF is worked out from.
+    // After the leave deduction: what PF is worked out from (under the
+    // Parts' rule), and the gross pay of the statutory shares.
     Money total;
     Money providentFund;
+    StatutoryPart statutory;
     // Typed over the final salary worked out: what it adds (an earning) or
     // takes away (a deduction, negative). Included in the final salary.
     Money adjustment;
     Money finalSalary;
+
+    // PF, ESI and professional tax: what the final salary takes off the total.
+    Money deductions() const
+    {
+        return providentFund + statutory.esi.value_or(Money())
+               + statutory.professionalTax.value_or(Money());
+    }
 };
 Breakdown workOut(Money basicPay, Money gradePay, LeaveKind leaveKind, int unpaidDays,
                   const Rates &rates = {});
@@ -109,6 +144,9 @@ struct ShownPayment
     QString finalSalary;
     // Typed over by the operator: it stands as typed.
     bool finalSalaryTyped = false;
+    // Deducted too where the month's rules take them; empty where not.
+    QString esi = {};
+    QString professionalTax = {};
 };
 
 enum class Amount { None, Hra, Da, Total, LeaveDeduction, ProvidentFund, FinalSalary };
@@ -116,8 +154,12 @@ enum class Amount { None, Hra, Da, Total, LeaveDeduction, ProvidentFund, FinalSa
 // The first amount, top to bottom, that differs from what its button would
 // write from the amounts above it (with unpaid leave, the leave deduction
 // button writes the reduced total too); None when the payment adds up.
+// With the pay worked out with its statutory shares, PF, ESI and
+// professional tax are those of it (written by the PF button, all out of
+// step as PF), and the final salary takes all three.
 // Unreadable basic or grade pay throws.
 Amount firstAmountOutOfStep(const ShownPayment &shown, const Rates &rates,
-                            const QLocale &locale = QLocale());
+                            const QLocale &locale = QLocale(),
+                            const Breakdown *withStatutoryShares = nullptr);
 
 } // namespace corvane::Pay

@@ -10,6 +10,27 @@ PaymentMoment PaymentMoment::at(const QString &payMonth, const QDateTime &now)
     return {payMonth, shortDate(now.date()), Clock::timeText(now)};
 }
 
+void setStatutoryPart(Payment &payment, const Pay::StatutoryPart &part)
+{
+    payment.pfWages = part.pfWages;
+    payment.eps = part.eps;
+    payment.epfEmployer = part.epfEmployer;
+    payment.edli = part.edli;
+    payment.pfAdmin = part.pfAdmin;
+    payment.esi = part.esi;
+    payment.esiEmployer = part.esiEmployer;
+    payment.professionalTax = part.professionalTax;
+    payment.ncpDays = part.ncpDays;
+    payment.gross = part.gross;
+}
+
+Pay::StatutoryPart statutoryPartOf(const Payment &payment)
+{
+    return {payment.pfWages, payment.eps,         payment.epfEmployer,    payment.edli,
+            payment.pfAdmin, payment.esi,         payment.esiEmployer,    payment.professionalTax,
+            payment.ncpDays, payment.gross};
+}
+
 Payment paymentOf(const PayEmployee &employee, const Pay::Breakdown &pay,
                   const PaymentMoment &moment, const Pay::Rates &rates,
                   const QString &adjustmentReason)
@@ -39,6 +60,7 @@ Payment paymentOf(const PayEmployee &employee, const Pay::Breakdown &pay,
         payment.adjustment = pay.adjustment;
         payment.adjustmentReason = adjustmentReason;
     }
+    setStatutoryPart(payment, pay.statutory);
     return payment;
 }
 

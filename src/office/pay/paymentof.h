@@ -16,6 +16,13 @@ struct PayEmployee
     QString designation;
     QString basicPay;
     QString gradePay;
+    // What the statutory shares are worked out by: the pension ends with
+    // age, professional tax goes by the work state and gender. Defaulted,
+    // so that an employee named by the fields above needs none of them.
+    QString dateOfBirth = {};
+    QString gender = {};
+    QString workState = {};
+    bool onFullPfWages = false;
 };
 
 // When and for which month (YYYY-MM) a payment is stored.
@@ -30,9 +37,14 @@ struct PaymentMoment
 };
 
 // The payment of a month's pay worked out; without a leave kind, the leave
-// fields stay empty. An adjustment is stored with its reason.
+// fields stay empty, and so do the statutory shares the month's rules took
+// none of. An adjustment is stored with its reason.
 Payment paymentOf(const PayEmployee &employee, const Pay::Breakdown &pay,
                   const PaymentMoment &moment, const Pay::Rates &rates = {},
                   const QString &adjustmentReason = {});
+
+// A payment's statutory fields, as a breakdown holds them.
+void setStatutoryPart(Payment &payment, const Pay::StatutoryPart &part);
+Pay::StatutoryPart statutoryPartOf(const Payment &payment);
 
 } // namespace corvane

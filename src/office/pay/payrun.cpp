@@ -16,8 +16,15 @@ std::optional<PayEmployee> payEmployeeOf(const Employee &employee)
     const std::optional<qint64> id = employee.wholeId();
     if (!id)
         return std::nullopt;
-    return PayEmployee{*id, employee.name, employee.designation, employee.basicPay,
-                       employee.gradePay};
+    return PayEmployee{*id,
+                       employee.name,
+                       employee.designation,
+                       employee.basicPay,
+                       employee.gradePay,
+                       employee.dateOfBirth,
+                       employee.gender,
+                       employee.workState,
+                       employee.onFullPfWages()};
 }
 
 QList<PayEmployee> payRunEmployees(const RowStore &employees)
@@ -32,7 +39,7 @@ QList<PayEmployee> payRunEmployees(const RowStore &employees)
     return result;
 }
 
-PayRunLine lineToPay(const PayEmployee &employee, int leaveDays, const Pay::Rates &rates,
+PayRunLine lineToPay(const PayEmployee &employee, int leaveDays, const MonthRules &rules,
                      const QLocale &locale)
 {
     PayRunLine line;
@@ -40,10 +47,11 @@ PayRunLine lineToPay(const PayEmployee &employee, int leaveDays, const Pay::Rate
     line.leaveDays = leaveDays;
     try {
         const Pay::LeaveKind kind = leaveDays > 0 ? Pay::LeaveKind::Unpaid : Pay::LeaveKind::Paid;
-        const Pay::Breakdown pay = Pay::workOut(Pay::readPay(employee.basicPay, u"Basic Pay"_s, locale),
-                                                Pay::readPay(employee.gradePay, u"Grade Pay"_s, locale),
-                                                kind, leaveDays, rates);
-        line.payment = paymentOf(employee, pay, {}, rates);
+        const Pay::Breakdown pay = workOutPay(employee,
+                                              Pay::readPay(employee.basicPay, u"Basic Pay"_s, locale),
+                                              Pay::readPay(employee.gradePay, u"Grade Pay"_s, locale),
+                                              kind, leaveDays, rules);
+        line.payment = paymentOf(employee, pay, {}, rules.rates);
         // Listed with its amounts, which show by how much.
         if (Pay::deductionsExceedEarnings(pay)) {
             line.state = PayRunLine::State::CannotPay;
@@ -76,7 +84,7 @@ QList<PayRunLine> payRun(const QList<PayEmployee> &employees,
                          const QList<Payment> &paymentsOfMonth,
                          const QHash<qint64, int> &leaveDays,
                          const std::function<void(int done)> &step,
-                         const Pay::Rates &rates)
+                         const MonthRules &rules)
 {
     QHash<QString, const Payment *> lastPayment;
     for (const Payment &payment : paymentsOfMonth)
@@ -87,7 +95,7 @@ QList<PayRunLine> payRun(const QList<PayEmployee> &employees,
     for (const PayEmployee &employee : employees) {
         const Payment *paid = lastPayment.value(QString::number(employee.id));
         lines.append(paid ? paidLine(employee, *paid)
-                          : lineToPay(employee, leaveDays.value(employee.id), rates));
+                          : lineToPay(employee, leaveDays.value(employee.id), rules));
         if (step)
             step(int(lines.size()));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "paymentof.h"
+#include "statutorypay.h"
 
 #include <QHash>
 #include <QList>
@@ -40,19 +41,19 @@ struct PayRunLine
 
 // The line of an employee to pay; CannotPay when basic or grade pay is not
 // an amount of 0 or more, or when the deductions would exceed the earnings.
-PayRunLine lineToPay(const PayEmployee &employee, int leaveDays, const Pay::Rates &rates = {},
+PayRunLine lineToPay(const PayEmployee &employee, int leaveDays, const MonthRules &rules = {},
                      const QLocale &locale = QLocale());
 // The line of an employee paid already: what the payment stored says.
 PayRunLine paidLine(const PayEmployee &employee, const Payment &payment);
 
-// The month's pay run at the month's rates: each employee's line, paid ones
-// from the last of their stored payments.
+// The month's pay run by the month's rules (read once for the run): each
+// employee's line, paid ones from the last of their stored payments.
 // `step` runs after each line with the number done, and may throw to stop.
 QList<PayRunLine> payRun(const QList<PayEmployee> &employees,
                          const QList<Payment> &paymentsOfMonth,
                          const QHash<qint64, int> &leaveDays,
                          const std::function<void(int done)> &step = {},
-                         const Pay::Rates &rates = {});
+                         const MonthRules &rules = {});
 
 // The payment a line to pay stores.
 Payment paymentOf(const PayRunLine &line, const PaymentMoment &moment);

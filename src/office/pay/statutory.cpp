@@ -87,6 +87,13 @@ EsiShares esiShares(Money gross, int daysPaid, const EsiRules &rules)
     return shares;
 }
 
+bool hasTaxSlabs(const QList<TaxSlab> &slabs, const QString &state, const QString &payMonth)
+{
+    return !state.isEmpty() && std::any_of(slabs.begin(), slabs.end(), [&](const TaxSlab &slab) {
+        return slab.state == state && slab.fromMonth <= payMonth;
+    });
+}
+
 Money professionalTax(const QList<TaxSlab> &slabs, const QString &state, const QString &gender,
                       Money gross, const QString &payMonth)
 {

@@ -95,6 +95,10 @@ struct TaxSlab
 QList<TaxSlab> slabsInForce(const QList<TaxSlab> &slabs, const QString &state,
                             const QString &gender, const QString &payMonth);
 
+// Whether the state takes professional tax in the month: it has slabs in
+// force then (whose tax may be nil).
+bool hasTaxSlabs(const QList<TaxSlab> &slabs, const QString &state, const QString &payMonth);
+
 // The professional tax of a month's gross pay by the slabs in force for the
 // state in that month: none where the state has no slabs.
 Money professionalTax(const QList<TaxSlab> &slabs, const QString &state, const QString &gender,
