@@ -25,6 +25,7 @@
 #include "schema.h"
 #include "screennames.h"
 #include "screenregistry.h"
+#include "statutorydetails.h"
 #include "usersscreen.h"
 
 
@@ -73,6 +74,7 @@ void registerScreens(ScreenRegistry &screens)
     add(payRules, created<PayRulesScreen>);
     add(arrears, created<ArrearsScreen>);
     add(importCsv, created<ImportScreen>);
+    add(statutoryDetails, created<StatutoryDetailsScreen>);
     add(users, created<UsersScreen>);
     add(newPassword, created<NewPasswordScreen>);
     add(help, [](AppContext &context) { return PageViewer::helpPage(context); });

@@ -32,7 +32,7 @@ const char16_t *const windows[] = {
     ScreenName::payslip, ScreenName::report,     ScreenName::history,
     ScreenName::attendanceSheet, ScreenName::payments, ScreenName::payRun,
     ScreenName::payRules, ScreenName::arrears, ScreenName::importCsv, ScreenName::users,
-    ScreenName::newPassword,
+    ScreenName::newPassword, ScreenName::statutoryDetails,
 };
 
 bool scrollsInto(const QWidget *control, const QWidget *window)
