@@ -56,6 +56,16 @@ SampleEmployees::SampleEmployees(const TableSchema &table)
         {u"Cast certificate"_s, &SampleEmployee::castCertificate},
         {u"Residential Certificate"_s, &SampleEmployee::residentialCertificate},
         {u"Marksheet"_s, &SampleEmployee::marksheet},
+        {u"UAN"_s, &SampleEmployee::uan},
+        {u"PAN"_s, &SampleEmployee::pan},
+        {u"ESI IP Number"_s, &SampleEmployee::esiNumber},
+        {u"Bank Account"_s, &SampleEmployee::bankAccount},
+        {u"IFSC"_s, &SampleEmployee::ifsc},
+        {u"E-mail"_s, &SampleEmployee::email},
+        {u"Work State"_s, &SampleEmployee::workState},
+        {u"PF on Full Wages"_s, &SampleEmployee::pfOnFullWages},
+        {u"Date of Leaving"_s, &SampleEmployee::dateOfLeaving},
+        {u"Reason of Leaving"_s, &SampleEmployee::reasonOfLeaving},
     };
     for (const QString &field : table.fields) {
         if (field == table.wholeNumberField) {
@@ -170,6 +180,16 @@ SampleEmployee SampleEmployees::make(qint64 id)
     employee.castCertificate = scans + u"cast_"_s + number + u".pdf"_s;
     employee.residentialCertificate = scans + u"residence_"_s + number + u".pdf"_s;
     employee.marksheet = scans + u"marksheet_"_s + number + u".pdf"_s;
+    // Made from the id alone, so that the fields above stay as they were.
+    const QString digits = u"%1"_s.arg(id, 10, 10, QLatin1Char('0'));
+    employee.uan = u"10"_s + digits;
+    employee.pan = u"ABCDE"_s + digits.right(4) + u"F"_s;
+    employee.esiNumber = digits;
+    employee.bankAccount = u"3"_s + digits;
+    employee.ifsc = u"SBIN0001234"_s;
+    employee.email = u"staff"_s + number + u"@office.in"_s;
+    employee.workState = u"Maharashtra"_s;
+    employee.pfOnFullWages = u"No"_s;
     return employee;
 }
 

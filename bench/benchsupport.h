@@ -36,6 +36,9 @@ struct SampleEmployee
     QString fullName, gender, castMain, castSub, basicPay, contactNumber, address, adharNumber,
         age, dateOfBirth, dateOfJoining, designation, payBand, gradePay, attendance, photo,
         adharCard, castCertificate, residentialCertificate, marksheet;
+    // The statutory details, filled as an office that files its returns has them.
+    QString uan, pan, esiNumber, bankAccount, ifsc, email, workState, pfOnFullWages, dateOfLeaving,
+        reasonOfLeaving;
 };
 
 class SampleEmployees

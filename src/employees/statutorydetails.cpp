@@ -30,8 +30,6 @@ namespace {
 // The fields' places in EmployeeChecks::statutoryFields().
 enum Place { Uan, Pan, EsiNumber, BankAccount, Ifsc, Email, WorkState, FullWages, Leaving, Reason };
 
-const QString fullWagesField = u"PF on Full Wages"_s;
-
 } // namespace
 
 StatutoryDetailsScreen::StatutoryDetailsScreen(AppContext &context)
@@ -178,7 +176,7 @@ void StatutoryDetailsScreen::showStored()
     if (mWorkState->findText(state) < 0)
         mWorkState->addItem(state); // kept as stored, whatever it is
     mWorkState->setCurrentIndex(mWorkState->findText(state));
-    mFullWages->setChecked(stored(fullWagesField).trimmed() == u"Yes");
+    mFullWages->setChecked(stored(fields.at(FullWages)).trimmed() == u"Yes");
     const QDate leaving = parseShortDate(stored(fields.at(Leaving)));
     mLeaving->setDate(leaving.isValid() ? leaving : mLeaving->minimumDate());
     mReason->setCurrentText(stored(fields.at(Reason)));
@@ -191,7 +189,8 @@ QStringList StatutoryDetailsScreen::typed() const
         values << box->text();
     values << mWorkState->currentText();
     // Unticked is "No", except for a row that never said (read as No).
-    const QString wages = mEmployees->hasCurrentRow() ? mEmployees->value(fullWagesField) : QString();
+    const QString &field = EmployeeChecks::statutoryFields().at(FullWages);
+    const QString wages = mEmployees->hasCurrentRow() ? mEmployees->value(field) : QString();
     values << (mFullWages->isChecked() ? u"Yes"_s : wages.isEmpty() ? QString() : u"No"_s);
     values << (mLeaving->date() == mLeaving->minimumDate() ? QString() : shortDate(mLeaving->date()));
     values << mReason->currentText();

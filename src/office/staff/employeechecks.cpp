@@ -7,6 +7,7 @@
 #include "statutoryoptions.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 #include <algorithm>
 #include <string_view>
@@ -41,6 +42,8 @@ Verdict wholeNumber(const QString &text, int most, const QString &what)
         return {{}, u"\"%1\" is not %2 from 0 to %3"_s.arg(text, what).arg(most)};
     return {QString::number(number), {}};
 }
+
+const QStringList yesOrNo{u"Yes"_s, u"No"_s};
 
 bool isDigit(QChar c)
 {
@@ -83,13 +86,21 @@ bool isAddress(const QString &text)
     return domain.indexOf(u'.') > 0 && !domain.endsWith(u'.');
 }
 
-// The one of the list the text names, whatever its case.
+// The one of the list the text names, whatever its case: looked up, since
+// an import asks for every row.
 std::optional<QString> listed(const QStringList &list, const QString &text)
 {
-    for (const QString &entry : list)
-        if (entry.compare(text, Qt::CaseInsensitive) == 0)
-            return entry;
-    return std::nullopt;
+    static const auto byFolded = [] {
+        QHash<QString, QString> entries;
+        for (const QStringList *each : {&StatutoryOptions::workStates(), &yesOrNo})
+            for (const QString &entry : *each)
+                entries.insert(entry.toCaseFolded(), entry);
+        return entries;
+    }();
+    const auto found = byFolded.constFind(text.toCaseFolded());
+    if (found == byFolded.cend() || !list.contains(*found))
+        return std::nullopt;
+    return *found;
 }
 
 // The text when it passes, else none.
@@ -133,11 +144,12 @@ const StatutoryRule statutoryRules[] = {
     {u"Work State", [](const QString &given) { return listed(StatutoryOptions::workStates(), given); },
      QT_TRANSLATE_NOOP("EmployeeChecks",
                        "Work State \"%1\" is not a state or union territory of India")},
-    {u"PF on Full Wages", [](const QString &given) { return listed({u"Yes"_s, u"No"_s}, given); },
+    {u"PF on Full Wages", [](const QString &given) { return listed(yesOrNo, given); },
      QT_TRANSLATE_NOOP("EmployeeChecks", "PF on Full Wages \"%1\" is neither Yes nor No")},
     {u"Date of Leaving",
      [](const QString &given) {
-         const std::optional<QDate> date = DateFormat(shortDateFormat(), QLocale::c()).read(given);
+         static const DateFormat stored(shortDateFormat(), QLocale::c());
+         const std::optional<QDate> date = stored.read(given);
          return date ? std::optional<QString>(shortDate(*date)) : std::nullopt;
      },
      QT_TRANSLATE_NOOP("EmployeeChecks", "Date of Leaving \"%1\" is not a date (dd/mm/yyyy)")},
