@@ -7,6 +7,7 @@
 #include "backup.h"
 #include "employeeimport.h"
 #include "csvinput.h"
+#include "rightscontrols.h"
 #include "rowstore.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ private slots:
     void aRefusalNamesTheFieldAndStoresNothing_data();
     void aRefusalNamesTheFieldAndStoresNothing();
     void aFieldAnotherUserChangedIsRefused();
+    void aRoleThatMayNotStoreEmployeesOnlyReads();
     void unstoredChangesAreAskedAboutOnLeaving();
     void importChecksTheColumnsAndLeavesThemEmptyWithout();
     void aBackupRestoredKeepsTheDetails();
@@ -193,6 +195,18 @@ void TestStatutoryDetails::aFieldAnotherUserChangedIsRefused()
              qPrintable(mApp->messages.last().text));
     QCOMPARE(stored(*mApp->database, u"2"_s, u"PAN"_s), u"ZZZZZ9999Z"_s);
     QCOMPARE(textOf(details, u"txtpan"_s), u"ZZZZZ9999Z"_s);
+}
+
+// A payroll clerk sees the details; neither Save nor Enter stores them.
+void TestStatutoryDetails::aRoleThatMayNotStoreEmployeesOnlyReads()
+{
+    Session::begin(u"clerk"_s, Role::Payroll);
+    Screen *details = openFor(u"2"_s);
+    QCOMPARE(textOf(details, u"txtpan"_s), u"ABCDE1234F"_s);
+    QVERIFY(!control<QPushButton>(details, u"btnsavestatutory"_s)->isEnabled());
+    typeInto(details, u"txtuan"_s, u"100200300400"_s);
+    QTest::keyClick(control<QLineEdit>(details, u"txtuan"_s), Qt::Key_Return);
+    QCOMPARE(stored(*mApp->database, u"2"_s, u"UAN"_s), QString());
 }
 
 // Escape with a change unstored asks, as the main screen does: Cancel
