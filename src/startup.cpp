@@ -26,6 +26,7 @@
 #include "statutoryreturnsscreen.h"
 #include "screennames.h"
 #include "screenregistry.h"
+#include "statutorydetails.h"
 #include "usersscreen.h"
 
 
@@ -75,6 +76,7 @@ void registerScreens(ScreenRegistry &screens)
     add(arrears, created<ArrearsScreen>);
     add(statutoryReturns, created<StatutoryReturnsScreen>);
     add(importCsv, created<ImportScreen>);
+    add(statutoryDetails, created<StatutoryDetailsScreen>);
     add(users, created<UsersScreen>);
     add(newPassword, created<NewPasswordScreen>);
     add(help, [](AppContext &context) { return PageViewer::helpPage(context); });

@@ -147,14 +147,35 @@ void AllRecords::showEmployeeHistory()
 {
     trap(*mControls.context->messages,
          {u"The history could not be shown; please try again."_s, u"History"_s}, [this] {
-             const DataControl &employees = *mControls.employees;
-             if (!employees.hasCurrentRow() || employees.isNewRow()) {
-                 mControls.context->messages->show(
-                     u"No stored employee is shown. Find the employee first (Search Employee)."_s);
-                 return;
-             }
-             openHistory(employees.value(u"id"_s));
+             if (const std::optional<QString> id = shownStoredEmployee())
+                 openHistory(*id);
          });
+}
+
+// For the employee shown, once what was typed for them is stored or dropped.
+void AllRecords::showStatutoryDetails()
+{
+    if (!mControls.unstored->settle(UnstoredChanges::Dropped::Any))
+        return;
+    trap(*mControls.context->messages,
+         {QObject::tr("The statutory details could not be shown; please try again."),
+          QObject::tr("Statutory Details")},
+         [this] {
+             if (const std::optional<QString> id = shownStoredEmployee()) {
+                 ScreenRegistry &screens = *mControls.context->screens;
+                 screens.show(QString::fromUtf16(ScreenName::statutoryDetails))->showFor(*id);
+             }
+         });
+}
+
+std::optional<QString> AllRecords::shownStoredEmployee() const
+{
+    const DataControl &employees = *mControls.employees;
+    if (employees.hasCurrentRow() && !employees.isNewRow())
+        return employees.value(u"id"_s);
+    mControls.context->messages->show(
+        u"No stored employee is shown. Find the employee first (Search Employee)."_s);
+    return std::nullopt;
 }
 
 void AllRecords::openHistory(const QString &record)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace corvane {
 
 struct MainControls;
@@ -21,6 +23,8 @@ public:
     // The change history of every record, or of the employee shown.
     void showHistory();
     void showEmployeeHistory();
+    // The statutory details of the employee shown, in their own window.
+    void showStatutoryDetails();
     // "Export…" beside the grid: its rows as a workbook or a CSV file.
     void exportRows();
     // Keeps the grid over the record fields when the screen is resized.
@@ -28,6 +32,9 @@ public:
 
 private:
     void openHistory(const QString &record);
+    // The id of the stored employee shown; none, having said so, while no
+    // row or a new one is shown.
+    std::optional<QString> shownStoredEmployee() const;
 
     MainControls &mControls;
 };

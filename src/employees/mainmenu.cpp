@@ -72,6 +72,7 @@ void MainScreen::buildMenu()
         {nullptr, nullptr, {}, {}},
         {u"history", u"&History", keys(Qt::Key_I), [this] { mAllRecords->showHistory(); }},
         {u"employeehistory", u"History of this &employee", {}, [this] { mAllRecords->showEmployeeHistory(); }},
+        {u"statutorydetails", u"Statutory &Details…", {}, [this] { mAllRecords->showStatutoryDetails(); }},
         {nullptr, nullptr, {}, {}},
         {u"backupdatabase", u"&Back Up Database…", keys(Qt::Key_W), runCommand(u"backupdatabase"_s)},
         {u"restorebackup", u"Re&store From Backup…", keys(Qt::Key_K), runCommand(u"restorebackup"_s)},

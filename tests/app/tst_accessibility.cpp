@@ -30,7 +30,7 @@ void TestAccessibility::everyControlHasItsOwnName_data()
                                "mainscreen", "salarycalculation", "Printslip", "markattendance1",
                                "history", "attendancesheet", "paymenthistory", "payrun",
                                "payrules", "arrears", "importcsv", "users",
-                               "newpassword"})
+                               "newpassword", "statutorydetails"})
         QTest::newRow(screen) << QString::fromLatin1(screen);
 }
 

@@ -33,6 +33,7 @@ const char16_t *const windows[] = {
     ScreenName::attendanceSheet, ScreenName::payments, ScreenName::payRun,
     ScreenName::payRules, ScreenName::arrears, ScreenName::importCsv, ScreenName::users,
     ScreenName::newPassword, ScreenName::statutoryReturns,
+    ScreenName::statutoryDetails,
 };
 
 bool scrollsInto(const QWidget *control, const QWidget *window)

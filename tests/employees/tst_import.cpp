@@ -499,7 +499,12 @@ void TestImport::addEveryKindOfValue()
               {u"Date of Birth"_s, u"05/03/1990"_s}, {u"Date of Joining"_s, u"15/12/2019"_s},
               {u"Designation"_s, u"Clerk"_s}, {u"Pay Band"_s, u"9,560 - 18,545"_s},
               {u"Grade Pay"_s, u"1000"_s}, {u"Attendance"_s, u"12"_s},
-              {u"Photo"_s, u"+/srv/photos/क्षत्रिय.jpg"_s}},
+              {u"Photo"_s, u"+/srv/photos/क्षत्रिय.jpg"_s}, {u"UAN"_s, u"100200300400"_s},
+              {u"PAN"_s, u"ABCDE1234F"_s}, {u"ESI IP Number"_s, u"3100123456"_s},
+              {u"Bank Account"_s, u"000123456789"_s}, {u"IFSC"_s, u"SBIN0001234"_s},
+              {u"E-mail"_s, u"asha@office.in"_s}, {u"Work State"_s, u"Karnataka"_s},
+              {u"PF on Full Wages"_s, u"Yes"_s}, {u"Date of Leaving"_s, u"31/03/2025"_s},
+              {u"Reason of Leaving"_s, u"Left service"_s}},
              {{u"id"_s, u"2"_s}, {u"Full Name"_s, u"राम कुमार"_s}, {u"Salary (Basic Pay)"_s, u"0"_s},
               {u"Address"_s, u"-"_s}, {u"Attendance"_s, u"0"_s}}});
 }

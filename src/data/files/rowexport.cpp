@@ -30,6 +30,7 @@ const TypedField typedFields[] = {
     {Schema::employees, u"Grade Pay", CellKind::Amount},
     {Schema::employees, u"Date of Birth", CellKind::Date},
     {Schema::employees, u"Date of Joining", CellKind::Date},
+    {Schema::employees, u"Date of Leaving", CellKind::Date},
     {Schema::employees, u"Age", CellKind::Number},
     {Schema::employees, u"Attendance", CellKind::Number},
     {Schema::changeHistory, u"time", CellKind::Moment},

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 namespace corvane {
 
@@ -28,12 +29,22 @@ inline constexpr int longestName = 200;
 // it is taken.
 QString textProblem(const QString &field, QByteArrayView utf8);
 
+// The employee's statutory details, in the table's order: `UAN` to
+// `Reason of Leaving`. Each may stay empty.
+const QStringList &statutoryFields();
+
 // The checked fields; empty values are left to the caller.
 bool isChecked(const QString &field);
 // A value of one of the checked fields: basic pay and grade pay are amounts
 // of 0 or more, Age a whole number of years from 0 to 150, Attendance a
-// count of days from 0 to 32767.
+// count of days from 0 to 32767. A statutory detail as its rule says (UAN
+// 12 digits, PAN in capitals, the Work State one of StatutoryOptions', a
+// date of leaving as dates are stored, ...), its refusal naming the field;
+// one left blank is stored empty.
 Verdict check(const QString &field, const QString &text);
+// Why a date of leaving is refused beside the date of joining (both as
+// stored): one before the other. Empty when either is empty or no date.
+QString leavingProblem(const QString &dateOfLeaving, const QString &dateOfJoining);
 // Whether a value of a checked field is taken and already in its stored
 // form, read straight from its UTF-8 bytes: what nearly every row of a large
 // file holds, spared check()'s reading in the locale's forms.

@@ -191,6 +191,9 @@ public:
     {
         for (int index = 0; index < Schema::employees().fields.size(); ++index)
             mFieldIndex.insert(Schema::employees().fields.at(index), index);
+        for (const QString &name : EmployeeChecks::statutoryFields())
+            if (EmployeeChecks::isChecked(name) && name != u"Date of Leaving")
+                mStatutory << mFieldIndex.value(name);
     }
 
     // `id`: the row's id as IdCheck judged it.
@@ -214,7 +217,7 @@ public:
             refuse(u"id", id.problem);
         if (value(u"Full Name").trimmed().isEmpty())
             refuse(u"Full Name", u"no name is given"_s);
-        for (const char16_t *column : {u"Date of Birth", u"Date of Joining"}) {
+        for (const char16_t *column : {u"Date of Birth", u"Date of Joining", u"Date of Leaving"}) {
             const QString date = value(column);
             if (date.trimmed().isEmpty())
                 continue;
@@ -239,6 +242,7 @@ public:
             else
                 refuse(column, verdict.problem);
         }
+        checkStatutory(line, values, problems);
         checkDesignation(values, refuse);
         static const QStringList genders = genderOptions();
         static const QStringList castes = casteOptions();
@@ -251,6 +255,30 @@ public:
     }
 
 private:
+    // The statutory details given, each as its rule says; the dates were
+    // read above, and a date of leaving may not come before the joining.
+    void checkStatutory(int line, RowValues &values, QList<Problem> &problems) const
+    {
+        for (const int index : mStatutory) {
+            if (values.utf8(index).isEmpty())
+                continue;
+            const QString &name = Schema::employees().fields.at(index);
+            const QString given = values.text(index);
+            const EmployeeChecks::Verdict verdict = EmployeeChecks::check(name, given);
+            if (!verdict.problem.isEmpty())
+                problems.append({line, name, verdict.problem});
+            else if (verdict.stored != given)
+                values.replace(index, verdict.stored);
+        }
+        const int leaving = mFieldIndex.value(u"Date of Leaving");
+        if (values.utf8(leaving).isEmpty())
+            return;
+        const QString problem = EmployeeChecks::leavingProblem(
+            values.text(leaving), values.text(mFieldIndex.value(u"Date of Joining")));
+        if (!problem.isEmpty())
+            problems.append({line, Schema::employees().fields.at(leaving), problem});
+    }
+
     // A pay band or grade pay left out follows from the designation, as on
     // the main screen; one given must agree with it, a grade pay as an
     // amount (1000.00, as a spreadsheet saves it, is 1000).
@@ -297,6 +325,8 @@ private:
     const QList<Designation> &mDesignations;
     // Looked up for every value of every row: by hash, not through the list.
     QHash<QStringView, int> mFieldIndex;
+    // The statutory details checked by their rule, by index.
+    QList<int> mStatutory;
     DateReader mDates;
 };
 
