@@ -75,6 +75,8 @@ private slots:
 
     void workedExamplesThroughThePayRun_data();
     void workedExamplesThroughThePayRun();
+    void payRunFilesTheWorkedPfReturn_data();
+    void payRunFilesTheWorkedPfReturn();
     void esiCoverageLastsItsContributionPeriod();
     void arrearsPayTheStatutoryDifferences();
     void payRunWindowListsTheShares();
@@ -211,6 +213,46 @@ void TestStatutoryPay::workedExamplesThroughThePayRun()
     const QList<Payment> paid = PaymentStore::paymentsOf(database, month);
     QCOMPARE(paid.size(), 1);
     QCOMPARE(statutoryTexts(paid.first()), stored);
+}
+
+void TestStatutoryPay::payRunFilesTheWorkedPfReturn_data()
+{
+    QTest::addColumn<QString>("dateOfBirth");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("aged 40") << u"15/06/1986"_s
+                             << QByteArray("100000000001#~#ASHA RAO#~#28000#~#15000#~#15000#~#15000"
+                                           "#~#1800#~#1250#~#550#~#0#~#0\n");
+    QTest::newRow("aged 59") << u"15/01/1967"_s
+                             << QByteArray("100000000001#~#ASHA RAO#~#28000#~#15000#~#0#~#15000"
+                                           "#~#1800#~#0#~#1800#~#0#~#0\n");
+}
+
+// From the rule set by command to the PF return's line: basic and grade
+// pay 20,000, DA 0 % and HRA 40 %, joined 2010.
+void TestStatutoryPay::payRunFilesTheWorkedPfReturn()
+{
+    QFETCH(QString, dateOfBirth);
+    QFETCH(QByteArray, line);
+    addRates(*mApp->database, u"0"_s, u"40"_s);
+    addEmployee(u"1"_s, u"18000"_s,
+                {{u"Grade Pay"_s, u"2000"_s}, {u"Full Name"_s, u"ASHA RAO"_s},
+                 {u"Date of Birth"_s, dateOfBirth}, {u"Date of Joining"_s, u"01/07/2010"_s},
+                 {u"UAN"_s, u"100000000001"_s}});
+    StartupOptions options;
+    options.database = mApp->databases.location(currentTestBackend());
+    options.command = StartupOptions::Command::SetStatutory;
+    options.file = u"2026-01"_s;
+    options.statutoryRules = {u"pf-rule=statutory"_s};
+    QCOMPARE(Commands::setStatutory(options), 0);
+    payRun(u"2026-06"_s);
+
+    options.command = StartupOptions::Command::ExportEcr;
+    options.payMonth = u"2026-06"_s;
+    options.file = mFiles.filePath(u"ecr.txt"_s);
+    QCOMPARE(Commands::exportReturn(options), 0);
+    QFile ecr(options.file);
+    QVERIFY(ecr.open(QIODevice::ReadOnly));
+    QCOMPARE(ecr.readAll(), line);
 }
 
 // Covered at the start of a period, an employee stays covered to its end
