@@ -44,6 +44,10 @@ public:
     {
         beginResetModel();
         mLines = std::move(lines);
+        // ESI and professional tax only where a line holds either.
+        const bool deductions = Arrears::isListed(Arrears::Esi, mLines)
+                                || Arrears::isListed(Arrears::ProfessionalTax, mLines);
+        mColumnCount = deductions ? int(Arrears::ColumnCount) : Arrears::FinalSalary + 1;
         endResetModel();
     }
 
@@ -53,7 +57,7 @@ public:
     }
     int columnCount(const QModelIndex &parent = {}) const override
     {
-        return parent.isValid() ? 0 : int(Arrears::ColumnCount);
+        return parent.isValid() ? 0 : mColumnCount;
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -72,6 +76,7 @@ public:
 
 private:
     QList<Arrears::Line> mLines;
+    int mColumnCount = Arrears::FinalSalary + 1;
 };
 
 ArrearsScreen::ArrearsScreen(AppContext &context)
@@ -162,6 +167,11 @@ QWidget *ArrearsScreen::buildButtons(QWidget *parent)
 void ArrearsScreen::fitColumns()
 {
     QHeaderView *header = mTable->horizontalHeader();
+    // The deductions beside PF are shown before the final salary they reduce.
+    for (int column = Arrears::FinalSalary + 1; column < mModel->columnCount(); ++column)
+        if (header->visualIndex(column) > header->visualIndex(Arrears::FinalSalary))
+            header->moveSection(header->visualIndex(column),
+                                header->visualIndex(Arrears::FinalSalary));
     for (int column = 0; column < mModel->columnCount(); ++column) {
         mTable->resizeColumnToContents(column);
         mTable->setColumnWidth(column, std::max({mTable->columnWidth(column),

@@ -15,9 +15,14 @@ class PagedTable;
 namespace Arrears {
 
 // The columns the window and the statement list a line in.
+// ESI and professional tax came later: they stand after the final salary in
+// the model and are shown before it.
 enum Column { Id, Name, Designation, Month, OldRates, NewRates, Da, Hra, LeaveDeduction,
-              ProvidentFund, FinalSalary, ColumnCount };
+              ProvidentFund, FinalSalary, Esi, ProfessionalTax, ColumnCount };
 QString caption(Column column);
+// Whether a column has anything to list: ESI and professional tax only where
+// a line's month holds them, so that arrears without them list as before.
+bool isListed(Column column, const QList<Line> &lines);
 // A line's cell: the month by its name, rates as "DA / HRA / PF" in percent
 // ("12.5 / 15 / 12"), amounts grouped with two decimals.
 QString cellText(const Line &line, Column column);

@@ -7,6 +7,9 @@
 
 #include "appfixture.h"
 #include "arrears.h"
+#include "arrearsstatement.h"
+#include "pagedocument.h"
+#include "pagedtable.h"
 #include "commands.h"
 #include "paymentstore.h"
 #include "payrunmodel.h"
@@ -79,6 +82,7 @@ private slots:
     void payRunFilesTheWorkedPfReturn();
     void esiCoverageLastsItsContributionPeriod();
     void arrearsPayTheStatutoryDifferences();
+    void arrearsListTheirProfessionalTax();
     void payRunWindowListsTheShares();
     void payslipsPrintTheShares();
     void registerPrintsTheSharesAndTheirSummary();
@@ -304,6 +308,35 @@ void TestStatutoryPay::arrearsPayTheStatutoryDifferences()
     QCOMPARE(statutoryTexts(arrears.first()), u"-1560|15000|1250|550|75|75|||||0|1560"_s);
     // Brought to the rules now in force, the month owes nothing more.
     QVERIFY(Arrears::due(database, u"2026-03"_s, u"2026-03"_s).lines.isEmpty());
+}
+
+// A rise that crosses a slab owes the tax's difference too: the statement
+// lists it in a column of its own, which arrears without it do not have.
+void TestStatutoryPay::arrearsListTheirProfessionalTax()
+{
+    const Database &database = *mApp->database;
+    addRates(database, u"0"_s, u"0"_s);
+    addEmployee(u"1"_s, u"14000"_s, {{u"Work State"_s, u"West Bengal"_s}});
+    payRun(u"2026-03"_s);
+    addRows(database, Schema::payRates(),
+            {{{u"effective month"_s, u"2026-03"_s}, {u"da rate"_s, u"20"_s}, {u"hra rate"_s, u"0"_s},
+              {u"pf rate"_s, u"12"_s}, {u"who"_s, u"test"_s}, {u"when"_s, u"2026-04-01 10:00"_s}}});
+
+    const QList<Arrears::Line> lines = Arrears::due(database, u"2026-03"_s, u"2026-03"_s).lines;
+    QCOMPARE(lines.size(), 1);
+    // DA 2,800, its PF 336 and the tax of the higher slab, 130 for 110.
+    QCOMPARE(Arrears::cellText(lines.first(), Arrears::ProfessionalTax), u"20.00"_s);
+    QCOMPARE(Arrears::cellText(lines.first(), Arrears::FinalSalary), u"2,444.00"_s);
+    QVERIFY(Arrears::isListed(Arrears::ProfessionalTax, lines));
+    QVERIFY(!Arrears::isListed(Arrears::ProfessionalTax, {Arrears::Line{}}));
+
+    const PagedTable statement = Arrears::statement(lines, {u"Firm"_s, u"Firm Ltd."_s, {}},
+                                                    u"Arrears"_s, mApp->clock.now());
+    const QString pdf = mFiles.filePath(u"arrears.pdf"_s);
+    savePdf(statement.document(), pdf);
+    const QString text = pdfPages(pdf).join(u'\f');
+    QVERIFY2(text.contains(u"Professional Tax"_s) && text.contains(u"20.00"_s), qPrintable(text));
+    QVERIFY2(!text.contains(u"ESI"_s), qPrintable(text));
 }
 
 Screen *TestStatutoryPay::payJuneInTheWindow()

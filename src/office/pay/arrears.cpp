@@ -364,6 +364,8 @@ Totals totalsOf(const QList<Line> &lines)
         totals.hra += line.hra;
         totals.leaveDeduction += line.leaveDeduction;
         totals.providentFund += line.providentFund;
+        totals.esi += line.statutory.esi.value_or(Money());
+        totals.professionalTax += line.statutory.professionalTax.value_or(Money());
         totals.finalSalary += line.finalSalary;
     }
     return totals;

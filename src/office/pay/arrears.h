@@ -57,6 +57,9 @@ struct Totals
     Money hra;
     Money leaveDeduction;
     Money providentFund;
+    // The differences of the deductions beside PF; nothing where no line has them.
+    Money esi;
+    Money professionalTax;
     Money finalSalary;
 };
 
