@@ -85,6 +85,10 @@ void TestEmployeeChecks::statutoryDetails()
     const EmployeeChecks::Verdict verdict = EmployeeChecks::check(field, given);
     QCOMPARE(verdict.problem, refusal);
     QCOMPARE(verdict.stored, stored);
+    // The import's quick path takes only what the check stores unchanged.
+    QCOMPARE(EmployeeChecks::isStoredDetail(field, given.toUtf8()),
+             refusal.isEmpty() && stored == given && field != u"Date of Leaving"
+                 && field != u"Reason of Leaving");
 }
 
 void TestEmployeeChecks::everyStatutoryDetailMayStayEmpty()

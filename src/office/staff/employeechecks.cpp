@@ -223,6 +223,85 @@ Verdict check(const QString &field, const QString &text)
     return amount(text);
 }
 
+namespace {
+
+bool isDigitByte(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool digitBytes(QByteArrayView utf8, int fewest, int most)
+{
+    return utf8.size() >= fewest && utf8.size() <= most
+           && std::all_of(utf8.begin(), utf8.end(), isDigitByte);
+}
+
+// As fits(), on bytes: 'A' a capital, '9' a digit, 'X' either.
+bool fitsBytes(QByteArrayView utf8, std::string_view pattern)
+{
+    if (utf8.size() != qsizetype(pattern.size()))
+        return false;
+    for (qsizetype at = 0; at < utf8.size(); ++at) {
+        const char c = utf8[at];
+        const bool capital = c >= 'A' && c <= 'Z';
+        const char wanted = pattern[size_t(at)];
+        if (!(wanted == 'A' ? capital
+              : wanted == '9' ? isDigitByte(c)
+              : wanted == 'X' ? capital || isDigitByte(c)
+                              : c == wanted))
+            return false;
+    }
+    return true;
+}
+
+// As isAddress(), for an address in ASCII; any other goes the long way.
+bool isAsciiAddress(QByteArrayView utf8)
+{
+    if (std::any_of(utf8.begin(), utf8.end(),
+                    [](char c) { return (c & 0x80) || c <= ' ' || c == 0x7f; }))
+        return false;
+    const qsizetype at = utf8.indexOf('@');
+    if (at <= 0 || utf8.count('@') != 1)
+        return false;
+    const QByteArrayView domain = utf8.sliced(at + 1);
+    return domain.indexOf('.') > 0 && !domain.endsWith('.');
+}
+
+bool isListedWorkState(QByteArrayView utf8)
+{
+    static const QList<QByteArray> states = [] {
+        QList<QByteArray> bytes;
+        for (const QString &state : StatutoryOptions::workStates())
+            bytes << state.toUtf8();
+        return bytes;
+    }();
+    return std::any_of(states.begin(), states.end(),
+                       [utf8](const QByteArray &state) { return utf8 == state; });
+}
+
+} // namespace
+
+bool isStoredDetail(const QString &field, QByteArrayView utf8)
+{
+    if (field == u"UAN")
+        return digitBytes(utf8, 12, 12);
+    if (field == u"ESI IP Number")
+        return digitBytes(utf8, 10, 10);
+    if (field == u"Bank Account")
+        return digitBytes(utf8, 9, 18);
+    if (field == u"PAN")
+        return fitsBytes(utf8, "AAAAA9999A");
+    if (field == u"IFSC")
+        return fitsBytes(utf8, "AAAA0XXXXXX");
+    if (field == u"E-mail")
+        return isAsciiAddress(utf8);
+    if (field == u"Work State")
+        return isListedWorkState(utf8);
+    if (field == u"PF on Full Wages")
+        return utf8 == "Yes" || utf8 == "No";
+    return false;
+}
+
 QString leavingProblem(const QString &dateOfLeaving, const QString &dateOfJoining)
 {
     if (dateOfLeaving.trimmed().isEmpty() || dateOfJoining.trimmed().isEmpty())

@@ -49,6 +49,9 @@ QString leavingProblem(const QString &dateOfLeaving, const QString &dateOfJoinin
 // form, read straight from its UTF-8 bytes: what nearly every row of a large
 // file holds, spared check()'s reading in the locale's forms.
 bool isStoredForm(const QString &field, QByteArrayView utf8);
+// The same for a statutory detail: digits, capitals and list entries as
+// they are stored. False sends the value to check(), which decides.
+bool isStoredDetail(const QString &field, QByteArrayView utf8);
 
 } // namespace EmployeeChecks
 

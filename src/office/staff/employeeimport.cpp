@@ -260,9 +260,9 @@ private:
     void checkStatutory(int line, RowValues &values, QList<Problem> &problems) const
     {
         for (const int index : mStatutory) {
-            if (values.utf8(index).isEmpty())
-                continue;
             const QString &name = Schema::employees().fields.at(index);
+            if (values.utf8(index).isEmpty() || EmployeeChecks::isStoredDetail(name, values.utf8(index)))
+                continue;
             const QString given = values.text(index);
             const EmployeeChecks::Verdict verdict = EmployeeChecks::check(name, given);
             if (!verdict.problem.isEmpty())
