@@ -246,7 +246,8 @@ std::optional<Right> rightToStore(const TableSchema &table)
     if (&table == &Schema::attendanceMarks())
         return Right::MarkAttendance;
     if (&table == &Schema::payRates() || &table == &Schema::designations()
-        || &table == &Schema::statutoryRates() || &table == &Schema::taxSlabs())
+        || &table == &Schema::statutoryRates() || &table == &Schema::taxSlabs()
+        || &table == &Schema::incomeTaxYears() || &table == &Schema::incomeTaxSlabs())
         return Right::ChangePayRules;
     return std::nullopt;
 }

@@ -37,29 +37,35 @@ QMap<QString, QString> rulesInForce(const Database &database, const QString &pay
     return rules;
 }
 
-QList<SlabRow> taxSlabs(const Database &database)
+QList<QStringList> rowsOf(const Database &database, const TableSchema &table, int fieldCount)
 {
-    QList<SlabRow> slabs;
+    QList<QStringList> rows;
     database.read([&] {
         QStringList fields;
-        for (const QString &field : Schema::taxSlabs().fields.first(6))
+        for (const QString &field : table.fields.first(fieldCount))
             fields << quotedName(database.connection(), field);
         QSqlQuery query = runSql(database.connection(),
                                  u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(
-                                     fields.join(u", "_s), quotedName(database.connection(), Schema::taxSlabs().name),
+                                     fields.join(u", "_s), quotedName(database.connection(), table.name),
                                      database.dialect().orderKey()));
-        while (query.next())
-            slabs.append({query.value(0).toString().trimmed(), query.value(1).toString().trimmed(),
-                          query.value(2).toString().trimmed(), query.value(3).toString().trimmed(),
-                          query.value(4).toString().trimmed(), query.value(5).toString().trimmed()});
+        while (query.next()) {
+            QStringList row;
+            for (int field = 0; field < fieldCount; ++field)
+                row << query.value(field).toString().trimmed();
+            rows.append(row);
+        }
     });
+    return rows;
+}
+
+QList<SlabRow> taxSlabs(const Database &database)
+{
+    QList<SlabRow> slabs;
+    for (const QStringList &row : rowsOf(database, Schema::taxSlabs(), 6))
+        slabs.append({row[0], row[1], row[2], row[3], row[4], row[5]});
     return slabs;
 }
 
-namespace {
-
-// Rows added to one of the statutory tables, every field as given, with
-// the history of each in the same transaction.
 void addRows(const Database &database, const TableSchema &table, const QList<QStringList> &rows)
 {
     Rights::requireToStore(table);
@@ -85,8 +91,6 @@ void addRows(const Database &database, const TableSchema &table, const QList<QSt
         ChangeHistory::record(database, table, changes);
     });
 }
-
-} // namespace
 
 void addRules(const Database &database, const QString &month, const QList<RuleValue> &rules,
               const QString &who, const QString &when)

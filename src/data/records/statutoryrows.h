@@ -3,10 +3,12 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace corvane {
 
 class Database;
+struct TableSchema;
 
 // The statutory rules and professional tax slabs as stored.
 namespace StatutoryRows {
@@ -45,6 +47,15 @@ void addRules(const Database &database, const QString &month, const QList<RuleVa
 // Adds one slab, the same way.
 void addSlab(const Database &database, const SlabRow &slab, const QString &who,
              const QString &when);
+
+// Every row of one of those tables in the order added, its first fields
+// (those before who added it and when) trimmed.
+QList<QStringList> rowsOf(const Database &database, const TableSchema &table, int fieldCount);
+
+// Rows added to one of the tables of rules the office dates (these, the
+// income tax's), every field as given, in one transaction with the history of
+// each. Refused without the right to store the table.
+void addRows(const Database &database, const TableSchema &table, const QList<QStringList> &rows);
 
 } // namespace StatutoryRows
 

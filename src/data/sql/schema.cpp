@@ -215,6 +215,41 @@ const TableSchema &taxSlabs()
     return table;
 }
 
+const TableSchema &incomeTaxYears()
+{
+    // The new regime's rules for 2025-26, which later years take until the
+    // office adds their own.
+    static const TableSchema table{
+        u"income_tax_years"_s,
+        {u"financial year"_s, u"standard deduction"_s, u"rebate limit"_s, u"rebate most"_s,
+         u"cess rate"_s, u"who"_s, u"when"_s},
+        {},
+        {},
+        {true, u"financial year"_s},
+        {{u"2025-26"_s, u"75000"_s, u"1200000"_s, u"60000"_s, u"4"_s, u"(built in)"_s,
+          QString()}}};
+    return table;
+}
+
+const TableSchema &incomeTaxSlabs()
+{
+    static const QString year = u"2025-26"_s;
+    static const QString builtIn = u"(built in)"_s;
+    const auto slab = [](const QString &upTo, const QString &rate) {
+        return QStringList{year, upTo, rate, builtIn, QString()};
+    };
+    static const TableSchema table{
+        u"income_tax_slabs"_s,
+        {u"financial year"_s, u"up to"_s, u"rate"_s, u"who"_s, u"when"_s},
+        {},
+        {},
+        {true, u"financial year"_s},
+        {slab(u"400000"_s, u"0"_s), slab(u"800000"_s, u"5"_s), slab(u"1200000"_s, u"10"_s),
+         slab(u"1600000"_s, u"15"_s), slab(u"2000000"_s, u"20"_s), slab(u"2400000"_s, u"25"_s),
+         slab({}, u"30"_s)}};
+    return table;
+}
+
 const TableSchema &changeMarks()
 {
     static const TableSchema table{u"changemark"_s, {u"lastwrite"_s}, {}};
@@ -227,7 +262,7 @@ std::span<const TableSchema *const> tables()
                                              &accessGuard(), &attendanceMarks(), &changeHistory(),
                                              &payRates(), &designations(), &users(),
                                              &changeMarks(), &historyHead(), &statutoryRates(),
-                                             &taxSlabs()};
+                                             &taxSlabs(), &incomeTaxYears(), &incomeTaxSlabs()};
     return all;
 }
 
@@ -271,7 +306,8 @@ std::span<const TableSchema *const> dataTables()
     static const TableSchema *const data[] = {&employees(), &credentials(), &payments(),
                                               &accessGuard(), &attendanceMarks(), &changeHistory(),
                                               &payRates(), &designations(), &users(),
-                                              &statutoryRates(), &taxSlabs()};
+                                              &statutoryRates(), &taxSlabs(),
+                                              &incomeTaxYears(), &incomeTaxSlabs()};
     return data;
 }
 

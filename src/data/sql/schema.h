@@ -100,6 +100,16 @@ const TableSchema &statutoryRates();
 // amount in February where the state asks one; a slab for one gender
 // ("Male", "Female") stands before the state's slabs for everyone.
 const TableSchema &taxSlabs();
+// The income tax rules of a financial year (April to March, "2025-26"): the
+// standard deduction, the rebate (up to "rebate most") of a taxable income up
+// to "rebate limit", and the cess rate (percent). A year takes the row of the
+// latest year not after it, of two rows of one year the one added last.
+const TableSchema &incomeTaxYears();
+// The income tax slabs of a financial year: the rate (percent) of the income
+// up to an amount (empty: any higher income), the slabs of the latest year not
+// after it that has any; a later row of a year with the same limit corrects
+// an earlier one.
+const TableSchema &incomeTaxSlabs();
 // On PostgreSQL, the transaction id of the latest store of the program, by
 // which every workstation tells that something changed since it last read.
 // One row; SQLite needs none.
