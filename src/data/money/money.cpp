@@ -350,16 +350,26 @@ Money Money::percent(const Rate &rate) const
                                  Wide(100) * Rate::millionthsPerPercent));
 }
 
-Money Money::percentInRupees(const Rate &rate, ToRupee rounding) const
+namespace {
+
+// A share (so many paise times a fraction's numerator) in whole rupees, the
+// fraction's denominator given in paise per rupee.
+qint64 inRupees(Wide share, Wide perRupee, Money::ToRupee rounding)
 {
-    const Wide share = Wide(mPaise) * rate.millionths();
-    const Wide perRupee = Wide(100) * Rate::millionthsPerPercent * paisePerRupee;
-    if (rounding == ToRupee::Nearest)
-        return Money(checked(Wide(roundedQuotient(share, perRupee)) * paisePerRupee));
+    if (rounding == Money::ToRupee::Nearest)
+        return checked(Wide(roundedQuotient(share, perRupee)) * paisePerRupee);
     Wide rupees = share / perRupee;
     if (share % perRupee > 0)
         ++rupees;
-    return Money(checked(rupees * paisePerRupee));
+    return checked(rupees * paisePerRupee);
+}
+
+} // namespace
+
+Money Money::percentInRupees(const Rate &rate, ToRupee rounding) const
+{
+    return Money(inRupees(Wide(mPaise) * rate.millionths(),
+                          Wide(100) * Rate::millionthsPerPercent * paisePerRupee, rounding));
 }
 
 Money Money::dividedBy(qint64 parts) const
@@ -367,6 +377,13 @@ Money Money::dividedBy(qint64 parts) const
     if (parts == 0)
         throw Failure(u"an amount divided into no parts"_s);
     return Money(roundedQuotient(mPaise, parts));
+}
+
+Money Money::dividedInRupees(qint64 parts, ToRupee rounding) const
+{
+    if (parts < 1)
+        throw Failure(u"an amount divided into no parts"_s);
+    return Money(inRupees(mPaise, Wide(parts) * paisePerRupee, rounding));
 }
 
 Rate Rate::read(const QString &text)

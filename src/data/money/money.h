@@ -80,6 +80,9 @@ public:
     enum class ToRupee { Nearest, Up };
     // This share of the amount, rounded once to the whole rupee.
     Money percentInRupees(const Rate &rate, ToRupee rounding) const;
+    // One of so many equal parts, rounded once to the whole rupee (one part:
+    // the amount itself in rupees, as a year's income tax is).
+    Money dividedInRupees(qint64 parts, ToRupee rounding) const;
 
     constexpr auto operator<=>(const Money &) const = default;
 
