@@ -24,8 +24,6 @@ namespace corvane {
 
 namespace {
 
-const QString title = u"Statutory Returns"_s;
-
 using Returns::FileKind;
 
 // The files in the order the list offers them, with the name the save
@@ -33,19 +31,22 @@ using Returns::FileKind;
 struct Offered
 {
     FileKind kind;
-    const char16_t *caption;
+    const char *caption;
     const char16_t *baseName;
-    const char16_t *filter;
+    const char *filter;
 };
 
 const Offered offered[] = {
-    {FileKind::Ecr, u"PF return (ECR), text file", u"ecr-%1.txt", u"Text file (*.txt)"},
-    {FileKind::Esi, u"ESI contribution file, workbook", u"esi-%1.xlsx",
-     u"Excel workbook (*.xlsx)"},
-    {FileKind::TaxPdf, u"Professional tax summary, PDF", u"professional-tax-%1.pdf",
-     u"PDF file (*.pdf)"},
-    {FileKind::TaxWorkbook, u"Professional tax summary, workbook", u"professional-tax-%1.xlsx",
-     u"Excel workbook (*.xlsx)"},
+    {FileKind::Ecr, QT_TRANSLATE_NOOP("StatutoryReturnsScreen", "PF return (ECR), text file"),
+     u"ecr-%1.txt", QT_TRANSLATE_NOOP("StatutoryReturnsScreen", "Text file (*.txt)")},
+    {FileKind::Esi, QT_TRANSLATE_NOOP("StatutoryReturnsScreen", "ESI contribution file, workbook"),
+     u"esi-%1.xlsx", QT_TRANSLATE_NOOP("StatutoryReturnsScreen", "Excel workbook (*.xlsx)")},
+    {FileKind::TaxPdf, QT_TRANSLATE_NOOP("StatutoryReturnsScreen", "Professional tax summary, PDF"),
+     u"professional-tax-%1.pdf", QT_TRANSLATE_NOOP("StatutoryReturnsScreen", "PDF file (*.pdf)")},
+    {FileKind::TaxWorkbook,
+     QT_TRANSLATE_NOOP("StatutoryReturnsScreen", "Professional tax summary, workbook"),
+     u"professional-tax-%1.xlsx",
+     QT_TRANSLATE_NOOP("StatutoryReturnsScreen", "Excel workbook (*.xlsx)")},
 };
 
 } // namespace
@@ -60,34 +61,33 @@ StatutoryReturnsScreen::StatutoryReturnsScreen(AppContext &context)
     auto *choices = new QFormLayout;
     mMonth = createPayMonthPicker(central);
     mMonth->setObjectName(u"dtreturnmonth"_s);
-    mMonth->setAccessibleName(u"Month of the return"_s);
+    mMonth->setAccessibleName(tr("Month of the return"));
     setPayMonth(mMonth, context.clock->now().date());
-    choices->addRow(u"&Month:"_s, mMonth);
+    choices->addRow(tr("&Month:"), mMonth);
     mFileKind = new QComboBox(central);
     mFileKind->setObjectName(u"cboreturnfile"_s);
-    mFileKind->setAccessibleName(u"Which file"_s);
+    mFileKind->setAccessibleName(tr("Which file"));
     for (const Offered &file : offered)
-        mFileKind->addItem(QString::fromUtf16(file.caption));
-    choices->addRow(u"&File:"_s, mFileKind);
+        mFileKind->addItem(tr(file.caption));
+    choices->addRow(tr("&File:"), mFileKind);
     page->addLayout(choices);
 
-    mListed = namedLabel(central, u"lblunreportable"_s,
-                         u"Check lists the employees the return cannot carry."_s);
+    mListed = namedLabel(central, u"lblunreportable"_s, notChecked());
     mListed->setWordWrap(true);
     page->addWidget(mListed);
     mUnreportable = new QListWidget(central);
     mUnreportable->setObjectName(u"lstunreportable"_s);
-    mUnreportable->setAccessibleName(u"Employees who cannot be reported"_s);
+    mUnreportable->setAccessibleName(tr("Employees who cannot be reported"));
     page->addWidget(mUnreportable, 1);
-    mLeaveOut = new QCheckBox(u"&Leave them out"_s, central);
+    mLeaveOut = new QCheckBox(tr("&Leave them out"), central);
     mLeaveOut->setObjectName(u"chkleaveout"_s);
-    mLeaveOut->setAccessibleName(u"Leave them out"_s);
+    mLeaveOut->setAccessibleName(tr("Leave them out"));
     page->addWidget(mLeaveOut);
 
     auto *buttons = new QHBoxLayout;
-    auto *check = namedButton(central, u"btncheckreturn"_s, u"&Check"_s,
-                              u"Check whom the return cannot carry"_s);
-    auto *save = namedButton(central, u"btnsavereturn"_s, u"&Save…"_s, u"Save the return"_s);
+    auto *check = namedButton(central, u"btncheckreturn"_s, tr("&Check"),
+                              tr("Check whom the return cannot carry"));
+    auto *save = namedButton(central, u"btnsavereturn"_s, tr("&Save…"), tr("Save the return"));
     connect(check, &QPushButton::clicked, this, &StatutoryReturnsScreen::checkReturn);
     connect(save, &QPushButton::clicked, this, &StatutoryReturnsScreen::saveReturn);
     buttons->addWidget(check);
@@ -97,7 +97,7 @@ StatutoryReturnsScreen::StatutoryReturnsScreen(AppContext &context)
     // What was listed belongs to the month and file it was checked for.
     const auto forget = [this] {
         mUnreportable->clear();
-        mListed->setText(u"Check lists the employees the return cannot carry."_s);
+        mListed->setText(notChecked());
     };
     connect(mMonth, &QDateEdit::dateChanged, this, forget);
     connect(mFileKind, &QComboBox::currentIndexChanged, this, forget);
@@ -106,6 +106,17 @@ StatutoryReturnsScreen::StatutoryReturnsScreen(AppContext &context)
 }
 
 // Closed while it writes, the window would go from under its work.
+// The title of the window's messages.
+QString StatutoryReturnsScreen::windowName()
+{
+    return tr("Statutory Returns");
+}
+
+QString StatutoryReturnsScreen::notChecked()
+{
+    return tr("Check lists the employees the return cannot carry.");
+}
+
 bool StatutoryReturnsScreen::mayClose()
 {
     return !LongWork::running();
@@ -124,27 +135,28 @@ bool StatutoryReturnsScreen::listUnreportable(const Returns::ReturnFile &file)
         mUnreportable->addItem(employee.text());
     const qsizetype count = file.unreportable.size();
     mListed->setText(count == 0
-                         ? u"Every employee of %1 can be reported."_s.arg(file.title())
-                         : u"%1 cannot be reported in %2:"_s.arg(
+                         ? tr("Every employee of %1 can be reported.").arg(file.title())
+                         : tr("%1 cannot be reported in %2:").arg(
                                plural(count, u"employee"_s, u"employees"_s), file.title()));
     return count > 0;
 }
 
 void StatutoryReturnsScreen::checkReturn()
 {
-    trap({u"The return could not be checked."_s, title}, [this] { listUnreportable(readReturn()); });
+    trap({tr("The return could not be checked."), windowName()},
+         [this] { listUnreportable(readReturn()); });
 }
 
 void StatutoryReturnsScreen::saveReturn()
 {
-    trap({u"The return could not be written, and no file was."_s, title}, [this] {
+    trap({tr("The return could not be written, and no file was."), windowName()}, [this] {
         const Returns::ReturnFile file = readReturn();
         if (listUnreportable(file) && !mLeaveOut->isChecked()) {
             mContext.messages->show(
-                u"%1 cannot be reported (listed), so nothing was written. Correct them, or tick "
-                "\"Leave them out\" to write the return without them."_s
+                tr("%1 cannot be reported (listed), so nothing was written. Correct them, or tick "
+                   "\"Leave them out\" to write the return without them.")
                     .arg(plural(file.unreportable.size(), u"employee"_s, u"employees"_s)),
-                title);
+                windowName());
             return;
         }
         writeReturn(file);
@@ -155,17 +167,17 @@ void StatutoryReturnsScreen::writeReturn(const Returns::ReturnFile &file)
 {
     const Offered &chosen = offered[mFileKind->currentIndex()];
     const std::optional<QString> path = mContext.files->saveFile(
-        this, u"Save %1"_s.arg(file.title()),
-        QString::fromUtf16(chosen.baseName).arg(file.payMonth), QString::fromUtf16(chosen.filter));
+        this, tr("Save %1").arg(file.title()),
+        QString::fromUtf16(chosen.baseName).arg(file.payMonth), tr(chosen.filter));
     if (!path)
         return;
     try {
-        LongWork work(this, u"Writing %1…"_s.arg(file.title()));
+        LongWork work(this, tr("Writing %1…").arg(file.title()));
         file.write(*path, [&](int done, int total) { work.advance(done, total); });
     } catch (const LongWork::Cancelled &) {
         return;
     }
-    mContext.messages->show(file.outcome(*path), title);
+    mContext.messages->show(file.outcome(*path), windowName());
 }
 
 } // namespace corvane

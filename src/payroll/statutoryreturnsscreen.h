@@ -29,6 +29,8 @@ public:
     bool mayClose() override;
 
 private:
+    static QString windowName();
+    static QString notChecked();
     Returns::ReturnFile readReturn() const;
     // Lists whom the chosen return cannot carry; false when none is listed.
     bool listUnreportable(const Returns::ReturnFile &file);
