@@ -18,6 +18,7 @@ void SalaryCalculation::clearPay()
     providentFund.clear();
     esi.clear();
     professionalTax.clear();
+    tds.clear();
     employerShare.clear();
     employerShareParts.clear();
     finalSalary.clear();
@@ -29,7 +30,7 @@ Pay::ShownPayment SalaryCalculation::shown() const
 {
     return {employee.basicPay, employee.gradePay, hra, da, total,
             leave == Pay::LeaveKind::Unpaid, leaveDays, leaveDeduction, providentFund,
-            finalSalary, finalSalaryTyped, esi, professionalTax};
+            finalSalary, finalSalaryTyped, esi, professionalTax, tds};
 }
 
 Pay::Breakdown SalaryCalculation::workedOut(const MonthRules &rules) const
@@ -47,6 +48,7 @@ void SalaryCalculation::showShares(const Pay::Breakdown &pay)
     };
     esi = text(shares.esi);
     professionalTax = text(shares.professionalTax);
+    tds = text(shares.tds);
     std::optional<Money> sum;
     for (const std::optional<Money> &share :
          {shares.epfEmployer, shares.eps, shares.edli, shares.pfAdmin, shares.esiEmployer})

@@ -36,6 +36,7 @@ struct SalaryCalculation
     // professional tax (deducted), and the employer's contributions in all.
     QString esi;
     QString professionalTax;
+    QString tds;
     QString employerShare;
     QString employerShareParts;
     QString finalSalary;

@@ -711,7 +711,7 @@ void TestBackup::csvIsWhatSpreadsheetsRead()
 
     const QByteArray bytes = csvOf(*mDatabase, Schema::employees());
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF" "id,Full Name,Gender,"));
-    QVERIFY(bytes.contains(",Reason of Leaving\r\n1,'=1+2,"));
+    QVERIFY(bytes.contains(",Declared For\r\n1,'=1+2,"));
     QVERIFY(bytes.contains(",-5610,"));
     QVERIFY(bytes.endsWith("\r\n"));
     const std::optional<QList<QStringList>> read = readCsv(bytes);

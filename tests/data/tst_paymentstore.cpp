@@ -21,7 +21,8 @@ const QStringList newFields{u"pay month"_s, u"da rate"_s, u"hra rate"_s, u"pf ra
                             u"leave kind"_s, u"arrears of"_s, u"adjustment"_s,
                             u"adjustment reason"_s, u"pf wages"_s, u"eps"_s,
                             u"epf employer"_s, u"edli"_s, u"pf admin"_s, u"esi"_s,
-                            u"esi employer"_s, u"professional tax"_s, u"ncp days"_s, u"gross"_s};
+                            u"esi employer"_s, u"professional tax"_s, u"ncp days"_s, u"gross"_s,
+                            u"tds"_s};
 
 // A payment with the given id, month and final salary.
 Payment payment(const QString &id, const QString &month, const QString &finalSalary = u"100"_s)

@@ -244,7 +244,7 @@ void TestXlsxExport::theHeaderIsBoldFrozenAndFiltered()
     const XlsxSheet sheet = exported(Schema::employees());
     QCOMPARE(sheet.boldRows, QList<int>{1});
     QCOMPARE(sheet.frozenAt, u"A2"_s);
-    QCOMPARE(sheet.filter, u"A1:AE3"_s);
+    QCOMPARE(sheet.filter, u"A1:AH3"_s);
     QCOMPARE(sheet.widths.size(), Schema::employees().fields.size());
     const auto width = [&](const QString &field) {
         return sheet.widths.at(Schema::employees().fieldIndex(field));

@@ -117,7 +117,7 @@ void TestStatutoryDetails::enteredForTheRecordShownAndStoredWithHistory()
     QCOMPARE(mApp->messages.last().text, u"The statutory details of Ravi Kumar are stored."_s);
     QCOMPARE(storedRow(*mApp->database, u"2"_s).mid(21), (QStringList{u"100200300400"_s, u"PQRST6789K"_s, u"3100123456"_s,
                                   u"000123456789"_s, u"SBIN0001234"_s, u"ravi@office.in"_s,
-                                  u"Karnataka"_s, u"Yes"_s, u"31/03/2025"_s, u"Retired"_s}));
+                                  u"Karnataka"_s, u"Yes"_s, u"31/03/2025"_s, u"Retired"_s, {}, {}, {}}));
     // Shown as stored, in capitals; the other employee is untouched.
     QCOMPARE(textOf(details, u"txtpan"_s), u"PQRST6789K"_s);
     QCOMPARE(storedRow(*mApp->database, u"1"_s).mid(21), noStatutoryDetails());
@@ -273,7 +273,8 @@ void TestStatutoryDetails::importChecksTheColumnsAndLeavesThemEmptyWithout()
     EmployeeImport::store(*mApp->database, right, u"staff.csv"_s);
     QCOMPARE(storedRow(*mApp->database, u"3"_s).mid(21),
              (QStringList{u"100200300400"_s, u"ABCDE1234F"_s, {}, {}, u"SBIN0ABC123"_s, {},
-                          u"West Bengal"_s, u"Yes"_s, u"31/03/2025"_s, u"Moved to Pune"_s}));
+                          u"West Bengal"_s, u"Yes"_s, u"31/03/2025"_s, u"Moved to Pune"_s, {}, {},
+                          {}}));
 
     const EmployeeImport::Plan without = check(u"id,Full Name,Date of Joining\n4,Gita,01/01/2020\n"_s);
     QCOMPARE(EmployeeImport::problemLines(without.problems), QStringList());

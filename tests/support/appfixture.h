@@ -68,7 +68,7 @@ QStringList storedRow(const Database &database, const QString &id);
 // record entered without them holds them: all empty.
 inline QStringList noStatutoryDetails()
 {
-    return QStringList(10);
+    return QStringList(13);
 }
 QString stored(const Database &database, const QString &id, const QString &field);
 

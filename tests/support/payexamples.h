@@ -5,9 +5,9 @@
 
 namespace corvane::testing {
 
-// A payment's statutory shares, stored after its other fields, as a
+// A payment's statutory shares and its TDS, stored after its other fields, as a
 // database that sets no statutory rule stores them: all empty.
-inline constexpr int statutoryShareFields = 10;
+inline constexpr int statutoryShareFields = 11;
 inline const QString noStatutoryShares = QString(statutoryShareFields, u'|');
 
 // The worked examples of a month's pay, the texts every place that shows or

@@ -51,6 +51,7 @@ constexpr PaymentField fields[] = {
      &Payment::professionalTax},
     {Field::NcpDays, u"ncp days", u"NCP Days", Kind::Days, &Payment::ncpDays},
     {Field::Gross, u"gross", u"Gross", Kind::Amount, &Payment::gross},
+    {Field::Tds, u"tds", u"TDS", Kind::Amount, &Payment::tds},
 };
 
 // The list and the schema name the same fields in the same order, so that a

@@ -31,7 +31,7 @@ struct Payment
         EmployeeId, Name, Designation, BasicPay, GradePay, Hra, Da, Leaves, LeaveDeduction,
         ProvidentFund, FinalSalary, Date, Time, PayMonth, DaRate, HraRate, PfRate, LeaveKind,
         ArrearsOf, Adjustment, AdjustmentReason, PfWages, Eps, EpfEmployer, Edli, PfAdmin, Esi,
-        EsiEmployer, ProfessionalTax, NcpDays, Gross
+        EsiEmployer, ProfessionalTax, NcpDays, Gross, Tds
     };
     // What a field holds, and so how it is read, written and exported.
     enum class Kind { Text, Amount, Days, Rate, Date, Time, Month };
@@ -82,6 +82,9 @@ struct Payment
     std::optional<Money> professionalTax;
     std::optional<int> ncpDays;
     std::optional<Money> gross;
+    // The income tax deducted at source this month; empty where none was
+    // (nil, or a month without income tax rules).
+    std::optional<Money> tds;
 
     bool isArrears() const { return leaveKind == QStringView(arrearsLeaveKind); }
 

@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <span>
+
 using namespace Qt::StringLiterals;
 
 namespace corvane::PaymentStore {
@@ -200,6 +202,32 @@ QList<Payment> paymentsFrom(const Database &database, const QString &firstMonth)
                         firstMonth);
 }
 
+namespace {
+
+// The fields of the payments of months from the first given on, up to the
+// end given by `untilEnd` (its comparison and any further condition), in
+// the order stored; of one employee only when an id is given.
+QSqlQuery paymentsOfMonths(const Database &database, std::span<const Payment::Field> fields,
+                           const QString &untilEnd, const QVariantList &months,
+                           const QString &employeeId)
+{
+    QStringList columns;
+    for (const Payment::Field field : fields)
+        columns << column(database, field);
+    const QString month = QString::fromUtf16(Schema::paymentMonthSql);
+    QString sql = u"SELECT "_s + columns.join(u", "_s) + fromPayments(database) + u" WHERE "_s
+                  + month + u" >= ? AND "_s + month + untilEnd;
+    QVariantList values = months;
+    if (!employeeId.isEmpty()) {
+        sql += u" AND "_s + column(database, Payment::Field::EmployeeId) + u" = ?"_s;
+        values << employeeId.trimmed();
+    }
+    return runSql(database.connection(),
+                  sql + u" ORDER BY "_s + database.dialect().orderKey(), values);
+}
+
+} // namespace
+
 QHash<QString, Money> firstGrossOf(const Database &database, const QString &firstMonth,
                                    const QString &endMonth, const QString &employeeId)
 {
@@ -207,19 +235,9 @@ QHash<QString, Money> firstGrossOf(const Database &database, const QString &firs
     // The gross, or the amounts that give it in a payment stored before it was kept.
     const Field fields[] = {Field::EmployeeId, Field::Gross, Field::BasicPay, Field::GradePay,
                             Field::Hra,        Field::Da,    Field::LeaveDeduction};
-    QStringList columns;
-    for (const Field field : fields)
-        columns << column(database, field);
-    const QString month = QString::fromUtf16(Schema::paymentMonthSql);
-    QString sql = u"SELECT "_s + columns.join(u", "_s) + fromPayments(database) + u" WHERE "_s
-                  + month + u" >= ? AND "_s + month + u" < ?"_s + andMonthsPay(database);
-    QVariantList values{firstMonth, endMonth};
-    if (!employeeId.isEmpty()) {
-        sql += u" AND "_s + column(database, Field::EmployeeId) + u" = ?"_s;
-        values << employeeId.trimmed();
-    }
-    QSqlQuery query = runSql(database.connection(),
-                             sql + u" ORDER BY "_s + database.dialect().orderKey(), values);
+    QSqlQuery query = paymentsOfMonths(database, fields,
+                                       u" < ?"_s + andMonthsPay(database),
+                                       {firstMonth, endMonth}, employeeId);
     QHash<QString, Money> first;
     while (query.next()) {
         const QString id = query.value(0).toString().trimmed();
@@ -236,6 +254,36 @@ QHash<QString, Money> firstGrossOf(const Database &database, const QString &firs
         }
     }
     return first;
+}
+
+QHash<QString, YearToDate> yearToDateOf(const Database &database, const QString &firstMonth,
+                                        const QString &lastMonth, const QString &employeeId)
+{
+    using Field = Payment::Field;
+    const Field fields[] = {Field::EmployeeId, Field::PayMonth,      Field::LeaveKind,
+                            Field::BasicPay,   Field::GradePay,      Field::Hra,
+                            Field::Da,         Field::LeaveDeduction, Field::ProvidentFund,
+                            Field::Tds};
+    QSqlQuery query =
+        paymentsOfMonths(database, fields, u" <= ?"_s, {firstMonth, lastMonth}, employeeId);
+    QHash<QString, YearToDate> paid;
+    while (query.next()) {
+        Payment payment;
+        for (int index = 1; index < int(std::size(fields)); ++index)
+            payment.setText(fields[index], query.value(index).toString());
+        const Money gross = payment.basicPay.value_or(Money()) + payment.gradePay.value_or(Money())
+                            + payment.hra.value_or(Money()) + payment.da.value_or(Money())
+                            - payment.leaveDeduction.value_or(Money());
+        YearToDate &year = paid[query.value(0).toString().trimmed()];
+        year.gross += gross;
+        year.tds += payment.tds.value_or(Money());
+        year.providentFund += payment.providentFund.value_or(Money());
+        if (!payment.isArrears() && payment.payMonth >= year.lastPayMonth) {
+            year.lastPay = gross;
+            year.lastPayMonth = payment.payMonth;
+        }
+    }
+    return paid;
 }
 
 void store(const Database &database, const QString &payMonth, const QList<Payment> &toStore,

@@ -44,6 +44,9 @@ constexpr Member members[] = {
     &Employee::pfOnFullWages,
     &Employee::dateOfLeaving,
     &Employee::reasonOfLeaving,
+    &Employee::otherIncome,
+    &Employee::previousEmployerTds,
+    &Employee::declaredFor,
 };
 
 Employee fromTexts(const QStringList &texts)

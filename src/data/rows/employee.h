@@ -53,6 +53,11 @@ struct Employee
     QString pfOnFullWages; // "Yes" or "No"; empty reads as No
     QString dateOfLeaving;
     QString reasonOfLeaving;
+    // Declared for the income tax of one financial year (declaredFor,
+    // "2026-27"); they count in that year only.
+    QString otherIncome;
+    QString previousEmployerTds;
+    QString declaredFor;
 
     bool onFullPfWages() const { return pfOnFullWages.trimmed() == u"Yes"; }
 

@@ -16,7 +16,11 @@ const TableSchema &employees()
          // Added later, and so added to older databases at start: what the
          // statutory returns, the bank's transfer and professional tax need.
          u"UAN"_s, u"PAN"_s, u"ESI IP Number"_s, u"Bank Account"_s, u"IFSC"_s, u"E-mail"_s,
-         u"Work State"_s, u"PF on Full Wages"_s, u"Date of Leaving"_s, u"Reason of Leaving"_s},
+         u"Work State"_s, u"PF on Full Wages"_s, u"Date of Leaving"_s, u"Reason of Leaving"_s,
+         // Added later: what the employee declared for the income tax of a
+         // financial year ("Declared For", 2026-27): income beside this
+         // salary, and the tax a previous employer deducted that year.
+         u"Other Income"_s, u"Previous Employer TDS"_s, u"Declared For"_s},
         u"id"_s,
         {},
         {true, u"id"_s, {}, u"id"_s}};
@@ -53,7 +57,9 @@ const TableSchema &payments()
          // The employee's PF stays in "pf"; ESI and professional tax are
          // deductions beside it, the employer's shares are not deducted.
          u"pf wages"_s, u"eps"_s, u"epf employer"_s, u"edli"_s, u"pf admin"_s, u"esi"_s,
-         u"esi employer"_s, u"professional tax"_s, u"ncp days"_s, u"gross"_s},
+         u"esi employer"_s, u"professional tax"_s, u"ncp days"_s, u"gross"_s,
+         // Added later: the income tax deducted at source, empty where none.
+         u"tds"_s},
         {},
         {},
         {true, {}, {}, u"eid"_s}};
@@ -154,7 +160,8 @@ const TableSchema &statutoryRates()
 {
     // In force from the earliest month there is: PF as 12 % of the total
     // after the leave deduction, as every payment before the statutory rules
-    // was, and no ESI; the other rules wait for the office to choose them.
+    // was, no ESI and no income tax deducted; the other rules wait for the
+    // office to choose them.
     static const QString start = u"0001-01"_s;
     static const QString builtIn = u"(built in)"_s;
     static const TableSchema table{
@@ -177,7 +184,8 @@ const TableSchema &statutoryRates()
          {start, u"esi-employee"_s, u"0.75"_s, builtIn, QString()},
          {start, u"esi-employer"_s, u"3.25"_s, builtIn, QString()},
          {start, u"esi-wage-limit"_s, u"21000"_s, builtIn, QString()},
-         {start, u"esi-exempt-daily-wage"_s, u"176"_s, builtIn, QString()}}};
+         {start, u"esi-exempt-daily-wage"_s, u"176"_s, builtIn, QString()},
+         {start, u"tds"_s, u"off"_s, builtIn, QString()}}};
     return table;
 }
 

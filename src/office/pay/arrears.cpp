@@ -7,6 +7,7 @@
 #include "payrun.h"
 #include "rowstore.h"
 #include "schema.h"
+#include "tdspay.h"
 
 #include <QHash>
 #include <QMap>
@@ -424,16 +425,47 @@ QString amountsText(const Totals &totals)
              totals.providentFund.grouped(), paid.grouped());
 }
 
-Due due(const Database &database, const QString &firstMonth, const QString &lastMonth,
-        const std::function<void(int done, int total)> &step)
+namespace {
+
+// The employees as they are now, by id.
+QHash<QString, PayEmployee> staffOf(const Database &database)
 {
-    Due owed;
-    owed.mark = PaymentStore::changeMark(database);
     RowStore employees(database, Schema::employees());
     employees.setReadOnly(true);
     QHash<QString, PayEmployee> staff;
     for (const PayEmployee &employee : payRunEmployees(employees))
         staff.insert(QString::number(employee.id), employee);
+    return staff;
+}
+
+// The arrears paid in the month take their TDS from what the year paid so
+// far: the final salary pays the rest.
+void takeTds(const Database &database, const QString &payMonth, QList<Payment> &arrears)
+{
+    const MonthRules rules = monthRulesToPay(database, payMonth);
+    if (!rules.incomeTax)
+        return;
+    const QHash<QString, PayEmployee> staff = staffOf(database);
+    for (Payment &payment : arrears) {
+        const QString id = payment.employeeId.trimmed();
+        PayEmployee employee = staff.value(id);
+        employee.id = id.toLongLong();
+        const Money gross = payment.hra.value_or(Money()) + payment.da.value_or(Money())
+                            - payment.leaveDeduction.value_or(Money());
+        payment.tds = tdsOfArrears(gross, employee, rules);
+        if (payment.tds)
+            payment.finalSalary = payment.finalSalary.value_or(Money()) - *payment.tds;
+    }
+}
+
+} // namespace
+
+Due due(const Database &database, const QString &firstMonth, const QString &lastMonth,
+        const std::function<void(int done, int total)> &step)
+{
+    Due owed;
+    owed.mark = PaymentStore::changeMark(database);
+    const QHash<QString, PayEmployee> staff = staffOf(database);
     owed.lines = workOut(
         PaymentStore::paymentsFrom(database, firstMonth), firstMonth, lastMonth,
         [&database](const QString &month) { return monthRulesInForce(database, month); }, staff,
@@ -449,11 +481,12 @@ int store(const Database &database, const QString &firstMonth, const QString &la
     return PaymentStore::storeWorkedOut(
         database, moment.payMonth,
         [&] {
-            const QList<Payment> rows = payments(shown.lines, moment);
+            QList<Payment> rows = payments(shown.lines, moment);
             const bool unchanged = PaymentStore::changeMark(database) == shown.mark;
             if (!unchanged && payments(due(database, firstMonth, lastMonth).lines, moment) != rows)
                 throw Failure(u"the arrears changed since they were worked out: payments or "
                               "rates were stored meanwhile. Work them out again."_s);
+            takeTds(database, moment.payMonth, rows);
             total = int(rows.size());
             return rows;
         },

@@ -56,7 +56,8 @@ YearTax annualTax(Money taxableIncome, const IncomeTaxRules &rules)
 Money projectedTaxable(const TdsMonth &month, const IncomeTaxRules &rules)
 {
     const Money salary = month.paidSoFar + month.monthPay + month.arrears
-                         + month.monthPay.times(std::max(month.monthsRemaining, 0));
+                         + month.payAhead.value_or(month.monthPay)
+                               .times(std::max(month.monthsRemaining, 0));
     return std::max(salary + month.otherIncome - rules.standardDeduction, Money());
 }
 

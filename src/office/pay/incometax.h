@@ -48,6 +48,9 @@ struct TdsMonth
     Money previousEmployerTds;
     // TDS deducted in the year's earlier months.
     Money deductedSoFar;
+    // The pay of each month remaining, where it is not this month's (an
+    // arrears payment's month, whose pay is paid apart).
+    std::optional<Money> payAhead = {};
 };
 
 // The year's projected taxable income (the salary paid and to be paid, and

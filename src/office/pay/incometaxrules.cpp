@@ -111,12 +111,21 @@ QStringList monthsOfFinancialYear(const QString &financialYear)
 
 IncomeTaxRules incomeTaxRulesFor(const Database &database, const QString &financialYear)
 {
+    const std::optional<IncomeTaxRules> rules = incomeTaxRulesIfAny(database, financialYear);
+    if (!rules)
+        refuseRules(u"No income tax rules are in force for %1: add the year's rules in Pay "
+                    "Rules."_s.arg(financialYear));
+    return *rules;
+}
+
+std::optional<IncomeTaxRules> incomeTaxRulesIfAny(const Database &database,
+                                                  const QString &financialYear)
+{
     const std::optional<IncomeTaxRows::YearRow> year =
         firstYearOf(financialYear) ? IncomeTaxRows::yearInForce(database, financialYear)
                                    : std::nullopt;
     if (!year)
-        refuseRules(u"No income tax rules are in force for %1: add the year's rules in Pay "
-                    "Rules."_s.arg(financialYear));
+        return std::nullopt;
     // Named as the office finds them in Pay Rules: by the year they were added for.
     const ValueReader values(year->financialYear == financialYear
                                  ? financialYear

@@ -47,5 +47,9 @@ struct IncomeTaxRules
 // Read once for a year: throws Failure naming the year when it has no rules
 // or a stored value does not read as an amount or a rate.
 IncomeTaxRules incomeTaxRulesFor(const Database &database, const QString &financialYear);
+// The same, none for a year before the earliest the office has rules for
+// (no tax is deducted in it).
+std::optional<IncomeTaxRules> incomeTaxRulesIfAny(const Database &database,
+                                                  const QString &financialYear);
 
 } // namespace corvane

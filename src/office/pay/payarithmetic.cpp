@@ -140,12 +140,13 @@ QString shownText(const std::optional<Money> &amount)
     return amount ? amount->text() : QString();
 }
 
-// Whether PF, ESI and professional tax show the statutory shares worked out.
+// Whether PF, ESI, professional tax and TDS show the shares worked out.
 bool showsShares(const ShownPayment &shown, const Breakdown &pay)
 {
     return shown.providentFund == pay.providentFund.text()
            && shown.esi == shownText(pay.statutory.esi)
-           && shown.professionalTax == shownText(pay.statutory.professionalTax);
+           && shown.professionalTax == shownText(pay.statutory.professionalTax)
+           && shown.tds == shownText(pay.statutory.tds);
 }
 
 } // namespace
@@ -185,7 +186,7 @@ Amount firstAmountOutOfStep(const ShownPayment &shown, const Rates &rates, const
         return Amount::ProvidentFund;
     auto deductions = [&] {
         Money sum = read(shown.providentFund);
-        for (const QString &other : {shown.esi, shown.professionalTax})
+        for (const QString &other : {shown.esi, shown.professionalTax, shown.tds})
             if (!other.isEmpty())
                 sum += read(other);
         return sum;

@@ -78,6 +78,9 @@ struct StatutoryPart
     std::optional<Money> professionalTax;
     std::optional<int> ncpDays;
     std::optional<Money> gross;
+    // The income tax deducted at source: worked out for the payment stored
+    // (tdspay.h), never for a month worked out again.
+    std::optional<Money> tds = {};
 
     bool operator==(const StatutoryPart &) const = default;
 };
@@ -104,11 +107,11 @@ struct Breakdown
     Money adjustment;
     Money finalSalary;
 
-    // PF, ESI and professional tax: what the final salary takes off the total.
+    // PF, ESI, professional tax and TDS: what the final salary takes off the total.
     Money deductions() const
     {
         return providentFund + statutory.esi.value_or(Money())
-               + statutory.professionalTax.value_or(Money());
+               + statutory.professionalTax.value_or(Money()) + statutory.tds.value_or(Money());
     }
 };
 Breakdown workOut(Money basicPay, Money gradePay, LeaveKind leaveKind, int unpaidDays,
@@ -147,6 +150,7 @@ struct ShownPayment
     // Deducted too where the month's rules take them; empty where not.
     QString esi = {};
     QString professionalTax = {};
+    QString tds = {};
 };
 
 enum class Amount { None, Hra, Da, Total, LeaveDeduction, ProvidentFund, FinalSalary };
@@ -154,9 +158,9 @@ enum class Amount { None, Hra, Da, Total, LeaveDeduction, ProvidentFund, FinalSa
 // The first amount, top to bottom, that differs from what its button would
 // write from the amounts above it (with unpaid leave, the leave deduction
 // button writes the reduced total too); None when the payment adds up.
-// With the pay worked out with its statutory shares, PF, ESI and
+// With the pay worked out with its statutory shares, PF, ESI, TDS and
 // professional tax are those of it (written by the PF button, all out of
-// step as PF), and the final salary takes all three.
+// step as PF), and the final salary takes them all.
 // Unreadable basic or grade pay throws.
 Amount firstAmountOutOfStep(const ShownPayment &shown, const Rates &rates,
                             const QLocale &locale = QLocale(),

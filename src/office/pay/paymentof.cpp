@@ -22,13 +22,14 @@ void setStatutoryPart(Payment &payment, const Pay::StatutoryPart &part)
     payment.professionalTax = part.professionalTax;
     payment.ncpDays = part.ncpDays;
     payment.gross = part.gross;
+    payment.tds = part.tds;
 }
 
 Pay::StatutoryPart statutoryPartOf(const Payment &payment)
 {
     return {payment.pfWages, payment.eps,         payment.epfEmployer,    payment.edli,
             payment.pfAdmin, payment.esi,         payment.esiEmployer,    payment.professionalTax,
-            payment.ncpDays, payment.gross};
+            payment.ncpDays, payment.gross,       payment.tds};
 }
 
 Payment paymentOf(const PayEmployee &employee, const Pay::Breakdown &pay,

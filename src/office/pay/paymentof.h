@@ -23,6 +23,12 @@ struct PayEmployee
     QString gender = {};
     QString workState = {};
     bool onFullPfWages = false;
+    // What the month's TDS goes by: a leaver's last month takes the rest of
+    // the year's tax; the amounts declared count in the year declared for.
+    QString dateOfLeaving = {};
+    QString otherIncome = {};
+    QString previousEmployerTds = {};
+    QString declaredFor = {};
 };
 
 // When and for which month (YYYY-MM) a payment is stored.

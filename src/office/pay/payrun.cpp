@@ -24,7 +24,11 @@ std::optional<PayEmployee> payEmployeeOf(const Employee &employee)
                        employee.dateOfBirth,
                        employee.gender,
                        employee.workState,
-                       employee.onFullPfWages()};
+                       employee.onFullPfWages(),
+                       employee.dateOfLeaving,
+                       employee.otherIncome,
+                       employee.previousEmployerTds,
+                       employee.declaredFor};
 }
 
 QList<PayEmployee> payRunEmployees(const RowStore &employees)

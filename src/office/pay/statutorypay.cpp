@@ -2,6 +2,7 @@
 
 #include "paymentstore.h"
 #include "ratesinforce.h"
+#include "tdspay.h"
 
 namespace corvane {
 
@@ -37,6 +38,26 @@ void takeProvidentFund(Pay::Breakdown &pay, const PayEmployee &employee, const M
     part.pfAdmin = shares.epfWages.percentInRupees(statutory.pfAdmin, Money::ToRupee::Nearest);
 }
 
+// The year's income tax rules and what each employee was paid in it so far.
+void readTaxYear(const Database &database, MonthRules &rules, const QString &employeeId)
+{
+    if (!rules.statutory.tds)
+        return;
+    const QString financialYear = financialYearOf(rules.payMonth);
+    rules.incomeTax = incomeTaxRulesIfAny(database, financialYear);
+    if (!rules.incomeTax)
+        return;
+    const QStringList months = monthsOfFinancialYear(financialYear);
+    const QHash<QString, PaymentStore::YearToDate> paid =
+        PaymentStore::yearToDateOf(database, months.first(), rules.payMonth, employeeId);
+    for (auto each = paid.cbegin(); each != paid.cend(); ++each) {
+        bool whole = false;
+        const qint64 id = each.key().toLongLong(&whole);
+        if (whole)
+            rules.paidInYear.insert(id, each.value());
+    }
+}
+
 } // namespace
 
 MonthRules monthRulesInForce(const Database &database, const QString &payMonth)
@@ -62,6 +83,7 @@ MonthRules monthRulesToPay(const Database &database, const QString &payMonth,
                 rules.grossAtPeriodStart.insert(id, each.value());
         }
     }
+    readTaxYear(database, rules, employeeId);
     return rules;
 }
 
@@ -106,7 +128,9 @@ Pay::Breakdown workOutPay(const PayEmployee &employee, Money basicPay, Money gra
 {
     const Pay::Breakdown pay =
         Pay::workOut(basicPay, gradePay, leaveKind, unpaidDays, rules.rates);
-    return withStatutoryShares(pay, employee, rules, esiCoveredIn(rules, employee.id, pay.total));
+    return withIncomeTax(
+        withStatutoryShares(pay, employee, rules, esiCoveredIn(rules, employee.id, pay.total)),
+        employee, rules);
 }
 
 } // namespace corvane

@@ -30,6 +30,7 @@ std::span<const Known> known()
         {u"esi-employer", Kind::Rate},
         {u"esi-wage-limit", Kind::Amount},
         {u"esi-exempt-daily-wage", Kind::Amount},
+        {u"tds", Kind::OnOff},
     };
     return all;
 }
@@ -104,6 +105,12 @@ public:
                                                                 value, refusal));
         return value;
     }
+    // A rule added after a database was made has no row in it: it stands
+    // as its starting row would.
+    QString textOr(const QString &name, const QString &starting) const
+    {
+        return mValues.contains(name) ? text(name) : starting;
+    }
     Money amount(const QString &name) const { return *Money::readStored(text(name)); }
     Rate rate(const QString &name) const { return Rate::read(text(name)); }
 
@@ -149,6 +156,7 @@ StatutoryRules statutoryRulesInForce(const Database &database, const QString &pa
     inForce.esiRules = {rules.rate(u"esi-employee"_s), rules.rate(u"esi-employer"_s),
                         rules.amount(u"esi-wage-limit"_s),
                         rules.amount(u"esi-exempt-daily-wage"_s)};
+    inForce.tds = rules.textOr(u"tds"_s, u"off"_s) == u"on"_s;
     inForce.taxSlabs = taxSlabsOf(database);
     return inForce;
 }

@@ -52,6 +52,9 @@ struct StatutoryRules
     Statutory::EsiRules esiRules;
     // Every state's slabs of every month; a state without any takes no tax.
     QList<Statutory::TaxSlab> taxSlabs;
+    // Whether income tax is deducted at source from the month's pay, by the
+    // rules of its financial year (incometaxrules.h).
+    bool tds = false;
 };
 
 // Read once per pay run: throws Failure naming the rule and month when a

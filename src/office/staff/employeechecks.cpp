@@ -116,6 +116,22 @@ std::optional<QString> inCapitals(const QString &text, QStringView pattern)
     return when(fits(upper, pattern), upper);
 }
 
+// An amount declared for the income tax: 0 or more, stored as amounts are.
+std::optional<QString> declaredAmount(const QString &given)
+{
+    const std::optional<Money> read = Money::readStored(given);
+    return read && *read >= Money() ? std::optional<QString>(read->text()) : std::nullopt;
+}
+
+// A financial year as "2026-27": the second year the one after the first.
+bool isFinancialYear(const QString &text)
+{
+    if (!fits(text, u"9999-99"))
+        return false;
+    const int first = text.left(4).toInt();
+    return text.right(2).toInt() == (first + 1) % 100;
+}
+
 // A statutory detail's rule: its stored form of a value given (trimmed),
 // none when it is refused, and the refusal, which names the field.
 struct StatutoryRule
@@ -153,6 +169,14 @@ const StatutoryRule statutoryRules[] = {
          return date ? std::optional<QString>(shortDate(*date)) : std::nullopt;
      },
      QT_TRANSLATE_NOOP("EmployeeChecks", "Date of Leaving \"%1\" is not a date (dd/mm/yyyy)")},
+    {u"Other Income", declaredAmount,
+     QT_TRANSLATE_NOOP("EmployeeChecks", "Other Income \"%1\" is not an amount of 0 or more")},
+    {u"Previous Employer TDS", declaredAmount,
+     QT_TRANSLATE_NOOP("EmployeeChecks",
+                       "Previous Employer TDS \"%1\" is not an amount of 0 or more")},
+    {u"Declared For", [](const QString &given) { return when(isFinancialYear(given), given); },
+     QT_TRANSLATE_NOOP("EmployeeChecks",
+                       "Declared For \"%1\" is not a financial year (such as 2026-27)")},
 };
 
 // A statutory detail by its rule; one left blank is stored empty, and the
@@ -179,7 +203,8 @@ const QStringList &statutoryFields()
     static const QStringList fields{u"UAN"_s,        u"PAN"_s,        u"ESI IP Number"_s,
                                     u"Bank Account"_s, u"IFSC"_s,     u"E-mail"_s,
                                     u"Work State"_s, u"PF on Full Wages"_s, u"Date of Leaving"_s,
-                                    u"Reason of Leaving"_s};
+                                    u"Reason of Leaving"_s, u"Other Income"_s,
+                                    u"Previous Employer TDS"_s, u"Declared For"_s};
     return fields;
 }
 
@@ -299,6 +324,8 @@ bool isStoredDetail(const QString &field, QByteArrayView utf8)
         return isListedWorkState(utf8);
     if (field == u"PF on Full Wages")
         return utf8 == "Yes" || utf8 == "No";
+    if (field == u"Other Income" || field == u"Previous Employer TDS")
+        return isStoredForm(field, utf8);
     return false;
 }
 

@@ -30,7 +30,9 @@ inline constexpr int longestName = 200;
 QString textProblem(const QString &field, QByteArrayView utf8);
 
 // The employee's statutory details, in the table's order: `UAN` to
-// `Reason of Leaving`. Each may stay empty.
+// `Reason of Leaving`, then what they declared for the income tax of a
+// year (`Other Income`, `Previous Employer TDS`, `Declared For`). Each may
+// stay empty.
 const QStringList &statutoryFields();
 
 // The checked fields; empty values are left to the caller.

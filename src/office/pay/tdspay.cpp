@@ -1,0 +1,79 @@
+#include "tdspay.h"
+
+#include "paymonth.h"
+#include "statutorypay.h"
+
+namespace corvane {
+
+namespace {
+
+// A declared amount that does not read counts as nothing: the employee's
+// checks let none be stored.
+Money declared(const QString &amount)
+{
+    return Money::readStored(amount).value_or(Money());
+}
+
+// The month of a leaver's last pay; empty when not leaving.
+QString lastMonthOf(const PayEmployee &employee, const MonthRules &rules)
+{
+    const std::optional<QDate> leaving = rules.birthDates.read(employee.dateOfLeaving);
+    return leaving ? PayMonth::of(*leaving) : QString();
+}
+
+std::optional<Money> taken(Money tds)
+{
+    return tds > Money() ? std::optional<Money>(tds) : std::nullopt;
+}
+
+} // namespace
+
+IncomeTax::TdsMonth tdsMonthOf(const PayEmployee &employee, const MonthRules &rules)
+{
+    const PaymentStore::YearToDate paid = rules.paidInYear.value(employee.id);
+    IncomeTax::TdsMonth month;
+    month.paidSoFar = paid.gross;
+    month.deductedSoFar = paid.tds;
+    month.monthsRemaining =
+        IncomeTax::monthsRemainingAfter(rules.payMonth, lastMonthOf(employee, rules));
+    if (rules.incomeTax && employee.declaredFor.trimmed() == rules.incomeTax->financialYear) {
+        month.otherIncome = declared(employee.otherIncome);
+        month.previousEmployerTds = declared(employee.previousEmployerTds);
+    }
+    return month;
+}
+
+std::optional<Money> tdsOfMonthPay(Money gross, const PayEmployee &employee,
+                                   const MonthRules &rules)
+{
+    if (!rules.incomeTax)
+        return std::nullopt;
+    IncomeTax::TdsMonth month = tdsMonthOf(employee, rules);
+    month.monthPay = gross;
+    return taken(IncomeTax::monthlyTds(month, *rules.incomeTax));
+}
+
+Pay::Breakdown withIncomeTax(Pay::Breakdown pay, const PayEmployee &employee,
+                             const MonthRules &rules)
+{
+    pay.statutory.tds = tdsOfMonthPay(pay.total, employee, rules);
+    pay.finalSalary = Pay::finalSalary(pay.total, pay.deductions()) + pay.adjustment;
+    return pay;
+}
+
+std::optional<Money> tdsOfArrears(Money arrears, const PayEmployee &employee,
+                                  const MonthRules &rules)
+{
+    if (!rules.incomeTax)
+        return std::nullopt;
+    const PaymentStore::YearToDate paid = rules.paidInYear.value(employee.id);
+    IncomeTax::TdsMonth month = tdsMonthOf(employee, rules);
+    month.arrears = arrears;
+    month.payAhead = paid.lastPay;
+    // The month's own pay, not stored yet, is paid too.
+    if (paid.lastPayMonth != rules.payMonth)
+        month.monthPay = paid.lastPay;
+    return taken(IncomeTax::monthlyTds(month, *rules.incomeTax));
+}
+
+} // namespace corvane
