@@ -12,6 +12,7 @@
 #include "pagedtable.h"
 #include "commands.h"
 #include "paymentstore.h"
+#include "payrulerows.h"
 #include "payrunmodel.h"
 #include "pdftext.h"
 #include "schema.h"
@@ -26,28 +27,6 @@ using namespace corvane;
 using namespace corvane::testing;
 
 namespace {
-
-// "2026-01 pf-rule=statutory": a statutory rule from a month, as the Statutory
-// tab stores it.
-void addRules(const Database &database, const QStringList &rules)
-{
-    for (const QString &rule : rules) {
-        const QString month = rule.section(u' ', 0, 0);
-        const QString setting = rule.section(u' ', 1);
-        addRows(database, Schema::statutoryRates(),
-                {{{u"effective month"_s, month}, {u"rule"_s, setting.section(u'=', 0, 0)},
-                  {u"value"_s, setting.section(u'=', 1)}, {u"who"_s, u"test"_s},
-                  {u"when"_s, u"2024-01-01 10:00"_s}}});
-    }
-}
-
-// DA and HRA from the earliest month the tests pay.
-void addRates(const Database &database, const QString &da, const QString &hra)
-{
-    addRows(database, Schema::payRates(),
-            {{{u"effective month"_s, u"2000-01"_s}, {u"da rate"_s, da}, {u"hra rate"_s, hra},
-              {u"pf rate"_s, u"12"_s}, {u"who"_s, u"test"_s}, {u"when"_s, u"2024-01-01 10:00"_s}}});
-}
 
 const Payment::Field statutoryFields[] = {
     Payment::Field::ProvidentFund, Payment::Field::PfWages,  Payment::Field::Eps,
@@ -209,9 +188,9 @@ void TestStatutoryPay::workedExamplesThroughThePayRun()
     QFETCH(int, leaveDays);
     QFETCH(QString, stored);
     const Database &database = *mApp->database;
-    addRules(database, rules);
+    addStatutoryRules(database, rules);
     if (!rates.isEmpty())
-        addRates(database, rates.at(0), rates.at(1));
+        addPayRates(database, rates.at(0), rates.at(1));
     addEmployee(u"1"_s, basicPay, employee);
     payRun(month, leaveDays);
     const QList<Payment> paid = PaymentStore::paymentsOf(database, month);
@@ -237,7 +216,7 @@ void TestStatutoryPay::payRunFilesTheWorkedPfReturn()
 {
     QFETCH(QString, dateOfBirth);
     QFETCH(QByteArray, line);
-    addRates(*mApp->database, u"0"_s, u"40"_s);
+    addPayRates(*mApp->database, u"0"_s, u"40"_s);
     addEmployee(u"1"_s, u"18000"_s,
                 {{u"Grade Pay"_s, u"2000"_s}, {u"Full Name"_s, u"ASHA RAO"_s},
                  {u"Date of Birth"_s, dateOfBirth}, {u"Date of Joining"_s, u"01/07/2010"_s},
@@ -264,8 +243,8 @@ void TestStatutoryPay::payRunFilesTheWorkedPfReturn()
 void TestStatutoryPay::esiCoverageLastsItsContributionPeriod()
 {
     const Database &database = *mApp->database;
-    addRules(database, {u"2026-04 esi=on"_s});
-    addRates(database, u"0"_s, u"0"_s);
+    addStatutoryRules(database, {u"2026-04 esi=on"_s});
+    addPayRates(database, u"0"_s, u"0"_s);
     addEmployee(u"1"_s, u"20000"_s);
     payRun(u"2026-04"_s);
     OtherConnection(mApp->databases.location(currentTestBackend()))
@@ -290,12 +269,12 @@ void TestStatutoryPay::esiCoverageLastsItsContributionPeriod()
 void TestStatutoryPay::arrearsPayTheStatutoryDifferences()
 {
     const Database &database = *mApp->database;
-    addRates(database, u"0"_s, u"40"_s);
+    addPayRates(database, u"0"_s, u"40"_s);
     addEmployee(u"1"_s, u"20000"_s, {{u"Date of Birth"_s, u"15/06/1986"_s}});
     payRun(u"2026-03"_s);
     QCOMPARE(statutoryTexts(PaymentStore::paymentsOf(database, u"2026-03"_s).first()),
              u"3360|||||||||||24640"_s);
-    addRules(database, {u"2026-03 pf-rule=statutory"_s});
+    addStatutoryRules(database, {u"2026-03 pf-rule=statutory"_s});
 
     const Arrears::Due due = Arrears::due(database, u"2026-03"_s, u"2026-03"_s);
     QCOMPARE(due.lines.size(), 1);
@@ -315,7 +294,7 @@ void TestStatutoryPay::arrearsPayTheStatutoryDifferences()
 void TestStatutoryPay::arrearsListTheirProfessionalTax()
 {
     const Database &database = *mApp->database;
-    addRates(database, u"0"_s, u"0"_s);
+    addPayRates(database, u"0"_s, u"0"_s);
     addEmployee(u"1"_s, u"14000"_s, {{u"Work State"_s, u"West Bengal"_s}});
     payRun(u"2026-03"_s);
     addRows(database, Schema::payRates(),
@@ -342,8 +321,8 @@ void TestStatutoryPay::arrearsListTheirProfessionalTax()
 Screen *TestStatutoryPay::payJuneInTheWindow()
 {
     const Database &database = *mApp->database;
-    addRules(database, {u"2026-01 pf-rule=statutory"_s, u"2026-01 esi=on"_s});
-    addRates(database, u"0"_s, u"0"_s);
+    addStatutoryRules(database, {u"2026-01 pf-rule=statutory"_s, u"2026-01 esi=on"_s});
+    addPayRates(database, u"0"_s, u"0"_s);
     addEmployee(u"1"_s, u"20000"_s,
                 {{u"Work State"_s, u"Karnataka"_s}, {u"UAN"_s, u"100000000001"_s},
                  {u"PAN"_s, u"ABCDE1234F"_s}, {u"ESI IP Number"_s, u"3100000001"_s}});
