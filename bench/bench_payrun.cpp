@@ -4,9 +4,11 @@
 // months after a rate changed from the first, worked out and stored as the
 // arrears window does. Prints each figure beside its target.
 //
-// Usage: bench_payrun [--statutory] [employees=10000] [new SQLite file | postgresql://... of an empty database]
+// Usage: bench_payrun [--statutory] [--tds] [employees=10000] [new SQLite file | postgresql://... of an empty database]
 // With --statutory, PF is taken by the statutory rule and ESI is on, from the
-// first month paid, for every employee.
+// first month paid, for every employee. With --tds, income tax is deducted
+// from April 2029, whose months to December are paid before the timed
+// months January to March 2030, which read them for the year's TDS.
 
 #include "arrears.h"
 #include "benchpayrun.h"
@@ -93,11 +95,12 @@ ArrearsTimes payArrears(const Database &database, const QString &firstMonth)
     return {workOutMs, elapsedMs(timer), owed.lines.size(), stored};
 }
 
-// The statutory PF rule and ESI from the month on, as the Statutory tab adds them.
-void takeStatutoryShares(const Database &database, const QString &month)
+// Statutory rules from the month on, as the Statutory tab adds them.
+void addStatutoryRules(const Database &database, const QString &month,
+                       std::initializer_list<std::pair<QString, QString>> settings)
 {
     DataControl rules(database, Schema::statutoryRates());
-    for (const auto &[rule, value] : {std::pair{u"pf-rule"_s, u"statutory"_s}, {u"esi"_s, u"on"_s}}) {
+    for (const auto &[rule, value] : settings) {
         rules.addNew();
         for (const auto &[field, text] :
              {std::pair{u"effective month"_s, month}, {u"rule"_s, rule}, {u"value"_s, value},
@@ -115,8 +118,9 @@ QString sizeOf(const QString &path)
 int run(QStringList arguments)
 {
     const bool statutory = arguments.removeAll(u"--statutory"_s) > 0;
+    const bool tds = arguments.removeAll(u"--tds"_s) > 0;
     const std::optional<int> asked =
-        employeesArgument(arguments, defaultEmployees, 1, u"bench_payrun [--statutory] [employees (at least 1)] [new SQLite file | postgresql://...]"_s);
+        employeesArgument(arguments, defaultEmployees, 1, u"bench_payrun [--statutory] [--tds] [employees (at least 1)] [new SQLite file | postgresql://...]"_s);
     if (!asked)
         return 2;
     const int count = *asked;
@@ -142,8 +146,9 @@ int run(QStringList arguments)
         return 2;
     }
 
-    print(u"Corvane pay run benchmark: employees %1, %2%3"_s.arg(count).arg(
-        location.displayName(), statutory ? u", statutory PF and ESI"_s : QString()));
+    print(u"Corvane pay run benchmark: employees %1, %2%3%4"_s.arg(count).arg(
+        location.displayName(), statutory ? u", statutory PF and ESI"_s : QString(),
+        tds ? u", TDS"_s : QString()));
     {
         QElapsedTimer timer;
         timer.start();
@@ -163,7 +168,18 @@ int run(QStringList arguments)
     // Each run pays a month of its own: a month paid already has nobody left to pay.
     const QHash<qint64, int> leaveDays = sampleLeaveDays(count);
     if (statutory)
-        takeStatutoryShares(*database, PayMonth::of(QDate(2030, 1, 1)));
+        addStatutoryRules(*database, PayMonth::of(QDate(2030, 1, 1)),
+                          {{u"pf-rule"_s, u"statutory"_s}, {u"esi"_s, u"on"_s}});
+    if (tds) {
+        // The timed months end the financial year: March's TDS reads the
+        // eleven months before it.
+        addStatutoryRules(*database, u"2029-04"_s, {{u"tds"_s, u"on"_s}});
+        QElapsedTimer timer;
+        timer.start();
+        for (int month = 4; month <= 12; ++month)
+            payMonth(*database, employees, PayMonth::of(QDate(2029, month, 1)), leaveDays);
+        print(u"April to December 2029 paid in %1"_s.arg(ms(elapsedMs(timer))));
+    }
     PayRunTimes best{std::numeric_limits<double>::infinity(), 0};
     QString firstMonth;
     // The months after the timed runs are paid for the arrears.

@@ -66,6 +66,9 @@ SampleEmployees::SampleEmployees(const TableSchema &table)
         {u"PF on Full Wages"_s, &SampleEmployee::pfOnFullWages},
         {u"Date of Leaving"_s, &SampleEmployee::dateOfLeaving},
         {u"Reason of Leaving"_s, &SampleEmployee::reasonOfLeaving},
+        {u"Other Income"_s, &SampleEmployee::otherIncome},
+        {u"Previous Employer TDS"_s, &SampleEmployee::previousEmployerTds},
+        {u"Declared For"_s, &SampleEmployee::declaredFor},
     };
     for (const QString &field : table.fields) {
         if (field == table.wholeNumberField) {
@@ -189,6 +192,11 @@ SampleEmployee SampleEmployees::make(qint64 id)
     // The cities are Maharashtra's: its professional tax applies.
     employee.workState = u"Maharashtra"_s;
     employee.pfOnFullWages = u"No"_s;
+    // One in ten declares other income for the year.
+    if (id % 10 == 0) {
+        employee.otherIncome = u"50000"_s;
+        employee.declaredFor = u"2029-30"_s;
+    }
     return employee;
 }
 

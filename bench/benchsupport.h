@@ -40,6 +40,8 @@ struct SampleEmployee
     // stay as they were, and with them every benchmark's register.
     QString uan, pan, esiNumber, bankAccount, ifsc, email, workState, pfOnFullWages,
         dateOfLeaving, reasonOfLeaving;
+    // Declared for the income tax of a financial year.
+    QString otherIncome, previousEmployerTds, declaredFor;
 };
 
 class SampleEmployees
