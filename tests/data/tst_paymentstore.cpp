@@ -62,6 +62,8 @@ private slots:
     void noOtherStoreJoinsTheOpenOne();
     void earlierFormsReadForTheirValueAndKeptAsStored_data();
     void earlierFormsReadForTheirValueAndKeptAsStored();
+    void yearToDateSumsTheMonthsWhateverTheirForm_data();
+    void yearToDateSumsTheMonthsWhateverTheirForm();
 
 private:
     QStringList storedRows();
@@ -316,6 +318,52 @@ void TestPaymentStore::earlierFormsReadForTheirValueAndKeptAsStored()
     rows.refresh();
     QCOMPARE(rows.value(field), stored);
     QCOMPARE(rows.value(u"ename"_s), u"Asha Rao"_s);
+}
+
+void TestPaymentStore::yearToDateSumsTheMonthsWhateverTheirForm_data()
+{
+    // An amount of the second payment as an earlier version stored it: the
+    // database cannot sum it, the payments are then read one by one.
+    QTest::addColumn<QString>("hraStored");
+    QTest::newRow("all written plainly") << u"1000.5"_s;
+    QTest::newRow("an earlier form") << u"1000.500"_s;
+}
+
+// Arrears count in the month paid; months outside the range and other
+// employees do not.
+void TestPaymentStore::yearToDateSumsTheMonthsWhateverTheirForm()
+{
+    QFETCH(QString, hraStored);
+    const TableSchema &table = Schema::payments();
+    const auto paid = [&](const QString &id, const QString &month, const QStringList &amounts) {
+        QStringList row = payment(id, month).row();
+        const QStringList fields{u"basic pay"_s, u"grade pay"_s, u"hra"_s, u"da"_s,
+                                 u"leaves deduction"_s, u"pf"_s, u"tds"_s, u"leave kind"_s};
+        for (int at = 0; at < amounts.size(); ++at)
+            row[table.fieldIndex(fields.at(at))] = amounts.at(at);
+        PaymentStore::storeOne(*mDatabase, Payment::fromRow(row));
+    };
+    paid(u"1"_s, u"2026-03"_s, {u"90000"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"1"_s, u"500"_s});
+    paid(u"1"_s, u"2026-04"_s,
+         {u"20000"_s, u"2000"_s, hraStored, u"0"_s, u"100"_s, u"2400"_s, u"9100"_s});
+    paid(u"1"_s, u"2026-05"_s,
+         {u"0"_s, u"0"_s, u"0"_s, u"500.25"_s, u""_s, u"-60"_s, u""_s, u"arrears"_s});
+    paid(u"2"_s, u"2026-05"_s, {u"30000"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"3600"_s});
+
+    const QHash<QString, PaymentStore::YearToDate> year =
+        PaymentStore::yearToDateOf(*mDatabase, u"2026-04"_s, u"2026-05"_s);
+    QCOMPARE(year.size(), 2);
+    QCOMPARE(year.value(u"1"_s).gross.text(), u"23400.75"_s);
+    QCOMPARE(year.value(u"1"_s).tds.text(), u"9100"_s);
+    QCOMPARE(year.value(u"1"_s).providentFund.text(), u"2340"_s);
+    QCOMPARE(year.value(u"2"_s).gross.text(), u"30000"_s);
+    QCOMPARE(PaymentStore::yearToDateOf(*mDatabase, u"2026-04"_s, u"2026-05"_s, u"2"_s).keys(),
+             QList<QString>{u"2"_s});
+    // The latest month's pay, arrears aside, is April's.
+    const PaymentStore::MonthPay latest =
+        PaymentStore::latestPayOf(*mDatabase, u"2026-04"_s, u"2026-05"_s).value(u"1"_s);
+    QCOMPARE(latest.payMonth, u"2026-04"_s);
+    QCOMPARE(latest.gross.text(), u"22900.5"_s);
 }
 
 QTEST_GUILESS_MAIN(TestPaymentStore)

@@ -5,6 +5,7 @@
 #include "database.h"
 #include "rights.h"
 #include "schema.h"
+#include "sqldialect.h"
 #include "sqlrun.h"
 
 #include <QSqlError>
@@ -256,14 +257,86 @@ QHash<QString, Money> firstGrossOf(const Database &database, const QString &firs
     return first;
 }
 
+namespace {
+
+// The gross pay of a payment as the income tax counts it: the total after
+// the leave deduction, arrears included.
+Money grossOf(const Payment &payment)
+{
+    return payment.basicPay.value_or(Money()) + payment.gradePay.value_or(Money())
+           + payment.hra.value_or(Money()) + payment.da.value_or(Money())
+           - payment.leaveDeduction.value_or(Money());
+}
+
+using Field = Payment::Field;
+// The amounts the year to date sums, the leave deduction taken off.
+constexpr Field yearAmounts[] = {Field::BasicPay, Field::GradePay, Field::Hra, Field::Da,
+                                 Field::LeaveDeduction, Field::ProvidentFund, Field::Tds};
+
+YearToDate yearToDateFrom(std::span<const qint64> paise)
+{
+    const auto money = [&](int at) { return Money::fromPaise(paise[size_t(at)]); };
+    return {money(0) + money(1) + money(2) + money(3) - money(4), money(6), money(5)};
+}
+
+// The year to date summed by the database, in paise; none when any amount
+// is not written plainly (an earlier version's form), which only reading
+// the payments one by one reads.
+std::optional<QHash<QString, YearToDate>> summedYearToDate(const Database &database,
+                                                           const QString &firstMonth,
+                                                           const QString &lastMonth,
+                                                           const QString &employeeId)
+{
+    const SqlDialect &dialect = database.dialect();
+    QStringList amounts{column(database, Field::EmployeeId) + u" AS e"_s};
+    QStringList sums{u"e"_s};
+    QStringList unplain;
+    for (int at = 0; at < int(std::size(yearAmounts)); ++at) {
+        const QString stored = column(database, yearAmounts[at]);
+        amounts << u"%1 AS p%2, COALESCE(%3, '') AS a%2"_s.arg(
+            dialect.plainAmountInPaise(stored, u'.'), QString::number(at), stored);
+        sums << u"CAST(COALESCE(SUM(p%1), 0) AS bigint)"_s.arg(at);
+        unplain << u"(a%1 <> '' AND p%1 IS NULL)"_s.arg(at);
+    }
+    sums << u"SUM(CASE WHEN %1 THEN 1 ELSE 0 END)"_s.arg(unplain.join(u" OR "_s));
+    const QString month = QString::fromUtf16(Schema::paymentMonthSql);
+    QString where = u" WHERE "_s + month + u" >= ? AND "_s + month + u" <= ?"_s;
+    QVariantList values{firstMonth, lastMonth};
+    if (!employeeId.isEmpty()) {
+        where += u" AND "_s + column(database, Field::EmployeeId) + u" = ?"_s;
+        values << employeeId.trimmed();
+    }
+    QSqlQuery query = runSql(database.connection(),
+                             u"SELECT "_s + sums.join(u", "_s) + u" FROM (SELECT "_s
+                                 + amounts.join(u", "_s) + fromPayments(database) + where
+                                 + dialect.computedOnce() + u") AS amounts GROUP BY e"_s,
+                             values);
+    QHash<QString, YearToDate> paid;
+    const int unplainAt = int(std::size(yearAmounts)) + 1;
+    while (query.next()) {
+        if (query.value(unplainAt).toLongLong() > 0)
+            return std::nullopt;
+        qint64 paise[std::size(yearAmounts)];
+        for (int at = 0; at < int(std::size(yearAmounts)); ++at)
+            paise[at] = query.value(at + 1).toLongLong();
+        const YearToDate sum = yearToDateFrom(paise);
+        YearToDate &year = paid[query.value(0).toString().trimmed()];
+        year = {year.gross + sum.gross, year.tds + sum.tds, year.providentFund + sum.providentFund};
+    }
+    return paid;
+}
+
+} // namespace
+
 QHash<QString, YearToDate> yearToDateOf(const Database &database, const QString &firstMonth,
                                         const QString &lastMonth, const QString &employeeId)
 {
-    using Field = Payment::Field;
-    const Field fields[] = {Field::EmployeeId, Field::PayMonth,      Field::LeaveKind,
-                            Field::BasicPay,   Field::GradePay,      Field::Hra,
-                            Field::Da,         Field::LeaveDeduction, Field::ProvidentFund,
-                            Field::Tds};
+    if (std::optional<QHash<QString, YearToDate>> summed =
+            summedYearToDate(database, firstMonth, lastMonth, employeeId))
+        return *summed;
+    const Field fields[] = {Field::EmployeeId, Field::BasicPay,      Field::GradePay,
+                            Field::Hra,        Field::Da,            Field::LeaveDeduction,
+                            Field::ProvidentFund, Field::Tds};
     QSqlQuery query =
         paymentsOfMonths(database, fields, u" <= ?"_s, {firstMonth, lastMonth}, employeeId);
     QHash<QString, YearToDate> paid;
@@ -271,19 +344,32 @@ QHash<QString, YearToDate> yearToDateOf(const Database &database, const QString 
         Payment payment;
         for (int index = 1; index < int(std::size(fields)); ++index)
             payment.setText(fields[index], query.value(index).toString());
-        const Money gross = payment.basicPay.value_or(Money()) + payment.gradePay.value_or(Money())
-                            + payment.hra.value_or(Money()) + payment.da.value_or(Money())
-                            - payment.leaveDeduction.value_or(Money());
         YearToDate &year = paid[query.value(0).toString().trimmed()];
-        year.gross += gross;
+        year.gross += grossOf(payment);
         year.tds += payment.tds.value_or(Money());
         year.providentFund += payment.providentFund.value_or(Money());
-        if (!payment.isArrears() && payment.payMonth >= year.lastPayMonth) {
-            year.lastPay = gross;
-            year.lastPayMonth = payment.payMonth;
-        }
     }
     return paid;
+}
+
+QHash<QString, MonthPay> latestPayOf(const Database &database, const QString &firstMonth,
+                                     const QString &lastMonth)
+{
+    const Field fields[] = {Field::EmployeeId, Field::PayMonth, Field::LeaveKind,
+                            Field::BasicPay,   Field::GradePay, Field::Hra,
+                            Field::Da,         Field::LeaveDeduction};
+    QSqlQuery query = paymentsOfMonths(database, fields, u" <= ?"_s + andMonthsPay(database),
+                                       {firstMonth, lastMonth}, {});
+    QHash<QString, MonthPay> latest;
+    while (query.next()) {
+        Payment payment;
+        for (int index = 1; index < int(std::size(fields)); ++index)
+            payment.setText(fields[index], query.value(index).toString());
+        MonthPay &pay = latest[query.value(0).toString().trimmed()];
+        if (payment.payMonth >= pay.payMonth)
+            pay = {payment.payMonth, grossOf(payment)};
+    }
+    return latest;
 }
 
 void store(const Database &database, const QString &payMonth, const QList<Payment> &toStore,

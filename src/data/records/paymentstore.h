@@ -41,20 +41,30 @@ QHash<QString, Money> firstGrossOf(const Database &database, const QString &firs
 // What an employee was paid in the months of a financial year so far, as
 // the month's TDS and the payslip's year to date count it: the gross pay
 // (the total after the leave deduction, arrears included), the TDS and the
-// PF deducted, and the gross of their latest month's pay (arrears aside).
+// PF deducted.
 struct YearToDate
 {
     Money gross;
     Money tds;
     Money providentFund;
-    Money lastPay;
-    QString lastPayMonth;
 };
 // Of the payments of the months from `firstMonth` to `lastMonth`, both
 // included, by id as stored in `eid`; of the one employee only when an id
-// is given. An amount that does not read counts as nothing.
+// is given. Summed by the database where every amount is written plainly;
+// an amount that does not read counts as nothing.
 QHash<QString, YearToDate> yearToDateOf(const Database &database, const QString &firstMonth,
                                         const QString &lastMonth, const QString &employeeId = {});
+
+// An employee's pay of their latest month paid: its gross as above.
+struct MonthPay
+{
+    QString payMonth;
+    Money gross;
+};
+// Of the months from `firstMonth` to `lastMonth`, arrears not counted, by id
+// as stored in `eid`.
+QHash<QString, MonthPay> latestPayOf(const Database &database, const QString &firstMonth,
+                                     const QString &lastMonth);
 
 // The database's change mark: it moves whenever anything is stored, from any
 // connection, so that what was worked out from the payments read can be

@@ -446,13 +446,15 @@ void takeTds(const Database &database, const QString &payMonth, QList<Payment> &
     if (!rules.incomeTax)
         return;
     const QHash<QString, PayEmployee> staff = staffOf(database);
+    const QHash<QString, PaymentStore::MonthPay> latest = PaymentStore::latestPayOf(
+        database, monthsOfFinancialYear(rules.incomeTax->financialYear).first(), payMonth);
     for (Payment &payment : arrears) {
         const QString id = payment.employeeId.trimmed();
         PayEmployee employee = staff.value(id);
         employee.id = id.toLongLong();
         const Money gross = payment.hra.value_or(Money()) + payment.da.value_or(Money())
                             - payment.leaveDeduction.value_or(Money());
-        payment.tds = tdsOfArrears(gross, employee, rules);
+        payment.tds = tdsOfArrears(gross, latest.value(id), employee, rules);
         if (payment.tds)
             payment.finalSalary = payment.finalSalary.value_or(Money()) - *payment.tds;
     }

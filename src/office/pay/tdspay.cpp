@@ -61,18 +61,17 @@ Pay::Breakdown withIncomeTax(Pay::Breakdown pay, const PayEmployee &employee,
     return pay;
 }
 
-std::optional<Money> tdsOfArrears(Money arrears, const PayEmployee &employee,
-                                  const MonthRules &rules)
+std::optional<Money> tdsOfArrears(Money arrears, const PaymentStore::MonthPay &latest,
+                                  const PayEmployee &employee, const MonthRules &rules)
 {
     if (!rules.incomeTax)
         return std::nullopt;
-    const PaymentStore::YearToDate paid = rules.paidInYear.value(employee.id);
     IncomeTax::TdsMonth month = tdsMonthOf(employee, rules);
     month.arrears = arrears;
-    month.payAhead = paid.lastPay;
+    month.payAhead = latest.gross;
     // The month's own pay, not stored yet, is paid too.
-    if (paid.lastPayMonth != rules.payMonth)
-        month.monthPay = paid.lastPay;
+    if (latest.payMonth != rules.payMonth)
+        month.monthPay = latest.gross;
     return taken(IncomeTax::monthlyTds(month, *rules.incomeTax));
 }
 

@@ -25,10 +25,11 @@ Pay::Breakdown withIncomeTax(Pay::Breakdown pay, const PayEmployee &employee,
                              const MonthRules &rules);
 
 // The TDS of an arrears payment of `arrears` (its gross) in the month,
-// the year's pay projected from the employee's latest month's pay; none
-// where nothing is deducted.
-std::optional<Money> tdsOfArrears(Money arrears, const PayEmployee &employee,
-                                  const MonthRules &rules);
+// the year's pay projected from the employee's latest month's pay in the
+// year (this month's, or until it is paid, the one before); none where
+// nothing is deducted.
+std::optional<Money> tdsOfArrears(Money arrears, const PaymentStore::MonthPay &latest,
+                                  const PayEmployee &employee, const MonthRules &rules);
 
 // The employee's month of the year's TDS, without this payment's amounts:
 // what was paid and deducted in the year up to now, the months remaining
