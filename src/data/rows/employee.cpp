@@ -95,4 +95,14 @@ Employee currentEmployee(const RowStore &employees)
     return fromTexts(employees.currentValues());
 }
 
+QHash<QString, int> rowsById(const RowStore &employees)
+{
+    const int idField = employees.fieldIndex(QStringLiteral("id"));
+    QHash<QString, int> rowOf;
+    rowOf.reserve(employees.recordCount());
+    for (int row = 0; row < employees.recordCount(); ++row)
+        rowOf.insert(employees.storedText(row, idField).trimmed(), row);
+    return rowOf;
+}
+
 } // namespace corvane

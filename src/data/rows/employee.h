@@ -3,6 +3,7 @@
 #include "money.h"
 #include "packedrow.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -77,6 +78,9 @@ struct Employee
 // the one at its cursor with any unstored change (Failure when no row is
 // current).
 Employee employeeAt(const RowStore &employees, int row);
+// The rows of a store over the employees table by their id as stored,
+// spaces around it aside: read once to join a month's payments to them.
+QHash<QString, int> rowsById(const RowStore &employees);
 Employee currentEmployee(const RowStore &employees);
 
 } // namespace corvane

@@ -69,11 +69,7 @@ QList<Member> membersOf(const Database &database, const QString &payMonth)
 {
     RowStore staff(database, Schema::employees());
     staff.setReadOnly(true);
-    const int idField = staff.fieldIndex(u"id"_s);
-    QHash<QString, int> rowOf;
-    rowOf.reserve(staff.recordCount());
-    for (int row = 0; row < staff.recordCount(); ++row)
-        rowOf.insert(staff.storedText(row, idField).trimmed(), row);
+    const QHash<QString, int> rowOf = rowsById(staff);
 
     QList<Member> members;
     QHash<QString, qsizetype> memberOf;
