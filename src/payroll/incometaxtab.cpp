@@ -274,9 +274,9 @@ bool IncomeTaxTab::mayChangeRulesOf(const QString &year)
     const QString april = monthsOfFinancialYear(year).constFirst();
     return mayTakeEffectFrom(
         mContext, messageTitle(),
-        tr("%1 stored from %2 on deducted income tax (TDS) by the rules then in force, and what "
-           "they deducted stays as it is: the months paid from now on deduct the rest of the "
-           "year's tax by these rules. Add them?"),
+        tr("%1 stored from %2 on deducted income tax (TDS) by the rules then in force; that TDS "
+           "stays as it is, and the months paid from now on deduct the rest of the year's tax by "
+           "these rules. Add them?"),
         april, PayRules::paymentsWithTdsFrom(*mContext.database, april));
 }
 
