@@ -1,10 +1,18 @@
 #include "payrulesparts.h"
 
+#include "clock.h"
 #include "messages.h"
 #include "paymonth.h"
 #include "schema.h"
 
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -67,6 +75,58 @@ bool mayTakeEffectFrom(AppContext &context, const QString &title, const QString 
     return context.messages->show(question.arg(payments, PayMonth::title(month)), title,
                                   MessageStyle::YesNo)
            == Answer::Yes;
+}
+
+QGridLayout *formOf(const QList<std::pair<QString, QWidget *>> &fields, QPushButton *add)
+{
+    auto *grid = new QGridLayout;
+    int place = 0;
+    for (const auto &[caption, field] : fields) {
+        auto *label = new QLabel(caption, field->parentWidget());
+        label->setBuddy(field);
+        grid->addWidget(label, place / 3, place % 3 * 2);
+        grid->addWidget(field, place / 3, place % 3 * 2 + 1);
+        ++place;
+    }
+    grid->addWidget(add, (place - 1) / 3, 6);
+    return grid;
+}
+
+RulesTab::RulesTab(AppContext &context, Trap trap, QWidget *parent)
+    : QWidget(parent), mContext(context), mTrap(std::move(trap))
+{
+}
+
+QLineEdit *RulesTab::box(const QString &name, const QString &accessibleName,
+                         const QString &placeholder)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    edit->setAccessibleName(accessibleName);
+    edit->setPlaceholderText(placeholder);
+    return edit;
+}
+
+QComboBox *RulesTab::choice(const QString &name, const QString &accessibleName)
+{
+    auto *combo = new QComboBox(this);
+    combo->setObjectName(name);
+    combo->setAccessibleName(accessibleName);
+    return combo;
+}
+
+QGroupBox *RulesTab::group(const QString &caption, QWidget *list, QLayout *form)
+{
+    auto *group = new QGroupBox(caption, this);
+    auto *layout = new QVBoxLayout(group);
+    layout->addWidget(list, 1);
+    layout->addLayout(form);
+    return group;
+}
+
+QString RulesTab::now() const
+{
+    return mContext.clock->now().toString(u"yyyy-MM-dd HH:mm"_s);
 }
 
 } // namespace corvane

@@ -1,8 +1,19 @@
 #pragma once
 
 #include "appcontext.h"
+#include "screen.h"
 
 #include <QIdentityProxyModel>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLayout;
+class QLineEdit;
+class QPushButton;
 
 namespace corvane {
 
@@ -33,5 +44,38 @@ private:
 // names the payments as %1 and the month as %2.
 bool mayTakeEffectFrom(AppContext &context, const QString &title, const QString &question,
                        const QString &month, int paid);
+
+// The boxes of a form, three to a line, each after its caption (whose Alt
+// letter moves to it), and the form's button at the end of its last line.
+QGridLayout *formOf(const QList<std::pair<QString, QWidget *>> &fields, QPushButton *add);
+
+// A tab of Pay Rules that adds rows through the data layer's own stores: its
+// boxes and groups are built alike, and its handlers run under the window's
+// trap.
+class RulesTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The window's trap, under which every handler runs.
+    using Trap = std::function<bool(const TrapMessage &, const std::function<void()> &)>;
+
+    RulesTab(AppContext &context, Trap trap, QWidget *parent);
+
+    // Reads the rules again.
+    virtual void load() = 0;
+
+protected:
+    QLineEdit *box(const QString &name, const QString &accessibleName,
+                   const QString &placeholder = {});
+    QComboBox *choice(const QString &name, const QString &accessibleName);
+    // A group of the tab: what it lists, the form that adds to it below.
+    QGroupBox *group(const QString &caption, QWidget *list, QLayout *form);
+    // When a row is added, as its "when" holds it.
+    QString now() const;
+
+    AppContext &mContext;
+    Trap mTrap;
+};
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "datacontrol.h"
 #include "failure.h"
+#include "incometaxtab.h"
 #include "money.h"
 #include "payarithmetic.h"
 #include "payrulesparts.h"
@@ -53,11 +54,14 @@ PayRulesScreen::PayRulesScreen(AppContext &context)
     tabs->setAccessibleName(u"Pay rules"_s);
     tabs->addTab(buildRatesTab(tabs), u"&Rates"_s);
     tabs->addTab(buildDesignationsTab(tabs), u"D&esignations"_s);
-    mStatutory = new StatutoryTab(context, [this](const TrapMessage &failure,
-                                                  const std::function<void()> &steps) {
+    const RulesTab::Trap tabTrap = [this](const TrapMessage &failure,
+                                          const std::function<void()> &steps) {
         return trap(failure, steps);
-    }, tabs);
+    };
+    mStatutory = new StatutoryTab(context, tabTrap, tabs);
     tabs->addTab(mStatutory, u"&Statutory"_s);
+    mIncomeTax = new IncomeTaxTab(context, tabTrap, tabs);
+    tabs->addTab(mIncomeTax, tr("&Income Tax"));
     setCentralWidget(tabs);
     resize(760, 520);
 }
@@ -160,6 +164,7 @@ void PayRulesScreen::load()
         mRates->refresh();
         mDesignations->refresh();
         mStatutory->load();
+        mIncomeTax->load();
     });
     setPayMonth(mEffectiveMonth, mContext.clock->now().date());
 }

@@ -10,6 +10,7 @@ namespace corvane {
 
 class DataControl;
 class RowsModel;
+class IncomeTaxTab;
 class StatutoryTab;
 
 // The office's pay rules. Its "Rates" tab lists every rates row, in the
@@ -19,7 +20,8 @@ class StatutoryTab;
 // grade pay of one (offering the new grade pay to the employees who have
 // it), and makes one inactive or active again; a designation is never
 // renamed or deleted, since employees keep it. Its "Statutory" tab
-// (statutorytab.h) adds the statutory rules and professional tax slabs.
+// (statutorytab.h) adds the statutory rules and professional tax slabs, its
+// "Income Tax" tab (incometaxtab.h) the income tax rules of each financial year.
 // Every change is in the change history.
 class PayRulesScreen : public Screen
 {
@@ -58,6 +60,7 @@ private:
     QLineEdit *mGradePay = nullptr;
 
     StatutoryTab *mStatutory = nullptr;
+    IncomeTaxTab *mIncomeTax = nullptr;
 };
 
 } // namespace corvane

@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,23 +34,6 @@ namespace corvane {
 namespace {
 
 const QString title = u"Pay Rules"_s;
-
-// The boxes of a form, three to a line, each after its caption (whose Alt
-// letter moves to it), and the form's button at the end of its last line.
-QGridLayout *formOf(const QList<std::pair<QString, QWidget *>> &fields, QPushButton *add)
-{
-    auto *grid = new QGridLayout;
-    int place = 0;
-    for (const auto &[caption, field] : fields) {
-        auto *label = new QLabel(caption, field->parentWidget());
-        label->setBuddy(field);
-        grid->addWidget(label, place / 3, place % 3 * 2);
-        grid->addWidget(field, place / 3, place % 3 * 2 + 1);
-        ++place;
-    }
-    grid->addWidget(add, (place - 1) / 3, 6);
-    return grid;
-}
 
 QDateEdit *monthBox(QWidget *parent, const QString &name, const QString &accessibleName)
 {
@@ -90,7 +74,7 @@ QString slabAmount(const QLineEdit *box, const QString &field, bool mayBeEmpty)
 } // namespace
 
 StatutoryTab::StatutoryTab(AppContext &context, Trap trap, QWidget *parent)
-    : QWidget(parent), mContext(context), mTrap(std::move(trap))
+    : RulesTab(context, std::move(trap), parent)
 {
     setObjectName(u"tabstatutory"_s);
     mRules = new DataControl(*context.database, Schema::statutoryRates(), this);
@@ -100,34 +84,6 @@ StatutoryTab::StatutoryTab(AppContext &context, Trap trap, QWidget *parent)
     auto *page = new QVBoxLayout(this);
     page->addWidget(buildRules(), 1);
     page->addWidget(buildSlabs(), 1);
-}
-
-QLineEdit *StatutoryTab::box(const QString &name, const QString &accessibleName,
-                             const QString &placeholder)
-{
-    auto *edit = new QLineEdit(this);
-    edit->setObjectName(name);
-    edit->setAccessibleName(accessibleName);
-    edit->setPlaceholderText(placeholder);
-    return edit;
-}
-
-QComboBox *StatutoryTab::choice(const QString &name, const QString &accessibleName)
-{
-    auto *combo = new QComboBox(this);
-    combo->setObjectName(name);
-    combo->setAccessibleName(accessibleName);
-    return combo;
-}
-
-// A group of the tab: the table of its rows, the form that adds one below.
-QGroupBox *StatutoryTab::group(const QString &caption, QTableView *table, QLayout *form)
-{
-    auto *group = new QGroupBox(caption, this);
-    auto *layout = new QVBoxLayout(group);
-    layout->addWidget(table, 1);
-    layout->addLayout(form);
-    return group;
 }
 
 QTableView *StatutoryTab::table(DataControl *rows, const QString &name,
@@ -142,8 +98,11 @@ QWidget *StatutoryTab::buildRules()
     mRulesTable = table(mRules, u"statutorytable"_s, u"Statutory rules in force from each month"_s);
     mRuleMonth = monthBox(this, u"dtstatutorymonth"_s, u"Statutory rule in force from the month"_s);
     mRule = choice(u"cmbstatutoryrule"_s, u"Statutory rule"_s);
-    for (const StatutoryRule::Known &rule : StatutoryRule::known())
-        mRule->addItem(QString::fromUtf16(rule.name));
+    for (const StatutoryRule::Known &rule : StatutoryRule::known()) {
+        const QString name = QString::fromUtf16(rule.name);
+        mRule->addItem(name);
+        mRule->setItemData(mRule->count() - 1, explanationOf(name), Qt::ToolTipRole);
+    }
     mValue = box(u"txtstatutoryvalue"_s, u"Value of the statutory rule"_s);
     connect(mRule, &QComboBox::currentIndexChanged, this, &StatutoryTab::showValueHint);
     showValueHint();
@@ -198,11 +157,33 @@ void StatutoryTab::showValueHint()
 {
     if (const StatutoryRule::Known *rule = StatutoryRule::find(mRule->currentText()))
         mValue->setPlaceholderText(hintFor(rule->kind));
+    mRule->setToolTip(explanationOf(mRule->currentText()));
+    mRule->setAccessibleDescription(mRule->toolTip());
 }
 
-QString StatutoryTab::now() const
+// What a rule decides, as the list of rules says it beside its name.
+QString StatutoryTab::explanationOf(const QString &rule) const
 {
-    return mContext.clock->now().toString(u"yyyy-MM-dd HH:mm"_s);
+    const QHash<QString, QString> explanations{
+        {u"pf-rule"_s, tr("Work out PF as parts (a rate of the total) or statutory (shares of "
+                          "the PF wages)")},
+        {u"pf-ceiling"_s, tr("PF wages counted up to this amount a month")},
+        {u"pf-employee"_s, tr("The member's PF share of the PF wages")},
+        {u"pf-employer"_s, tr("The employer's PF share of the PF wages")},
+        {u"eps"_s, tr("The part of the employer's share paid to the pension scheme (EPS)")},
+        {u"eps-cap"_s, tr("The most paid to the pension scheme in a month")},
+        {u"eps-end-age"_s, tr("The age after which nothing more is paid to the pension scheme")},
+        {u"edli"_s, tr("The employer's deposit linked insurance (EDLI)")},
+        {u"pf-admin"_s, tr("The PF administration charge on the PF wages")},
+        {u"pf-admin-minimum"_s, tr("The least PF administration charge of a month")},
+        {u"esi"_s, tr("Deduct ESI from the pay of the employees it covers")},
+        {u"esi-employee"_s, tr("The employee's ESI share of the gross pay")},
+        {u"esi-employer"_s, tr("The employer's ESI share of the gross pay")},
+        {u"esi-wage-limit"_s, tr("ESI covers a gross pay up to this amount a month")},
+        {u"esi-exempt-daily-wage"_s,
+         tr("Up to this average daily wage the employee pays no ESI share")},
+        {u"tds"_s, tr("Deduct income tax at source (TDS)")}};
+    return explanations.value(rule);
 }
 
 void StatutoryTab::addRule()

@@ -1,16 +1,9 @@
 #pragma once
 
-#include "appcontext.h"
-#include "screen.h"
-
-#include <QWidget>
-
-#include <functional>
+#include "payrulesparts.h"
 
 class QComboBox;
 class QDateEdit;
-class QGroupBox;
-class QLayout;
 class QLineEdit;
 class QTableView;
 
@@ -24,34 +17,24 @@ class DataControl;
 // changed or deleted: a newer row stands in for an older one. Rules and
 // slabs for a month already paid are added only when the office says so,
 // since the payments keep what they were worked out with.
-class StatutoryTab : public QWidget
+class StatutoryTab : public RulesTab
 {
     Q_OBJECT
 
 public:
-    // The window's trap, under which every handler runs.
-    using Trap = std::function<bool(const TrapMessage &, const std::function<void()> &)>;
-
     StatutoryTab(AppContext &context, Trap trap, QWidget *parent);
 
     // Reads both tables again and offers the current month.
-    void load();
+    void load() override;
 
 private:
     QWidget *buildRules();
     QWidget *buildSlabs();
-    QLineEdit *box(const QString &name, const QString &accessibleName,
-                   const QString &placeholder = {});
-    QComboBox *choice(const QString &name, const QString &accessibleName);
     QTableView *table(DataControl *rows, const QString &name, const QString &accessibleName);
-    QGroupBox *group(const QString &caption, QTableView *table, QLayout *form);
     void showValueHint();
+    QString explanationOf(const QString &rule) const;
     void addRule();
     void addSlab();
-    QString now() const;
-
-    AppContext &mContext;
-    Trap mTrap;
 
     DataControl *mRules;
     QTableView *mRulesTable = nullptr;

@@ -60,19 +60,39 @@ std::optional<RatesRow> newestRates(const Database &database)
     return firstRatesRow(database, {}, database.dialect().orderKey() + u" DESC"_s, {});
 }
 
-int paymentsFrom(const Database &database, const QString &payMonth)
+namespace {
+
+// The payments stored for this pay month or a later one that meet the
+// condition (none: all of them).
+int countPaymentsFrom(const Database &database, const QString &payMonth,
+                      const QString &condition = {})
 {
     int count = 0;
     database.read([&] {
         QSqlQuery query = runSql(database.connection(),
-                                 u"SELECT count(*) FROM %1 WHERE %2 >= ?"_s.arg(
+                                 u"SELECT count(*) FROM %1 WHERE %2 >= ?%3"_s.arg(
                                      quoted(database, Schema::payments().name),
-                                     QString::fromUtf16(Schema::paymentMonthSql)),
+                                     QString::fromUtf16(Schema::paymentMonthSql), condition),
                                  {payMonth});
         if (query.next())
             count = query.value(0).toInt();
     });
     return count;
+}
+
+} // namespace
+
+int paymentsFrom(const Database &database, const QString &payMonth)
+{
+    return countPaymentsFrom(database, payMonth);
+}
+
+int paymentsWithTdsFrom(const Database &database, const QString &payMonth)
+{
+    // A payment that deducted none leaves the field empty.
+    return countPaymentsFrom(database, payMonth,
+                             u" AND TRIM(COALESCE(%1, '')) NOT IN ('', '0')"_s.arg(
+                                 quoted(database, u"tds"_s)));
 }
 
 QList<DesignationRow> designations(const Database &database)

@@ -39,6 +39,8 @@ struct DesignationRow
 
 // The payments stored for this pay month (YYYY-MM) or a later one.
 int paymentsFrom(const Database &database, const QString &payMonth);
+// Those of them that deducted income tax at source.
+int paymentsWithTdsFrom(const Database &database, const QString &payMonth);
 
 // Every designation, in the order they were added.
 QList<DesignationRow> designations(const Database &database);
