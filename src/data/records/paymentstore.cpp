@@ -271,19 +271,40 @@ QHash<QString, YearToDate> yearToDateOf(const Database &database, const QString 
         Payment payment;
         for (int index = 1; index < int(std::size(fields)); ++index)
             payment.setText(fields[index], query.value(index).toString());
-        const Money gross = payment.basicPay.value_or(Money()) + payment.gradePay.value_or(Money())
-                            + payment.hra.value_or(Money()) + payment.da.value_or(Money())
-                            - payment.leaveDeduction.value_or(Money());
-        YearToDate &year = paid[query.value(0).toString().trimmed()];
-        year.gross += gross;
-        year.tds += payment.tds.value_or(Money());
-        year.providentFund += payment.providentFund.value_or(Money());
-        if (!payment.isArrears() && payment.payMonth >= year.lastPayMonth) {
-            year.lastPay = gross;
-            year.lastPayMonth = payment.payMonth;
-        }
+        paid[query.value(0).toString().trimmed()].add(payment);
     }
     return paid;
+}
+
+namespace {
+
+// A payment's gross as the year counts it: the total after the leave deduction.
+Money taxableGrossOf(const Payment &payment)
+{
+    return payment.basicPay.value_or(Money()) + payment.gradePay.value_or(Money())
+           + payment.hra.value_or(Money()) + payment.da.value_or(Money())
+           - payment.leaveDeduction.value_or(Money());
+}
+
+} // namespace
+
+void YearToDate::add(const Payment &payment)
+{
+    const Money paid = taxableGrossOf(payment);
+    gross += paid;
+    tds += payment.tds.value_or(Money());
+    providentFund += payment.providentFund.value_or(Money());
+    if (!payment.isArrears() && payment.payMonth >= lastPayMonth) {
+        lastPay = paid;
+        lastPayMonth = payment.payMonth;
+    }
+}
+
+void YearToDate::takeOut(const Payment &payment)
+{
+    gross = gross - taxableGrossOf(payment);
+    tds = tds - payment.tds.value_or(Money());
+    providentFund = providentFund - payment.providentFund.value_or(Money());
 }
 
 void store(const Database &database, const QString &payMonth, const QList<Payment> &toStore,

@@ -49,6 +49,12 @@ struct YearToDate
     Money providentFund;
     Money lastPay;
     QString lastPayMonth;
+
+    // Counts a payment in.
+    void add(const Payment &payment);
+    // Counts out the amounts of a payment counted in (one about to be
+    // rewritten); the latest month's pay stays as it was.
+    void takeOut(const Payment &payment);
 };
 // Of the payments of the months from `firstMonth` to `lastMonth`, both
 // included, by id as stored in `eid`; of the one employee only when an id
