@@ -1,9 +1,12 @@
 #include "statutorydetails.h"
 
+#include "clock.h"
 #include "dates.h"
 #include "employeechecks.h"
 #include "employeelookup.h"
 #include "failure.h"
+#include "incometaxrules.h"
+#include "paymonth.h"
 #include "rightscontrols.h"
 #include "rowstore.h"
 #include "schema.h"
@@ -28,7 +31,10 @@ namespace corvane {
 namespace {
 
 // The fields' places in EmployeeChecks::statutoryFields().
-enum Place { Uan, Pan, EsiNumber, BankAccount, Ifsc, Email, WorkState, FullWages, Leaving, Reason };
+enum Place {
+    Uan, Pan, EsiNumber, BankAccount, Ifsc, Email, WorkState, FullWages, Leaving, Reason,
+    OtherIncome, PreviousEmployerTds, DeclaredFor
+};
 
 } // namespace
 
@@ -58,7 +64,7 @@ StatutoryDetailsScreen::StatutoryDetailsScreen(AppContext &context)
     page->addLayout(buttons);
     page->addStretch();
     setCentralWidget(central);
-    resize(560, 480);
+    resize(560, 580);
 }
 
 QWidget *StatutoryDetailsScreen::buildForm(QWidget *parent)
@@ -118,7 +124,34 @@ QWidget *StatutoryDetailsScreen::buildForm(QWidget *parent)
     mReason->addItems(StatutoryOptions::leavingReasons());
     mReason->lineEdit()->setAccessibleName(tr("Reason of Leaving"));
     add(mReason, u"cmbreasonofleaving"_s, tr("&Reason of Leaving :"), tr("Reason of Leaving"));
+
+    // Declared for the income tax of one financial year.
+    const std::tuple<QString, QString, QString> amounts[] = {
+        {u"txtotherincome"_s, tr("&Other Income :"), tr("Other Income")},
+        {u"txtpreviousemployertds"_s, tr("Pre&vious Employer TDS :"),
+         tr("Previous Employer TDS")},
+    };
+    for (const auto &[name, caption, spoken] : amounts) {
+        auto *box = new QLineEdit(form);
+        add(box, name, caption, spoken);
+        mDeclared << box;
+    }
+    mDeclaredFor = new QComboBox(form);
+    mDeclaredFor->setEditable(true);
+    mDeclaredFor->setInsertPolicy(QComboBox::NoInsert);
+    mDeclaredFor->lineEdit()->setAccessibleName(tr("Declared For"));
+    add(mDeclaredFor, u"cmbdeclaredfor"_s, tr("&Declared For :"), tr("Declared For"));
     return form;
+}
+
+// Empty, or this financial year or the last, as the clock has it now; any
+// other year can be typed.
+void StatutoryDetailsScreen::offerFinancialYears()
+{
+    const QDate today = mContext.clock->now().date();
+    mDeclaredFor->clear();
+    mDeclaredFor->addItems({QString(), financialYearOf(PayMonth::of(today)),
+                            financialYearOf(PayMonth::of(today.addYears(-1)))});
 }
 
 // A date box has no empty state of its own: its least date stands for none,
@@ -180,6 +213,10 @@ void StatutoryDetailsScreen::showStored()
     const QDate leaving = parseShortDate(stored(fields.at(Leaving)));
     mLeaving->setDate(leaving.isValid() ? leaving : mLeaving->minimumDate());
     mReason->setCurrentText(stored(fields.at(Reason)));
+    for (int place = OtherIncome; place <= PreviousEmployerTds; ++place)
+        mDeclared.at(place - OtherIncome)->setText(stored(fields.at(place)));
+    offerFinancialYears();
+    mDeclaredFor->setCurrentText(stored(fields.at(DeclaredFor)));
 }
 
 QStringList StatutoryDetailsScreen::typed() const
@@ -194,6 +231,9 @@ QStringList StatutoryDetailsScreen::typed() const
     values << (mFullWages->isChecked() ? u"Yes"_s : wages.isEmpty() ? QString() : u"No"_s);
     values << (mLeaving->date() == mLeaving->minimumDate() ? QString() : shortDate(mLeaving->date()));
     values << mReason->currentText();
+    for (const QLineEdit *box : mDeclared)
+        values << box->text();
+    values << mDeclaredFor->currentText();
     return values;
 }
 
@@ -201,14 +241,15 @@ QStringList StatutoryDetailsScreen::checked() const
 {
     const QList<QWidget *> boxes{mTexts.at(Uan), mTexts.at(Pan), mTexts.at(EsiNumber),
                                  mTexts.at(BankAccount), mTexts.at(Ifsc), mTexts.at(Email),
-                                 mWorkState, mFullWages, mLeaving, mReason};
+                                 mWorkState, mFullWages, mLeaving, mReason,
+                                 mDeclared.at(0), mDeclared.at(1), mDeclaredFor};
     const QStringList &fields = EmployeeChecks::statutoryFields();
     auto refuse = [&](int place, const QString &problem) {
         boxes.at(place)->setFocus();
         throw Failure(problem, Failure::Kind::Other, problem);
     };
     QStringList values = typed();
-    for (int place = Uan; place <= Reason; ++place) {
+    for (int place = Uan; place <= DeclaredFor; ++place) {
         const QString &field = fields.at(place);
         if (const QString problem = EmployeeChecks::textProblem(field, values.at(place).toUtf8());
             !problem.isEmpty())
@@ -231,7 +272,7 @@ bool StatutoryDetailsScreen::hasUnstoredChange() const
         return false;
     const QStringList values = typed();
     const QStringList &fields = EmployeeChecks::statutoryFields();
-    for (int place = Uan; place <= Reason; ++place)
+    for (int place = Uan; place <= DeclaredFor; ++place)
         if (values.at(place) != mEmployees->value(fields.at(place)))
             return true;
     return false;
@@ -255,7 +296,7 @@ bool StatutoryDetailsScreen::save()
                                          "main screen for the employee shown there."));
                     const QStringList values = checked();
                     const QStringList &fields = EmployeeChecks::statutoryFields();
-                    for (int place = Uan; place <= Reason; ++place)
+                    for (int place = Uan; place <= DeclaredFor; ++place)
                         if (mEmployees->value(fields.at(place)) != values.at(place))
                             mEmployees->setValue(fields.at(place), values.at(place));
                     if (mEmployees->isChanged())

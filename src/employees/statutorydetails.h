@@ -14,7 +14,9 @@ class RowStore;
 
 // The statutory details of one employee, the one the main screen shows
 // (showFor): UAN, PAN, ESI IP number, bank account and IFSC, e-mail, the
-// state worked in, PF on full wages, and the date and reason of leaving.
+// state worked in, PF on full wages, the date and reason of leaving, and
+// what they declared for the income tax of a financial year (other income,
+// a previous employer's TDS).
 // Save checks every box as the import checks a file's values, then stores
 // the changed fields as the main screen stores a record: refused for a field
 // another user changed since it was read, with a history row for each.
@@ -39,6 +41,7 @@ protected:
 private:
     QWidget *buildForm(QWidget *parent);
     QWidget *buildLeavingDate(QWidget *parent);
+    void offerFinancialYears();
     // Reads the employee afresh and shows them; says so when they are gone.
     void readEmployee();
     void showStored();
@@ -60,6 +63,9 @@ private:
     QCheckBox *mFullWages = nullptr;
     QDateEdit *mLeaving = nullptr;
     QComboBox *mReason = nullptr;
+    // Other income and the previous employer's TDS, and the year declared for.
+    QList<QLineEdit *> mDeclared;
+    QComboBox *mDeclaredFor = nullptr;
     QPushButton *mSave = nullptr;
 };
 

@@ -117,8 +117,9 @@ void PayButtons::leaveDeduction()
 }
 
 // PF of the total shown, or by the statutory rule; with it the statutory
-// shares the month's rules take of this employee's pay, which need the leave
-// days read (a rule that takes none leaves PF as the Parts worked it out).
+// shares and the TDS the month's rules take of this employee's pay, which
+// need the leave days read (a rule that takes none leaves PF the rate of
+// the total).
 void PayButtons::providentFund()
 {
     const MonthRules rules = mRules();
@@ -126,7 +127,7 @@ void PayButtons::providentFund()
     Pay::Breakdown pay;
     const StatutoryRules &statutory = rules.statutory;
     const QString state = mCalculation.employee.workState.trimmed();
-    if (statutory.statutoryPf || statutory.esi
+    if (statutory.statutoryPf || statutory.esi || rules.incomeTax
         || Statutory::hasTaxSlabs(statutory.taxSlabs, state, rules.payMonth)) {
         pay = mCalculation.workedOut(rules);
         if (statutory.statutoryPf)
@@ -139,7 +140,7 @@ void PayButtons::providentFund()
 void PayButtons::finalSalary()
 {
     Money deductions = Money::read(mCalculation.providentFund);
-    for (const QString &other : {mCalculation.esi, mCalculation.professionalTax})
+    for (const QString &other : {mCalculation.esi, mCalculation.professionalTax, mCalculation.tds})
         if (!other.isEmpty())
             deductions += Money::read(other);
     const Money total = Money::read(mCalculation.total);

@@ -3,6 +3,7 @@
 #include "employee.h"
 #include "failure.h"
 #include "filedialog.h"
+#include "incometaxrules.h"
 #include "longwork.h"
 #include "payregister.h"
 #include "printing.h"
@@ -39,16 +40,43 @@ QHash<QString, StatutoryIds> statutoryIdsOf(const Database &database,
     return ids;
 }
 
+PayslipFacts::PayslipFacts(const Database &database, const QList<Payment> &payments)
+    : mIds(statutoryIdsOf(database, payments))
+{
+    QSet<QString> months;
+    QSet<QString> employees;
+    for (const Payment &payment : payments) {
+        months.insert(payment.payMonth);
+        employees.insert(payment.employeeId.trimmed());
+    }
+    // The payslips of one employee read theirs alone; a pay run's, everyone's.
+    const QString employee = employees.size() == 1 ? *employees.cbegin() : QString();
+    for (const QString &month : std::as_const(months)) {
+        const QStringList year = monthsOfFinancialYear(financialYearOf(month));
+        if (!year.isEmpty())
+            mYearToDate.insert(month,
+                               PaymentStore::yearToDateOf(database, year.first(), month, employee));
+    }
+}
+
+Payslip PayslipFacts::payslipOf(const Payment &payment) const
+{
+    const QString id = payment.employeeId.trimmed();
+    const auto month = mYearToDate.constFind(payment.payMonth);
+    std::optional<PaymentStore::YearToDate> yearToDate;
+    if (month != mYearToDate.cend() && month->contains(id))
+        yearToDate = month->value(id);
+    return corvane::payslipOf(payment, mIds.value(id), yearToDate);
+}
+
 PagedDocument payslipsDocument(const PayslipHeader &header, const QList<Payment> &payments,
-                               const QHash<QString, StatutoryIds> &ids)
+                               const PayslipFacts &facts)
 {
     const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
                          QPageLayout::Millimeter);
     return {a4, [count = int(payments.size())](const QPaintDevice &, const QRectF &) { return count; },
-            [header, payments, ids](QPainter &painter, const QRectF &area, int page) {
-                const Payment &payment = payments.at(page);
-                paintPayslip(painter, area, header,
-                             payslipOf(payment, ids.value(payment.employeeId.trimmed())));
+            [header, payments, facts](QPainter &painter, const QRectF &area, int page) {
+                paintPayslip(painter, area, header, facts.payslipOf(payments.at(page)));
             },
             payslipsTitle(header, payments)};
 }

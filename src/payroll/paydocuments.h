@@ -18,9 +18,26 @@ class PayRegister;
 QHash<QString, StatutoryIds> statutoryIdsOf(const Database &database,
                                             const QList<Payment> &payments);
 
+// What the payslips of some payments say beyond the payments, read once for
+// them all rather than per payslip: the statutory numbers (statutoryIdsOf)
+// and each employee's year to date in the financial year of each month paid.
+class PayslipFacts
+{
+public:
+    PayslipFacts() = default;
+    PayslipFacts(const Database &database, const QList<Payment> &payments);
+
+    Payslip payslipOf(const Payment &payment) const;
+
+private:
+    QHash<QString, StatutoryIds> mIds;
+    // By pay month, then by id as stored.
+    QHash<QString, QHash<QString, PaymentStore::YearToDate>> mYearToDate;
+};
+
 // One payslip a page, in the order given (rows of the payments table).
 PagedDocument payslipsDocument(const PayslipHeader &header, const QList<Payment> &payments,
-                               const QHash<QString, StatutoryIds> &ids = {});
+                               const PayslipFacts &facts = {});
 PagedDocument registerDocument(const PayRegister &payRegister);
 
 } // namespace corvane

@@ -187,8 +187,7 @@ std::optional<Payment> PaymentsScreen::pickedPayment() const
 void PaymentsScreen::showPicked()
 {
     const std::optional<Payment> payment = pickedPayment();
-    mPayslip->setPayslip(payment ? payslipOf(*payment, statutoryIdsOf(*mContext.database, {*payment})
-                                                           .value(payment->employeeId.trimmed()))
+    mPayslip->setPayslip(payment ? PayslipFacts(*mContext.database, {*payment}).payslipOf(*payment)
                                  : Payslip{});
     mPrint->setEnabled(payment.has_value());
     mSave->setEnabled(payment.has_value());
@@ -227,7 +226,7 @@ void PaymentsScreen::printPicked()
         const Payment payment = pickedPayment().value_or(Payment());
         printOnChosenPrinter(*this, *mContext.printer, u"Printing the payslip…"_s,
                              payslipsDocument(PayslipHeader::fromSettings(), {payment},
-                                              statutoryIdsOf(*mContext.database, {payment})));
+                                              PayslipFacts(*mContext.database, {payment})));
     });
 }
 
@@ -241,7 +240,7 @@ void PaymentsScreen::savePicked()
         saveAsPdf(*this, *mContext.files, u"Save the payslip"_s, suggested,
                   u"Saving the payslip…"_s,
                   payslipsDocument(PayslipHeader::fromSettings(), {payment},
-                                   statutoryIdsOf(*mContext.database, {payment})));
+                                   PayslipFacts(*mContext.database, {payment})));
     });
 }
 

@@ -118,7 +118,7 @@ void noteAdjustment(const QList<RegisterColumn> &columns, const Payment &stored,
 // The columns only a register whose payments hold them prints, so that a
 // register without them reads as it always has.
 constexpr Field heldOnly[] = {Field::Adjustment, Field::PfWages, Field::Esi,
-                              Field::ProfessionalTax};
+                              Field::ProfessionalTax, Field::Tds};
 
 bool anyHolds(const QList<Payment> &payments, Field field)
 {
@@ -209,6 +209,7 @@ std::span<const RegisterColumn> PayRegister::everyColumn()
         fieldColumn(Field::ProvidentFund, Kind::Amount),
         fieldColumn(Field::Esi, Kind::Amount),
         fieldColumn(Field::ProfessionalTax, Kind::Amount),
+        fieldColumn(Field::Tds, Kind::Amount),
         fieldColumn(Field::Adjustment, Kind::Amount),
         fieldColumn(Field::FinalSalary, Kind::Amount),
     };

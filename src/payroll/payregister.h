@@ -44,16 +44,16 @@ struct RegisterColumn
 // the lines to sign (prepared, checked, approved) after the last line. Every
 // figure is printed whole, in columns as wide as their widest figure; the
 // table's font is made smaller only when they do not fit across the page.
-// A month whose payments hold statutory shares has their columns and, after
-// the table, a page of the statutory totals (StatutorySummary).
+// A month whose payments hold statutory shares or TDS has their columns
+// and, after the table, a page of the statutory totals (StatutorySummary).
 class PayRegister
 {
 public:
     // payments: in the order to list them.
     PayRegister(PayslipHeader header, QString monthTitle, const QList<Payment> &payments);
 
-    // The columns printed: the adjustment's, the PF wages', ESI's and the
-    // professional tax's only in a register that has one.
+    // The columns printed: the adjustment's, the PF wages', ESI's, the
+    // professional tax's and the TDS's only in a register that has one.
     const QList<RegisterColumn> &columns() const { return mColumns; }
     // A4 across, 10 mm margins.
     static QPageLayout pageLayout();

@@ -12,7 +12,7 @@ namespace {
 constexpr const char16_t *captions[] = {
     u"Id", u"Name", u"Designation", u"Basic Pay", u"Grade Pay", u"Leave Kind", u"Leave Days",
     u"DA", u"HRA", u"Leave Deduction", u"PF", u"Final Salary", u"Status", u"ESI",
-    u"Professional Tax",
+    u"Professional Tax", u"TDS",
 };
 static_assert(std::size(captions) == PayRunModel::ColumnCount);
 
@@ -62,7 +62,7 @@ QHash<qint64, int> PayRunModel::leaveDays(const QString &payMonth) const
 bool PayRunModel::isAmount(int column)
 {
     return column == BasicPay || column == GradePay || (column >= Da && column <= FinalSalary)
-           || column == Esi || column == ProfessionalTax;
+           || column == Esi || column == ProfessionalTax || column == Tds;
 }
 
 
@@ -101,6 +101,7 @@ QString PayRunModel::storedText(const PayRunLine &line, int column)
     case Status: return statusOf(line);
     case Esi: return payment.text(Payment::Field::Esi);
     case ProfessionalTax: return payment.text(Payment::Field::ProfessionalTax);
+    case Tds: return payment.text(Payment::Field::Tds);
     }
     return {};
 }

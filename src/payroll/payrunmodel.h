@@ -18,11 +18,12 @@ class PayRunModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    // ESI and professional tax come after the status in the model, and stand
-    // before the final salary in the window.
+    // ESI, professional tax and TDS come after the status in the model, and
+    // stand before the final salary in the window.
     enum Column {
         Id, Name, Designation, BasicPay, GradePay, LeaveKind, LeaveDays, Da, Hra,
-        LeaveDeduction, ProvidentFund, FinalSalary, Status, Esi, ProfessionalTax, ColumnCount
+        LeaveDeduction, ProvidentFund, FinalSalary, Status, Esi, ProfessionalTax, Tds,
+        ColumnCount
     };
     static constexpr int mostLeaveDays = 30;
 

@@ -72,8 +72,8 @@ PayRunScreen::PayRunScreen(AppContext &context)
     mTable->verticalHeader()->setDefaultSectionSize(mTable->fontMetrics().height() + 8);
     mTable->verticalHeader()->hide();
     mTable->horizontalHeader()->setStretchLastSection(true);
-    // ESI and professional tax stand with the deductions, before the final salary.
-    for (const int column : {PayRunModel::Esi, PayRunModel::ProfessionalTax})
+    // ESI, professional tax and TDS stand with the deductions, before the final salary.
+    for (const int column : {PayRunModel::Esi, PayRunModel::ProfessionalTax, PayRunModel::Tds})
         mTable->horizontalHeader()->moveSection(
             column, mTable->horizontalHeader()->visualIndex(PayRunModel::FinalSalary));
     fitColumns();
@@ -195,7 +195,7 @@ void PayRunScreen::showTotals()
 // amount, so that no amount is ever cut short; names keep a fixed width.
 void PayRunScreen::fitColumns()
 {
-    const int widths[] = {60, 180, 150, 80, 80, 80, 80, 70, 70, 110, 70, 100, 120, 70, 110};
+    const int widths[] = {60, 180, 150, 80, 80, 80, 80, 70, 70, 110, 70, 100, 120, 70, 110, 70};
     static_assert(std::size(widths) == PayRunModel::ColumnCount);
     const QFontMetrics captions = mTable->horizontalHeader()->fontMetrics();
     for (int column = 0; column < PayRunModel::ColumnCount; ++column) {
@@ -292,7 +292,7 @@ void PayRunScreen::printPayslips()
         if (!payments.isEmpty())
             printOnChosenPrinter(*this, *mContext.printer, u"Printing payslips…"_s,
                                  payslipsDocument(PayslipHeader::fromSettings(), payments,
-                                                  statutoryIdsOf(*mContext.database, payments)));
+                                                  PayslipFacts(*mContext.database, payments)));
     });
 }
 
@@ -304,7 +304,7 @@ void PayRunScreen::savePayslips()
             saveAsPdf(*this, *mContext.files, u"Save the payslips"_s,
                       u"payslips-%1.pdf"_s.arg(payMonth()), u"Saving payslips…"_s,
                       payslipsDocument(PayslipHeader::fromSettings(), payments,
-                                                  statutoryIdsOf(*mContext.database, payments)));
+                                       PayslipFacts(*mContext.database, payments)));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "payslippage.h"
 
 #include "arrears.h"
+#include "incometaxrules.h"
 #include "payarithmetic.h"
 #include "paymonth.h"
 #include "settings.h"
@@ -148,6 +149,22 @@ void appendGroup(QList<PayslipLine> &lines, const QString &heading,
         stored << amount.value;
     }
     lines.append({totalCaption, shownTotal(stored), Kind::Total});
+}
+
+// What the financial year paid so far: amounts of their own, not a group
+// that adds up.
+void appendYearToDate(QList<PayslipLine> &lines, const QString &payMonth,
+                      const PaymentStore::YearToDate &year)
+{
+    lines.append({QCoreApplication::translate("Payslip", "Year to Date (%1)")
+                      .arg(financialYearOf(payMonth)),
+                  {}, Kind::Heading});
+    const std::pair<QString, Money> amounts[] = {
+        {QCoreApplication::translate("Payslip", "Gross Pay"), year.gross},
+        {paymentField(Field::Tds).captionText(), year.tds},
+        {paymentField(Field::ProvidentFund).captionText(), year.providentFund}};
+    for (const auto &[caption, amount] : amounts)
+        lines.append({caption, amount.grouped(), Kind::Amount});
 }
 
 // A text broken into lines no wider than its cell, between words where it
@@ -341,7 +358,8 @@ PayslipHeader PayslipHeader::fromSettings()
             settingText(u"payslip/email"_s, u"E-mail: office@example.com"_s)};
 }
 
-Payslip payslipOf(const Payment &payment, const StatutoryIds &ids)
+Payslip payslipOf(const Payment &payment, const StatutoryIds &ids,
+                  const std::optional<PaymentStore::YearToDate> &yearToDate)
 {
     const auto stored = [&payment](Field field) { return payment.text(field); };
     Payslip payslip{PayMonth::title(payment.payMonth), payment.date, payment.time, {}};
@@ -362,7 +380,7 @@ Payslip payslipOf(const Payment &payment, const StatutoryIds &ids)
     QList<PayslipLine> deducted{
         {leaveDeductionCaption(stored(Field::Leaves)), stored(Field::LeaveDeduction)},
         {paymentField(Field::ProvidentFund).captionText(), stored(Field::ProvidentFund)}};
-    deducted << heldAmounts(payment, {Field::Esi, Field::ProfessionalTax});
+    deducted << heldAmounts(payment, {Field::Esi, Field::ProfessionalTax, Field::Tds});
     appendAdjustment(earned, deducted, payment);
     appendGroup(lines, u"Earnings"_s, earned, u"Total Earnings"_s);
     appendGroup(lines, u"Deductions"_s, deducted, u"Total Deductions"_s);
@@ -380,6 +398,8 @@ Payslip payslipOf(const Payment &payment, const StatutoryIds &ids)
     if (!employer.isEmpty())
         appendGroup(lines, QCoreApplication::translate("Payslip", "Employer's Contributions"),
                     employer, QCoreApplication::translate("Payslip", "Total Contributions"));
+    if (yearToDate)
+        appendYearToDate(lines, payment.payMonth, *yearToDate);
     lines.append({{}, u"This is a computer-generated payslip and needs no signature."_s, Kind::Closing});
     return payslip;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "payment.h"
+#include "paymentstore.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 
 class QFont;
 class QPaintDevice;
@@ -63,7 +65,10 @@ struct PayslipLine
 // in words. A payment that holds statutory shares names the employee's
 // statutory numbers that are known, the days paid and the NCP days, its ESI
 // and professional tax among the deductions, and the employer's
-// contributions in a group of their own after the net pay.
+// contributions in a group of their own after the net pay. Its TDS is a
+// deduction where the payment holds one; given the employee's year to date
+// (the financial year up to and including the payment's month), the gross,
+// TDS and PF of it follow in a group of their own.
 struct Payslip
 {
     QString payMonth;
@@ -73,7 +78,8 @@ struct Payslip
 };
 
 // The payslip of a payment as stored.
-Payslip payslipOf(const Payment &payment, const StatutoryIds &ids = {});
+Payslip payslipOf(const Payment &payment, const StatutoryIds &ids = {},
+                  const std::optional<PaymentStore::YearToDate> &yearToDate = {});
 // "Payslip, Firm, March 2027": what a payslip's PDF file is called inside.
 QString payslipsTitle(const PayslipHeader &header, const QList<Payment> &payments);
 // The payslip as plain lines, for a screen reader.

@@ -87,8 +87,7 @@ PayslipView *PayslipScreen::buildPayslip(QWidget *parent)
     }
     connect(mPayments, &DataControl::currentRowChanged, payslip, [this, payslip] {
         const Payment payment = currentPayment();
-        payslip->setPayslip(payslipOf(
-            payment, statutoryIdsOf(*mContext.database, {payment}).value(payment.employeeId.trimmed())));
+        payslip->setPayslip(PayslipFacts(*mContext.database, {payment}).payslipOf(payment));
     });
     return payslip;
 }
@@ -138,7 +137,7 @@ void PayslipScreen::printPayslip()
         mPrint->hide();
         const QList<Payment> shown{currentPayment()};
         const PagedDocument payslip = payslipsDocument(
-            PayslipHeader::fromSettings(), shown, statutoryIdsOf(*mContext.database, shown));
+            PayslipHeader::fromSettings(), shown, PayslipFacts(*mContext.database, shown));
         mContext.printer->print([&payslip](QPrinter &printer) {
             printer.setPageLayout(payslip.layout);
             printPages(printer, payslip);

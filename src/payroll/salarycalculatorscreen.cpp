@@ -235,10 +235,11 @@ void SalaryCalculatorScreen::buildPayHalf(QWidget *parent, QGridLayout *grid)
 
     addRow(u"PF%"_s, payBox(parent, u"txtpf"_s, u"PF"_s, &SalaryCalculation::providentFund),
            calculateButton(parent, u"btncalculatepf"_s, u"PF"_s));
-    // Worked out with PF, where the month's rules take them.
+    // Worked out with PF, where the month's rules take them (TDS: income tax).
     addRow(tr("ESI :"), payBox(parent, u"txtesi"_s, tr("ESI"), &SalaryCalculation::esi));
     addRow(tr("Professional Tax :"), payBox(parent, u"txtprofessionaltax"_s, tr("Professional Tax"),
                                             &SalaryCalculation::professionalTax));
+    addRow(tr("TDS :"), payBox(parent, u"txttds"_s, tr("TDS"), &SalaryCalculation::tds));
     mEmployerShare = payBox(parent, u"txtemployershare"_s, tr("Employer's contributions"),
                             &SalaryCalculation::employerShare);
     addRow(tr("Employer's Share :"), mEmployerShare);

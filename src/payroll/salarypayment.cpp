@@ -39,13 +39,13 @@ void SalaryCalculatorScreen::beginNewPayment()
 // so that a stored payment always adds up; empty when all do.
 QString SalaryCalculatorScreen::amountOutOfStep(const MonthRules &rules) const
 {
-    // PF, ESI and professional tax as the statutory rules take them, where
-    // they take any; a pay or leave days that do not read leave the check
+    // PF, ESI, professional tax and TDS as the month's rules take them,
+    // where they take any; a pay or leave days that do not read leave the check
     // to name the amount they make wrong.
     std::optional<Pay::Breakdown> shares;
     try {
         shares = mCalculation.workedOut(rules);
-        if (!rules.statutory.statutoryPf && !shares->statutory.gross)
+        if (!rules.statutory.statutoryPf && !rules.incomeTax && !shares->statutory.gross)
             shares.reset();
     } catch (const Failure &) {
     }
@@ -158,11 +158,19 @@ Pay::Rates SalaryCalculatorScreen::ratesOfChosenMonth() const
     return ratesInForce(*mContext.database, chosenPayMonth(mPayMonth));
 }
 
-// With the ESI coverage of the employee looked up alone.
+// With the ESI coverage and the year's pay so far of the employee looked up
+// alone. The payment this lookup stored, which printing again rewrites, is
+// not its own year so far: its TDS is worked out again as when first stored.
 MonthRules SalaryCalculatorScreen::rulesOfChosenMonth() const
 {
-    return monthRulesToPay(*mContext.database, chosenPayMonth(mPayMonth),
-                           mCalculation.lookedUpId);
+    const QString month = chosenPayMonth(mPayMonth);
+    MonthRules rules = monthRulesToPay(*mContext.database, month, mCalculation.lookedUpId);
+    if (mCalculation.stored && mCalculation.stored->payment.payMonth == month) {
+        const qint64 id = mCalculation.employee.id;
+        if (const auto paid = rules.paidInYear.find(id); paid != rules.paidInYear.end())
+            paid->takeOut(mCalculation.stored->payment);
+    }
+    return rules;
 }
 
 // The strip shows the rates the chosen month is paid with; a month without

@@ -44,25 +44,35 @@ std::optional<StatutorySummary> StatutorySummary::of(const QList<Payment> &payme
         add(summary.esi, payment.esi);
         add(summary.esiEmployer, payment.esiEmployer);
         add(summary.professionalTax, payment.professionalTax);
-        any = any || payment.pfWages || payment.esi || payment.professionalTax || payment.gross;
+        add(summary.tds, payment.tds);
+        summary.shares = summary.shares || payment.pfWages || payment.esi
+                         || payment.professionalTax || payment.gross;
+        summary.tdsHeld = summary.tdsHeld || payment.tds;
     }
-    return any ? std::optional(summary) : std::nullopt;
+    if (!summary.shares && !summary.tdsHeld)
+        return std::nullopt;
+    return summary;
 }
 
 QList<std::pair<QString, QString>> StatutorySummary::lines() const
 {
     // The minimum is the office's for a month it has PF members in.
     const Money charge = pfMembers ? std::max(pfAdmin, pfAdminMinimum) : pfAdmin;
-    return {
-        {tr("PF account 1 (employees' PF and employer's EPF)"),
-         (providentFund + epfEmployer).grouped()},
-        {tr("PF account 2 (administration charge)"), charge.grouped()},
-        {tr("PF account 10 (EPS)"), eps.grouped()},
-        {tr("PF account 21 (EDLI)"), edli.grouped()},
-        {tr("ESI, employees' share"), esi.grouped()},
-        {tr("ESI, employer's share"), esiEmployer.grouped()},
-        {tr("Professional tax"), professionalTax.grouped()},
-    };
+    QList<std::pair<QString, QString>> lines;
+    if (shares)
+        lines = {
+            {tr("PF account 1 (employees' PF and employer's EPF)"),
+             (providentFund + epfEmployer).grouped()},
+            {tr("PF account 2 (administration charge)"), charge.grouped()},
+            {tr("PF account 10 (EPS)"), eps.grouped()},
+            {tr("PF account 21 (EDLI)"), edli.grouped()},
+            {tr("ESI, employees' share"), esi.grouped()},
+            {tr("ESI, employer's share"), esiEmployer.grouped()},
+            {tr("Professional tax"), professionalTax.grouped()},
+        };
+    if (tdsHeld)
+        lines.append({tr("Income tax deducted at source (TDS)"), tds.grouped()});
+    return lines;
 }
 
 void paintStatutorySummary(QPainter &painter, const QRectF &area, const PayslipHeader &header,

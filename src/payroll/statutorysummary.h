@@ -15,9 +15,10 @@ class QRectF;
 
 namespace corvane {
 
-// What a month's payments owe the provident fund, ESI and the states'
-// professional tax, as the returns pay them: the last page of the pay
-// register of a month whose payments hold statutory shares.
+// What a month's payments owe the provident fund, ESI, the states'
+// professional tax and the income tax deducted, as the returns pay them:
+// the last page of the pay register of a month whose payments hold
+// statutory shares or TDS.
 struct StatutorySummary
 {
     Money providentFund; // the employees' PF of the payments with PF wages
@@ -31,8 +32,13 @@ struct StatutorySummary
     Money esi;
     Money esiEmployer;
     Money professionalTax;
+    // Whether any payment holds a statutory share, and any its TDS: a month
+    // with only one of them lists only its lines.
+    bool shares = false;
+    bool tdsHeld = false;
+    Money tds;
 
-    // None when no payment holds a statutory share.
+    // None when no payment holds a statutory share or TDS.
     static std::optional<StatutorySummary> of(const QList<Payment> &payments);
 
     // Each account or share with its total in figures, in the order paid.

@@ -53,6 +53,7 @@ private slots:
     void enteredForTheRecordShownAndStoredWithHistory();
     void aRefusalNamesTheFieldAndStoresNothing_data();
     void aRefusalNamesTheFieldAndStoresNothing();
+    void declaredForAFinancialYearWithHistory();
     void aFieldAnotherUserChangedIsRefused();
     void aRoleThatMayNotStoreEmployeesOnlyReads();
     void unstoredChangesAreAskedAboutOnLeaving();
@@ -151,6 +152,9 @@ void TestStatutoryDetails::aRefusalNamesTheFieldAndStoresNothing_data()
     QTest::newRow("e-mail") << u"txtemail"_s << u"ravi at office.in"_s
                             << u"E-mail \"ravi at office.in\" is not an address (one @, a dot in the "
                                "domain, no spaces)"_s;
+    QTest::newRow("previous employer's TDS")
+        << u"txtpreviousemployertds"_s << u"-500"_s
+        << u"Previous Employer TDS \"-500\" is not an amount of 0 or more"_s;
     QTest::newRow("left before joining") << QString() << QString()
                                          << u"Date of Leaving 31/12/2019 is before the Date of "
                                             "Joining 15/06/2020"_s;
@@ -175,6 +179,38 @@ void TestStatutoryDetails::aRefusalNamesTheFieldAndStoresNothing()
     // The refused box keeps what was typed, to be put right.
     if (!box.isEmpty())
         QCOMPARE(textOf(details, box), typed);
+}
+
+// What the employee declared for the income tax: the year this one or the
+// last as the clock has it, or typed, and refused when it is no financial
+// year; the amounts stored as amounts are, each change in the history.
+void TestStatutoryDetails::declaredForAFinancialYearWithHistory()
+{
+    mApp->clock.set(QDateTime(QDate(2027, 2, 10), QTime(10, 0)));
+    Screen *details = openFor(u"2"_s);
+    auto *year = control<QComboBox>(details, u"cmbdeclaredfor"_s);
+    QStringList offered;
+    for (int item = 0; item < year->count(); ++item)
+        offered << year->itemText(item);
+    QCOMPARE(offered, (QStringList{{}, u"2026-27"_s, u"2025-26"_s}));
+    QCOMPARE(year->currentText(), QString());
+
+    typeInto(details, u"txtotherincome"_s, u"50000"_s);
+    typeInto(details, u"txtpreviousemployertds"_s, u"12000.75"_s);
+    year->setCurrentText(u"2026-28"_s);
+    click(details, u"btnsavestatutory"_s);
+    QCOMPARE(mApp->messages.last().text,
+             u"The statutory details were not stored.\nDeclared For \"2026-28\" is not a "
+             "financial year (such as 2026-27)"_s);
+    QCOMPARE(storedRow(*mApp->database, u"2"_s).mid(31), QStringList(3));
+
+    year->setCurrentIndex(1);
+    click(details, u"btnsavestatutory"_s);
+    QCOMPARE(storedRow(*mApp->database, u"2"_s).mid(31),
+             (QStringList{u"50000"_s, u"12000.75"_s, u"2026-27"_s}));
+    QCOMPARE(fieldChanges(*mApp->database, u"2"_s),
+             (QStringList{u"Other Income||50000"_s, u"Previous Employer TDS||12000.75"_s,
+                          u"Declared For||2026-27"_s}));
 }
 
 // As on the main screen: a field changed by another workstation since the
@@ -253,6 +289,13 @@ void TestStatutoryDetails::importChecksTheColumnsAndLeavesThemEmptyWithout()
                  "5,Uma,01/01/2020,,,SBIN1001234,Bombay,Y,,\n"
                  "6,Om,01/01/2020,,,,,,31/12/2019,Left service\n"
                  "7,Anil,01/01/2020,,,,,,31/02/2021,\n"_s);
+    const EmployeeImport::Plan declared =
+        check(u"id,Full Name,Date of Joining,Other Income,Declared For\n"
+              "8,Ravi,01/01/2020,-5,2026-28\n"_s);
+    QCOMPARE(EmployeeImport::problemLines(declared.problems),
+             (QStringList{u"Line 2, Other Income: Other Income \"-5\" is not an amount of 0 or more"_s,
+                          u"Line 2, Declared For: Declared For \"2026-28\" is not a financial "
+                          "year (such as 2026-27)"_s}));
     QCOMPARE(EmployeeImport::problemLines(wrong.problems),
              (QStringList{
                  u"Line 2, UAN: UAN \"1002003004\" is not 12 digits"_s,

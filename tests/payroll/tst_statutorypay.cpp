@@ -354,11 +354,11 @@ void TestStatutoryPay::payRunWindowListsTheShares()
                          .toString();
         return cells.join(u'|');
     };
-    // PF, ESI, professional tax, final salary, status.
-    QCOMPARE(shown(0), u"1800|150|0|18050|paid"_s);
-    QCOMPARE(shown(1), u"1800||150|28050|paid"_s);
+    // PF, ESI, professional tax, TDS, final salary, status.
+    QCOMPARE(shown(0), u"1800|150|0||18050|paid"_s);
+    QCOMPARE(shown(1), u"1800||150||28050|paid"_s);
     control<QDateEdit>(payRun, u"dtpaymonth"_s)->setDate(QDate(2025, 12, 1));
-    QCOMPARE(shown(0), u"2400||0|17600|to pay"_s);
+    QCOMPARE(shown(0), u"2400||0||17600|to pay"_s);
 }
 
 // Each deduction, the employer's contributions in a group of their own, and

@@ -344,10 +344,7 @@ QHash<QString, YearToDate> yearToDateOf(const Database &database, const QString 
         Payment payment;
         for (int index = 1; index < int(std::size(fields)); ++index)
             payment.setText(fields[index], query.value(index).toString());
-        YearToDate &year = paid[query.value(0).toString().trimmed()];
-        year.gross += grossOf(payment);
-        year.tds += payment.tds.value_or(Money());
-        year.providentFund += payment.providentFund.value_or(Money());
+        paid[query.value(0).toString().trimmed()].add(payment);
     }
     return paid;
 }
@@ -370,6 +367,20 @@ QHash<QString, MonthPay> latestPayOf(const Database &database, const QString &fi
             pay = {payment.payMonth, grossOf(payment)};
     }
     return latest;
+}
+
+void YearToDate::add(const Payment &payment)
+{
+    gross += grossOf(payment);
+    tds += payment.tds.value_or(Money());
+    providentFund += payment.providentFund.value_or(Money());
+}
+
+void YearToDate::takeOut(const Payment &payment)
+{
+    gross = gross - grossOf(payment);
+    tds = tds - payment.tds.value_or(Money());
+    providentFund = providentFund - payment.providentFund.value_or(Money());
 }
 
 void store(const Database &database, const QString &payMonth, const QList<Payment> &toStore,

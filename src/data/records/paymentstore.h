@@ -47,6 +47,12 @@ struct YearToDate
     Money gross;
     Money tds;
     Money providentFund;
+
+    // Counts a payment in.
+    void add(const Payment &payment);
+    // Counts out the amounts of a payment counted in (one about to be
+    // rewritten).
+    void takeOut(const Payment &payment);
 };
 // Of the payments of the months from `firstMonth` to `lastMonth`, both
 // included, by id as stored in `eid`; of the one employee only when an id
