@@ -249,8 +249,7 @@ QHash<QString, Money> firstGrossOf(const Database &database, const QString &firs
         if (payment.gross) {
             first.insert(id, *payment.gross);
         } else if (payment.basicPay && payment.gradePay && payment.hra && payment.da) {
-            first.insert(id, *payment.basicPay + *payment.gradePay + *payment.hra + *payment.da
-                                 - payment.leaveDeduction.value_or(Money()));
+            first.insert(id, payment.taxableGross());
         }
     }
     return first;
@@ -271,9 +270,7 @@ QHash<QString, YearToDate> yearToDateOf(const Database &database, const QString 
         Payment payment;
         for (int index = 1; index < int(std::size(fields)); ++index)
             payment.setText(fields[index], query.value(index).toString());
-        const Money gross = payment.basicPay.value_or(Money()) + payment.gradePay.value_or(Money())
-                            + payment.hra.value_or(Money()) + payment.da.value_or(Money())
-                            - payment.leaveDeduction.value_or(Money());
+        const Money gross = payment.taxableGross();
         YearToDate &year = paid[query.value(0).toString().trimmed()];
         year.gross += gross;
         year.tds += payment.tds.value_or(Money());
