@@ -153,6 +153,17 @@ const CommandLineOption options[] = {
      .valueName = u"",
      .description = u"With --export-ecr or --export-esi: write the return without the employees "
                     "who cannot be reported, whom the summary then names."},
+    {.name = u"export-24q",
+     .valueName = u"YYYY-YY",
+     .description = u"Write the quarterly TDS return data on salaries (24Q) of the financial "
+                    "year's quarter given after it (1: April to June, 2: July to September, 3: "
+                    "October to December, 4: January to March) into a workbook (.xlsx) given "
+                    "after the quarter: a row per employee and month paid, those without a PAN "
+                    "first, and in the fourth quarter the year's salary details. Print what it "
+                    "holds, then exit. Needs no display.",
+     .command = Command::Export24Q,
+     .failed = u"no return was written",
+     .work = Commands::export24Q},
 };
 
 QString text(const char16_t *utf16)
@@ -174,8 +185,8 @@ void describe(QCommandLineParser &parser)
                                             text(option.valueName)));
     parser.addPositionalArgument(
         u"FILE|ROLE"_s,
-        u"The file of --export-csv, --export-xlsx, --import-csv or a return; the role of "
-        "--add-user; the rules of --set-statutory."_s,
+        u"The file of --export-csv, --export-xlsx, --import-csv or a return (after the "
+        "quarter of --export-24q); the role of --add-user; the rules of --set-statutory."_s,
         u"[FILE|ROLE|RULE=VALUE...]"_s);
 }
 
@@ -246,6 +257,16 @@ void takeReturnFile(StartupOptions &options, QStringList &positional)
     options.file = positional.takeFirst();
 }
 
+// The year came with the option; the quarter and the file follow it.
+void takeQuarterFile(StartupOptions &options, QStringList &positional)
+{
+    options.financialYear = options.file;
+    if (positional.size() < 2)
+        throw Failure(u"--export-24q needs the quarter (1 to 4) and a file after the year."_s);
+    options.quarter = positional.takeFirst();
+    options.file = positional.takeFirst();
+}
+
 // What follows the command: the file of an export or an import, the role
 // of a new account.
 void takePositional(const QCommandLineParser &parser, StartupOptions &options)
@@ -255,6 +276,8 @@ void takePositional(const QCommandLineParser &parser, StartupOptions &options)
         takeExportedFile(options, positional);
     if (writesReturn(options.command))
         takeReturnFile(options, positional);
+    if (options.command == Command::Export24Q)
+        takeQuarterFile(options, positional);
     if (options.command == Command::ImportCsv) {
         if (options.file != u"employees")
             throw Failure(u"--import-csv imports \"employees\", not \"%1\"."_s.arg(options.file));

@@ -32,7 +32,8 @@ struct StartupOptions
         SetStatutory,
         ExportEcr,
         ExportEsi,
-        ExportPt
+        ExportPt,
+        Export24Q
     };
 
     DatabaseLocation database;
@@ -54,6 +55,10 @@ struct StartupOptions
     // the employees it cannot carry are left out (--skip-unreportable).
     QString payMonth;
     bool skipUnreportable = false;
+    // --export-24q: the financial year (YYYY-YY) and the quarter (1 to 4),
+    // as given: the command checks them.
+    QString financialYear;
+    QString quarter;
 };
 
 // What a command does; returns the process's exit code.

@@ -45,6 +45,9 @@ int setStatutory(const StartupOptions &options);
 // --export-ecr, --export-esi and --export-pt YYYY-MM FILE
 // [--skip-unreportable]: a month's statutory return written.
 int exportReturn(const StartupOptions &options);
+// --export-24q YYYY-YY Q FILE: the quarter's TDS return data on salaries
+// (24Q) written as a workbook, its summary printed.
+int export24Q(const StartupOptions &options);
 // --set-credentials: the user id on the first line of standard input, the
 // password on the second, the answers to the two security questions on the
 // third and fourth. Returns the process's exit code for input it refuses;

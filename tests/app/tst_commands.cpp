@@ -1,8 +1,8 @@
 // The commands for scripts and the terminal, as the program runs them on a
 // machine without any display: --backup, --restore, --export-csv,
 // --import-csv, --export-xlsx, --report-pdf, --pay-run, --set-statutory,
-// the statutory returns (--export-ecr, --export-esi, --export-pt), --help
-// and --version.
+// the statutory returns (--export-ecr, --export-esi, --export-pt), the
+// quarter's TDS return data (--export-24q), --help and --version.
 
 #include "appfixture.h"
 #include "backup.h"
@@ -68,6 +68,7 @@ private slots:
     void refusesStatutoryRulesItCannotSet_data();
     void refusesStatutoryRulesItCannotSet();
     void writesAReturnOnlyWhenEveryoneCanBeReported();
+    void writesTheQuarterly24QData();
     void commandsNeedAnExistingDatabase_data();
     void commandsNeedAnExistingDatabase();
     void readsOnlyOrdinaryFilesOfALimitedSize_data();
@@ -615,6 +616,35 @@ void TestCommands::writesAReturnOnlyWhenEveryoneCanBeReported()
              qPrintable(pdfPages(pdf).value(0)));
 }
 
+// The summary names the one without a PAN, whom the workbook lists first.
+void TestCommands::writesTheQuarterly24QData()
+{
+    addRows(*mDatabase, Schema::employees(),
+            {{{u"id"_s, u"3"_s}, {u"Full Name"_s, u"Sita Devi"_s}, {u"PAN"_s, u"PQRST6789K"_s}}});
+    for (const QString &id : {u"3"_s, u"1"_s}) {
+        Payment payment;
+        payment.employeeId = id;
+        payment.payMonth = u"2027-01"_s;
+        payment.date = u"30/01/2027"_s;
+        payment.setText(Payment::Field::BasicPay, u"131250"_s);
+        payment.setText(Payment::Field::Tds, u"9100"_s);
+        PaymentStore::storeOne(*mDatabase, payment);
+    }
+    const QString file = mFiles->filePath(u"24q.xlsx"_s);
+    const Run run = corvane({u"--export-24q"_s, u"2026-27"_s, u"4"_s, file});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(QString::fromUtf8(run.out),
+             u"Wrote the 24Q data of 2026-27, quarter 4 (January 2027 to March 2027) to %1.\n"
+             "Deductees: 2 employees in 2 rows (a row per month paid), amount paid 2,62,500.00, "
+             "tax deducted 18,200.00.\nSalary details of the year: 2 employees.\n"
+             "Without a PAN, listed first: 1 Asha Rao\n"_s.arg(file));
+    const std::optional<XlsxSheet> sheet = readXlsx(file);
+    QVERIFY(sheet);
+    QCOMPARE(sheet->rows.value(1).value(2), u"text Asha Rao"_s);
+    QCOMPARE(sheet->sheetNames, (QStringList{u"Deductees"_s, u"Salary Details"_s}));
+}
+
 void TestCommands::commandsNeedAnExistingDatabase_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -788,6 +818,21 @@ void TestCommands::refusesWhatItCannotDo_data()
         << QStringList{u"--export-esi"_s, u"2027-03"_s, u"esi.xlsx"_s}
         << u"no return was written: No payment of March 2027 holds ESI shares: there is nothing "
            "to return."_s;
+    QTest::newRow("quarter of no year")
+        << QStringList{u"--export-24q"_s, u"2026-28"_s, u"1"_s, u"24q.xlsx"_s}
+        << u"no return was written: \"2026-28\" is no financial year: give one as YYYY-YY, "
+           "such as 2026-27."_s;
+    QTest::newRow("no such quarter")
+        << QStringList{u"--export-24q"_s, u"2026-27"_s, u"5"_s, u"24q.xlsx"_s}
+        << u"no return was written: The quarter is 1 to 4 (1: April to June, 2: July to "
+           "September, 3: October to December, 4: January to March), not \"5\"."_s;
+    QTest::newRow("no quarter given")
+        << QStringList{u"--export-24q"_s, u"2026-27"_s, u"24q.xlsx"_s}
+        << u"--export-24q needs the quarter (1 to 4) and a file after the year."_s;
+    QTest::newRow("no payment in the quarter")
+        << QStringList{u"--export-24q"_s, u"2026-27"_s, u"2"_s, u"24q.xlsx"_s}
+        << u"no return was written: No payment of 2026-27, quarter 2 (July 2026 to September "
+           "2026) was stored: there is nothing to return."_s;
     QTest::newRow("no folder") << QStringList{u"--report-pdf"_s, u"/no/such/folder/report.pdf"_s}
                                << u"the report could not be written: The folder /no/such/folder "
                                   "does not exist."_s;

@@ -37,12 +37,13 @@ def cell(c):
         text = 'number ' + format(value, '.15g')
     return text if c.number_format == 'General' else text + ' as ' + c.number_format
 
-sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+book = openpyxl.load_workbook(sys.argv[1])
+sheet = book[sys.argv[2]] if len(sys.argv) > 2 else book.worksheets[0]
 rows = [[cell(c) for c in row] for row in sheet.iter_rows()]
 bold = sorted({c.row for row in sheet.iter_rows() for c in row if c.value is not None and c.font.b})
 widths = [sheet.column_dimensions[get_column_letter(n)].width
           for n in range(1, sheet.max_column + 1)]
-json.dump({'rows': rows, 'bold': bold, 'frozen': sheet.freeze_panes or '',
+json.dump({'sheets': book.sheetnames, 'rows': rows, 'bold': bold, 'frozen': sheet.freeze_panes or '',
            'filter': sheet.auto_filter.ref or '', 'widths': widths}, sys.stdout)
 )"_s;
 
@@ -56,10 +57,13 @@ QString python()
 
 } // namespace
 
-std::optional<XlsxSheet> readXlsx(const QString &path)
+std::optional<XlsxSheet> readXlsx(const QString &path, const QString &sheetName)
 {
     QProcess reader;
-    reader.start(python(), {u"-c"_s, script, path});
+    QStringList arguments{u"-c"_s, script, path};
+    if (!sheetName.isEmpty())
+        arguments << sheetName;
+    reader.start(python(), arguments);
     if (!reader.waitForFinished(120000) || reader.exitStatus() != QProcess::NormalExit
         || reader.exitCode() != 0) {
         qWarning("openpyxl could not read %s: %s", qPrintable(path),
@@ -68,6 +72,8 @@ std::optional<XlsxSheet> readXlsx(const QString &path)
     }
     const QJsonObject read = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
     XlsxSheet sheet;
+    for (const QJsonValue &name : read.value(u"sheets"_s).toArray())
+        sheet.sheetNames << name.toString();
     for (const QJsonValue &row : read.value(u"rows"_s).toArray()) {
         QStringList cells;
         for (const QJsonValue &cell : row.toArray())

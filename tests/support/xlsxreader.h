@@ -8,7 +8,7 @@
 
 namespace corvane::testing {
 
-// The first sheet of a workbook as a spreadsheet program reads it: through
+// A sheet of a workbook as a spreadsheet program reads it: through
 // Python's openpyxl, not through the program's own code. Each cell is
 // "text VALUE", "number VALUE" or "date YYYY-MM-DD[ HH:MM:SS]", followed by
 // " as FORMAT" where its number format is not General; an empty cell is "".
@@ -23,9 +23,12 @@ struct XlsxSheet
     QString frozenAt;
     QString filter;
     QList<double> widths;
+    // The names of all the workbook's sheets, in order.
+    QStringList sheetNames;
 };
 
-// Nothing when the file is no workbook openpyxl reads.
-std::optional<XlsxSheet> readXlsx(const QString &path);
+// The sheet of that name, the first when none is given. Nothing when the
+// file is no workbook openpyxl reads, or has no such sheet.
+std::optional<XlsxSheet> readXlsx(const QString &path, const QString &sheetName = {});
 
 } // namespace corvane::testing

@@ -136,7 +136,8 @@ lxw_format *numberFormat(lxw_workbook *book, const char *format)
 
 } // namespace
 
-XlsxWriter::XlsxWriter(const QString &path, QList<CellKind> kinds) : mKinds(std::move(kinds))
+XlsxWriter::XlsxWriter(const QString &path, QList<CellKind> kinds, const QString &sheet)
+    : mKinds(std::move(kinds))
 {
     // Each row goes to a temporary file as soon as the next begins, so that
     // a hundred thousand rows take little memory; the temporary file has no
@@ -144,12 +145,13 @@ XlsxWriter::XlsxWriter(const QString &path, QList<CellKind> kinds) : mKinds(std:
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     mBook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    if (mBook)
-        mSheet = workbook_add_worksheet(mBook, nullptr);
-    if (!mSheet) {
-        if (mBook)
-            lxw_workbook_free(std::exchange(mBook, nullptr));
+    if (!mBook)
         throw Failure(u"libxlsxwriter could not begin a workbook (no memory)"_s);
+    try {
+        addSheet(sheet);
+    } catch (...) {
+        lxw_workbook_free(std::exchange(mBook, nullptr));
+        throw;
     }
     mHeader = workbook_add_format(mBook);
     format_set_bold(mHeader);
@@ -162,6 +164,23 @@ XlsxWriter::~XlsxWriter()
 {
     if (mBook)
         lxw_workbook_free(mBook);
+}
+
+void XlsxWriter::addSheet(const QString &name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    mSheet = workbook_add_worksheet(mBook, name.isEmpty() ? nullptr : utf8.constData());
+    if (!mSheet)
+        throw Failure(u"libxlsxwriter could not add the sheet \"%1\""_s.arg(name));
+}
+
+void XlsxWriter::beginSheet(const QString &name, QList<CellKind> kinds)
+{
+    endSheet();
+    addSheet(name);
+    mKinds = std::move(kinds);
+    mWidths.clear();
+    mRow = -1;
 }
 
 void XlsxWriter::check(int error) const
@@ -289,7 +308,7 @@ bool XlsxWriter::writeMoment(int column, QByteArrayView utf8)
     return true;
 }
 
-void XlsxWriter::finish()
+void XlsxWriter::endSheet()
 {
     for (qsizetype column = 0; column < mWidths.size(); ++column)
         check(worksheet_set_column(mSheet, lxw_col_t(column), lxw_col_t(column),
@@ -302,6 +321,11 @@ void XlsxWriter::finish()
     }
     // Ids and phone numbers are text on purpose: no warning triangles.
     check(worksheet_ignore_errors(mSheet, LXW_IGNORE_NUMBER_STORED_AS_TEXT, "A1:XFD1048576"));
+}
+
+void XlsxWriter::finish()
+{
+    endSheet();
     lxw_workbook *book = std::exchange(mBook, nullptr);
     const lxw_error closed = workbook_close(book);
     if (closed != LXW_NO_ERROR)
@@ -313,9 +337,15 @@ void XlsxWriter::finish()
 void writeXlsxFile(const QString &path, const QList<CellKind> &kinds,
                    const std::function<void(XlsxWriter &)> &rows)
 {
+    writeXlsxFile(path, {}, kinds, rows);
+}
+
+void writeXlsxFile(const QString &path, const QString &sheet, const QList<CellKind> &kinds,
+                   const std::function<void(XlsxWriter &)> &rows)
+{
     PartialFile partial(path);
     {
-        XlsxWriter xlsx(partial.path(), kinds);
+        XlsxWriter xlsx(partial.path(), kinds, sheet);
         rows(xlsx);
         xlsx.finish();
     }

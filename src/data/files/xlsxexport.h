@@ -32,8 +32,9 @@ public:
     static constexpr int mostCellCharacters = 32'767;
 
     // The workbook is written to `path` by finish(), nothing before; a
-    // column not in `kinds` is text. Throws Failure.
-    XlsxWriter(const QString &path, QList<CellKind> kinds);
+    // column not in `kinds` is text. Its first sheet is named `sheet`
+    // ("Sheet1" when empty). Throws Failure.
+    XlsxWriter(const QString &path, QList<CellKind> kinds, const QString &sheet = {});
     // Frees what was gathered; writes nothing unless finished.
     ~XlsxWriter() override;
 
@@ -43,10 +44,16 @@ public:
     // Throws Failure past mostRows.
     void writeRow(const QStringList &fields) override;
     void writeRow(RowView row) override;
+    // Ends the sheet written so far and begins another of that name, whose
+    // rows (a header first) follow. Throws Failure.
+    void beginSheet(const QString &name, QList<CellKind> kinds);
     // Sizes the columns, sets the filter and writes the file. Throws Failure.
     void finish();
 
 private:
+    void addSheet(const QString &name);
+    // Sizes the sheet's columns, freezes its header and sets its filter.
+    void endSheet();
     void startRow();
     void writeCell(int column, QByteArrayView utf8);
     void writeText(int column, QByteArrayView utf8);
@@ -77,6 +84,9 @@ private:
 // under its name only once it is complete, and nothing is left when `rows`
 // throws. Throws Failure.
 void writeXlsxFile(const QString &path, const QList<CellKind> &kinds,
+                   const std::function<void(XlsxWriter &)> &rows);
+// The same, its first sheet named `sheet`; `rows` may begin others.
+void writeXlsxFile(const QString &path, const QString &sheet, const QList<CellKind> &kinds,
                    const std::function<void(XlsxWriter &)> &rows);
 
 } // namespace corvane

@@ -228,6 +228,13 @@ void Payment::setText(Field field, const QString &stored)
         mAsStored.append({field, stored, writtenText(*this, field)});
 }
 
+Money Payment::taxableGross() const
+{
+    const Money none;
+    return basicPay.value_or(none) + gradePay.value_or(none) + hra.value_or(none)
+           + da.value_or(none) - leaveDeduction.value_or(none);
+}
+
 Payment Payment::fromRow(const QStringList &row)
 {
     Payment payment;

@@ -87,6 +87,10 @@ struct Payment
     std::optional<Money> tds;
 
     bool isArrears() const { return leaveKind == QStringView(arrearsLeaveKind); }
+    // The salary income tax counts: basic, grade pay, HRA and DA less the
+    // leave deduction, an arrears payment's alike; an amount it lacks counts
+    // as nothing.
+    Money taxableGross() const;
 
     // A field's text as stored.
     QString text(Field field) const;

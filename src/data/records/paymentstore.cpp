@@ -250,23 +250,13 @@ QHash<QString, Money> firstGrossOf(const Database &database, const QString &firs
         if (payment.gross) {
             first.insert(id, *payment.gross);
         } else if (payment.basicPay && payment.gradePay && payment.hra && payment.da) {
-            first.insert(id, *payment.basicPay + *payment.gradePay + *payment.hra + *payment.da
-                                 - payment.leaveDeduction.value_or(Money()));
+            first.insert(id, payment.taxableGross());
         }
     }
     return first;
 }
 
 namespace {
-
-// The gross pay of a payment as the income tax counts it: the total after
-// the leave deduction, arrears included.
-Money grossOf(const Payment &payment)
-{
-    return payment.basicPay.value_or(Money()) + payment.gradePay.value_or(Money())
-           + payment.hra.value_or(Money()) + payment.da.value_or(Money())
-           - payment.leaveDeduction.value_or(Money());
-}
 
 using Field = Payment::Field;
 // The amounts the year to date sums, the leave deduction taken off.
@@ -364,21 +354,21 @@ QHash<QString, MonthPay> latestPayOf(const Database &database, const QString &fi
             payment.setText(fields[index], query.value(index).toString());
         MonthPay &pay = latest[query.value(0).toString().trimmed()];
         if (payment.payMonth >= pay.payMonth)
-            pay = {payment.payMonth, grossOf(payment)};
+            pay = {payment.payMonth, payment.taxableGross()};
     }
     return latest;
 }
 
 void YearToDate::add(const Payment &payment)
 {
-    gross += grossOf(payment);
+    gross += payment.taxableGross();
     tds += payment.tds.value_or(Money());
     providentFund += payment.providentFund.value_or(Money());
 }
 
 void YearToDate::takeOut(const Payment &payment)
 {
-    gross = gross - grossOf(payment);
+    gross = gross - payment.taxableGross();
     tds = tds - payment.tds.value_or(Money());
     providentFund = providentFund - payment.providentFund.value_or(Money());
 }

@@ -10,16 +10,11 @@ using namespace Qt::StringLiterals;
 
 namespace corvane::Returns {
 
-namespace {
-
 void advanced(const Advance &advance, qsizetype done, qsizetype total)
 {
-    // Often enough for a progress bar, seldom enough to cost nothing.
     if (advance && (done % 256 == 0 || done == total))
         advance(int(done), int(total));
 }
-
-} // namespace
 
 void writeEcrFile(const QString &path, const QList<EcrLine> &lines, const Advance &advance)
 {

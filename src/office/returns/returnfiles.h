@@ -9,6 +9,9 @@ namespace corvane::Returns {
 // Runs after each line written with the lines done out of the total; what it
 // throws (a cancel) leaves no file.
 using Advance = std::function<void(int done, int total)>;
+// Runs `advance` every few lines and at the last: often enough for a
+// progress bar, seldom enough to cost nothing.
+void advanced(const Advance &advance, qsizetype done, qsizetype total);
 
 // The files are written whole: each appears under its name only once it is
 // complete, and an earlier file of that name stays as it was until then.
