@@ -32,7 +32,8 @@ struct StartupOptions
         SetStatutory,
         ExportEcr,
         ExportEsi,
-        ExportPt
+        ExportPt,
+        Form16
     };
 
     DatabaseLocation database;
@@ -54,6 +55,10 @@ struct StartupOptions
     // the employees it cannot carry are left out (--skip-unreportable).
     QString payMonth;
     bool skipUnreportable = false;
+    // --form16: the financial year (YYYY-YY), its Form 16s written into
+    // the folder in `file`, or all into the one file it names (--one-file).
+    QString financialYear;
+    bool oneFile = false;
 };
 
 // What a command does; returns the process's exit code.

@@ -45,6 +45,8 @@ int setStatutory(const StartupOptions &options);
 // --export-ecr, --export-esi and --export-pt YYYY-MM FILE
 // [--skip-unreportable]: a month's statutory return written.
 int exportReturn(const StartupOptions &options);
+// --form16 YYYY-YY FOLDER [--one-file]: the year's Form 16 Part B written.
+int form16(const StartupOptions &options);
 // --set-credentials: the user id on the first line of standard input, the
 // password on the second, the answers to the two security questions on the
 // third and fourth. Returns the process's exit code for input it refuses;
