@@ -19,9 +19,12 @@ QString form16FileName(const TaxYearLine &line, const QString &financialYear);
 
 // Writes the year's Form 16s, one file per employee into the folder (under
 // form16FileName) or all in the one file given, each file whole: it appears
-// only once complete. `advance` runs after each employee's page; what it
-// throws (a cancel) stops the batch with no file half-written: in one file,
-// nothing is written; one per employee, those complete before it stay.
+// only once complete. `advance` runs as the pages are drawn (one per
+// employee's page in one file; one file each: the pages drawn, then the
+// files written, twice the employees in all); what it throws (a cancel)
+// stops the batch with no file half-written: in one file, nothing is
+// written; one file each, none while the pages are drawn, and those already
+// complete while the files are written.
 // Returns the files written. Throws Failure when the year paid no one.
 QStringList writeForm16(const TaxYear &year, const OfficeDetails &employer, const QString &target,
                         bool oneFile, const Advance &advance = {});

@@ -241,30 +241,41 @@ void TestForm16::writesAFileEachOrAllInOne()
 }
 
 // A cancel during the batch: in one file, nothing is written and an earlier
-// file of the name stays; a file each, those complete before it stay whole
-// and nothing else is left in the folder.
+// file of the name stays; a file each, a cancel while the pages are drawn
+// writes none, and one while they are written leaves those complete whole
+// and nothing else in the folder.
 void TestForm16::cancelKeepsNothingHalfWritten()
 {
     payTwoEmployees();
     const Returns::TaxYear made = Returns::taxYear(*mApp->database, year);
     struct Cancelled {};
-    const auto cancelAfterFirst = [](int done, int) {
-        if (done == 1)
-            throw Cancelled();
+    const auto cancelAt = [](int step) {
+        return [step](int done, int) {
+            if (done >= step)
+                throw Cancelled();
+        };
     };
     const QString all = mFolder->filePath(u"all.pdf"_s);
     {
         QFile earlier(all);
         QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
     }
-    QVERIFY_THROWS_EXCEPTION(Cancelled, Returns::writeForm16(made, {}, all, true, cancelAfterFirst));
+    QVERIFY_THROWS_EXCEPTION(Cancelled, Returns::writeForm16(made, {}, all, true, cancelAt(1)));
     QCOMPARE(contentsOf(all), QByteArray("earlier"));
     QVERIFY(QFile::remove(all));
+
+    // Two pages drawn, then two files written: four steps.
     QVERIFY_THROWS_EXCEPTION(Cancelled, Returns::writeForm16(made, {}, mFolder->path(), false,
-                                                             cancelAfterFirst));
-    QCOMPARE(QDir(mFolder->path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{u"Form16_1_ABCDE1234F_2025-26.pdf"_s});
-    QCOMPARE(pdfPages(mFolder->filePath(u"Form16_1_ABCDE1234F_2025-26.pdf"_s)).size(), 1);
+                                                             cancelAt(1)));
+    QCOMPARE(QDir(mFolder->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY_THROWS_EXCEPTION(Cancelled, Returns::writeForm16(made, {}, mFolder->path(), false,
+                                                             cancelAt(3)));
+    const QStringList kept = QDir(mFolder->path()).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(kept.size() <= 2);
+    for (const QString &file : kept) {
+        QVERIFY2(file.startsWith(u"Form16_"_s), qPrintable(file));
+        QCOMPARE(pdfPages(mFolder->filePath(file)).size(), 1);
+    }
 }
 
 Screen *TestForm16::showWindow()
