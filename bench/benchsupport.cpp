@@ -66,6 +66,9 @@ SampleEmployees::SampleEmployees(const TableSchema &table)
         {u"PF on Full Wages"_s, &SampleEmployee::pfOnFullWages},
         {u"Date of Leaving"_s, &SampleEmployee::dateOfLeaving},
         {u"Reason of Leaving"_s, &SampleEmployee::reasonOfLeaving},
+        {u"Other Income"_s, &SampleEmployee::otherIncome},
+        {u"Previous Employer TDS"_s, &SampleEmployee::previousEmployerTds},
+        {u"Declared For"_s, &SampleEmployee::declaredFor},
     };
     for (const QString &field : table.fields) {
         if (field == table.wholeNumberField) {

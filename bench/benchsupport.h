@@ -40,6 +40,8 @@ struct SampleEmployee
     // stay as they were, and with them every benchmark's register.
     QString uan, pan, esiNumber, bankAccount, ifsc, email, workState, pfOnFullWages,
         dateOfLeaving, reasonOfLeaving;
+    // Nothing declared for the income tax, as most employees have it.
+    QString otherIncome, previousEmployerTds, declaredFor;
 };
 
 class SampleEmployees
