@@ -28,6 +28,7 @@
 #include "screenregistry.h"
 #include "statutorydetails.h"
 #include "usersscreen.h"
+#include "yearendscreen.h"
 
 
 
@@ -75,6 +76,7 @@ void registerScreens(ScreenRegistry &screens)
     add(payRules, created<PayRulesScreen>);
     add(arrears, created<ArrearsScreen>);
     add(statutoryReturns, created<StatutoryReturnsScreen>);
+    add(yearEnd, created<YearEndScreen>);
     add(importCsv, created<ImportScreen>);
     add(statutoryDetails, created<StatutoryDetailsScreen>);
     add(users, created<UsersScreen>);

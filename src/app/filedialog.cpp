@@ -43,4 +43,10 @@ std::optional<QString> PlatformFileDialog::saveFile(QWidget *parent, const QStri
     return withFilterSuffix(chosen, chosenFilter);
 }
 
+std::optional<QString> PlatformFileDialog::chooseFolder(QWidget *parent, const QString &caption)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(parent, caption);
+    return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+}
+
 } // namespace corvane

@@ -18,6 +18,8 @@ public:
     virtual std::optional<QString> openFile(QWidget *parent, const QStringList &filters) = 0;
     virtual std::optional<QString> saveFile(QWidget *parent, const QString &caption,
                                             const QString &suggestedName, const QString &filter) = 0;
+    // The full path of the folder chosen, or nothing when cancelled.
+    virtual std::optional<QString> chooseFolder(QWidget *parent, const QString &caption) = 0;
 };
 
 // The platform's dialogs. The open dialog starts where the last chosen file was;
@@ -28,6 +30,7 @@ public:
     std::optional<QString> openFile(QWidget *parent, const QStringList &filters) override;
     std::optional<QString> saveFile(QWidget *parent, const QString &caption,
                                     const QString &suggestedName, const QString &filter) override;
+    std::optional<QString> chooseFolder(QWidget *parent, const QString &caption) override;
 
 private:
     QString mLastFile;

@@ -149,6 +149,20 @@ const CommandLineOption options[] = {
      .failed = u"no return was written",
      .drawsPages = true,
      .work = Commands::exportReturn},
+    {.name = u"form16",
+     .valueName = u"YYYY-YY",
+     .description = u"Write Form 16 Part B of every employee paid in the financial year, a PDF "
+                    "file each (Form16_ID_PAN_YYYY-YY.pdf) in the folder given after the year, "
+                    "then exit; with --one-file, all in the one PDF file given instead. Needs no "
+                    "display.",
+     .command = Command::Form16,
+     .failed = u"no Form 16 was written",
+     .drawsPages = true,
+     .work = Commands::form16},
+    {.name = u"one-file",
+     .valueName = u"",
+     .description = u"With --form16: write every employee's Form 16 into the one PDF file given "
+                    "after the year."},
     {.name = u"skip-unreportable",
      .valueName = u"",
      .description = u"With --export-ecr or --export-esi: write the return without the employees "
@@ -186,7 +200,8 @@ void describe(QCommandLineParser &parser)
     parser.addPositionalArgument(
         u"FILE|ROLE"_s,
         u"The file of --export-csv, --export-xlsx, --import-csv or a return (after the "
-        "quarter of --export-24q); the role of --add-user; the rules of --set-statutory."_s,
+        "quarter of --export-24q); the folder (or file) of --form16; the role of --add-user; "
+        "the rules of --set-statutory."_s,
         u"[FILE|ROLE|RULE=VALUE...]"_s);
 }
 
@@ -278,6 +293,13 @@ void takePositional(const QCommandLineParser &parser, StartupOptions &options)
         takeReturnFile(options, positional);
     if (options.command == Command::Export24Q)
         takeQuarterFile(options, positional);
+    if (options.command == Command::Form16) {
+        options.financialYear = options.file;
+        if (positional.isEmpty())
+            throw Failure(options.oneFile ? u"--form16 needs a file after the year."_s
+                                          : u"--form16 needs a folder after the year."_s);
+        options.file = positional.takeFirst();
+    }
     if (options.command == Command::ImportCsv) {
         if (options.file != u"employees")
             throw Failure(u"--import-csv imports \"employees\", not \"%1\"."_s.arg(options.file));
@@ -375,6 +397,8 @@ CommandLine readCommandLine(const QStringList &arguments)
         && !parser.isSet(u"export-esi"_s))
         throw CommandLineMistake(u"--skip-unreportable goes with --export-ecr or --export-esi."_s,
                                  {}, parser.helpText());
+    if (parser.isSet(u"one-file"_s) && !parser.isSet(u"form16"_s))
+        throw CommandLineMistake(u"--one-file goes with --form16."_s, {}, parser.helpText());
     // Shows --help or --version and exits.
     if (printsAndExits(parser))
         parser.process(arguments);
@@ -384,6 +408,7 @@ CommandLine readCommandLine(const QStringList &arguments)
     if (line.failure)
         return line;
     try {
+        line.options.oneFile = parser.isSet(u"one-file"_s);
         takePositional(parser, line.options);
         line.options.yes = parser.isSet(u"yes"_s);
         line.options.leaveDaysFile = parser.value(u"leave-days"_s);

@@ -33,7 +33,8 @@ struct StartupOptions
         ExportEcr,
         ExportEsi,
         ExportPt,
-        Export24Q
+        Export24Q,
+        Form16
     };
 
     DatabaseLocation database;
@@ -55,10 +56,13 @@ struct StartupOptions
     // the employees it cannot carry are left out (--skip-unreportable).
     QString payMonth;
     bool skipUnreportable = false;
-    // --export-24q: the financial year (YYYY-YY) and the quarter (1 to 4),
-    // as given: the command checks them.
+    // --export-24q and --form16: the financial year (YYYY-YY), as given;
+    // --export-24q's quarter (1 to 4), which the command checks; --form16
+    // writes into the folder in `file`, or all into the one file it names
+    // (--one-file).
     QString financialYear;
     QString quarter;
+    bool oneFile = false;
 };
 
 // What a command does; returns the process's exit code.

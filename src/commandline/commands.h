@@ -48,6 +48,8 @@ int exportReturn(const StartupOptions &options);
 // --export-24q YYYY-YY Q FILE: the quarter's TDS return data on salaries
 // (24Q) written as a workbook, its summary printed.
 int export24Q(const StartupOptions &options);
+// --form16 YYYY-YY FOLDER [--one-file]: the year's Form 16 Part B written.
+int form16(const StartupOptions &options);
 // --set-credentials: the user id on the first line of standard input, the
 // password on the second, the answers to the two security questions on the
 // third and fourth. Returns the process's exit code for input it refuses;

@@ -69,6 +69,7 @@ void MainScreen::buildMenu()
         {u"payments", u"Pa&yments", keys(Qt::Key_T), showScreen(ScreenName::payments)},
         {u"payrules", u"Pay R&ules…", keys(Qt::Key_E), showScreen(ScreenName::payRules)},
         {u"statutoryreturns", u"S&tatutory Returns…", {}, showScreen(ScreenName::statutoryReturns)},
+        {u"yearend", u"Year E&nd…", {}, showScreen(ScreenName::yearEnd)},
         {nullptr, nullptr, {}, {}},
         {u"history", u"&History", keys(Qt::Key_I), [this] { mAllRecords->showHistory(); }},
         {u"employeehistory", u"History of this &employee", {}, [this] { mAllRecords->showEmployeeHistory(); }},
@@ -141,6 +142,7 @@ void MainScreen::requireRights()
         {u"payrules", Right::ChangePayRules},        {u"restorebackup", Right::RestoreBackup},
         {u"users", Right::ManageUsers},              {u"importcsv", Right::StoreEmployees},
         {u"backupdatabase", Right::BackUp},          {u"statutoryreturns", Right::SeePay},
+        {u"yearend", Right::SeePay},
     };
     for (const auto &[name, right] : entries) {
         requireRight(findChild<QAction *>(QString::fromUtf16(name)), right);

@@ -74,6 +74,12 @@ void removeSetting(const QString &key)
     userSettings().remove(key);
 }
 
+OfficeDetails officeDetails()
+{
+    return {settingText(u"office/name"_s, settingText(u"payslip/companyName"_s, u"Corvane"_s)),
+            settingText(u"office/address"_s, {})};
+}
+
 QLocale documentLocale()
 {
     const QLocale india(QLocale::English, QLocale::India);

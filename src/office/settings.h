@@ -14,6 +14,15 @@ namespace corvane {
 QString settingText(const QString &key, const QString &fallback);
 void removeSetting(const QString &key);
 
+// The employer as the year's tax documents name it ([office] name and
+// address): the name falls back to the payslip's company name.
+struct OfficeDetails
+{
+    QString name;
+    QString address;
+};
+OfficeDetails officeDetails();
+
 // The locale whose grouping and decimal point documents and on-screen totals
 // print amounts in ([documents] numberFormat, a locale's name such as
 // en_US): English of India unless the office names another that Qt knows.

@@ -2,7 +2,8 @@
 // machine without any display: --backup, --restore, --export-csv,
 // --import-csv, --export-xlsx, --report-pdf, --pay-run, --set-statutory,
 // the statutory returns (--export-ecr, --export-esi, --export-pt), the
-// quarter's TDS return data (--export-24q), --help and --version.
+// quarter's TDS return data (--export-24q), the year's Form 16 (--form16),
+// --help and --version.
 
 #include "appfixture.h"
 #include "backup.h"
@@ -69,6 +70,7 @@ private slots:
     void refusesStatutoryRulesItCannotSet();
     void writesAReturnOnlyWhenEveryoneCanBeReported();
     void writesTheQuarterly24QData();
+    void writesTheYearsForm16();
     void commandsNeedAnExistingDatabase_data();
     void commandsNeedAnExistingDatabase();
     void readsOnlyOrdinaryFilesOfALimitedSize_data();
@@ -645,6 +647,40 @@ void TestCommands::writesTheQuarterly24QData()
     QCOMPARE(sheet->sheetNames, (QStringList{u"Deductees"_s, u"Salary Details"_s}));
 }
 
+// A file each into the folder, or every employee a page of one file, drawn
+// without a display.
+void TestCommands::writesTheYearsForm16()
+{
+    addRows(*mDatabase, Schema::employees(),
+            {{{u"id"_s, u"3"_s}, {u"Full Name"_s, u"Meena"_s}, {u"PAN"_s, u"ABCDE1234F"_s}}});
+    for (const QString &id : {u"1"_s, u"3"_s}) {
+        Payment payment;
+        payment.employeeId = id;
+        payment.payMonth = u"2025-04"_s;
+        for (const Payment::Field field : {Payment::Field::BasicPay, Payment::Field::Tds})
+            payment.setText(field, field == Payment::Field::Tds ? u"9100"_s : u"131250"_s);
+        PaymentStore::storeOne(*mDatabase, payment);
+    }
+    const QString folder = mFiles->filePath(u"form16"_s);
+    QVERIFY(QDir().mkpath(folder));
+    Run run = corvane({u"--form16"_s, u"2025-26"_s, folder});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out),
+             u"Wrote Form 16 of 2025-26 for 2 employees into %1.\n"_s.arg(folder));
+    QCOMPARE(QDir(folder).entryList(QDir::Files),
+             (QStringList{u"Form16_1_NOPAN_2025-26.pdf"_s, u"Form16_3_ABCDE1234F_2025-26.pdf"_s}));
+    const QString meena =
+        pdfPages(folder + u"/Form16_3_ABCDE1234F_2025-26.pdf"_s).value(0).simplified();
+    QVERIFY2(meena.contains(u"PAN ABCDE1234F"_s) && meena.contains(u"April 2025 9,100.00"_s),
+             qPrintable(meena));
+
+    const QString all = mFiles->filePath(u"form16.pdf"_s);
+    run = corvane({u"--form16"_s, u"2025-26"_s, u"--one-file"_s, all});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out), u"Wrote Form 16 of 2025-26 for 2 employees to %1.\n"_s.arg(all));
+    QCOMPARE(pdfPages(all).size(), 2);
+}
+
 void TestCommands::commandsNeedAnExistingDatabase_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -763,6 +799,9 @@ void TestCommands::mistakesAreToldWithTheUsage_data()
     QTest::newRow("--skip-unreportable alone")
         << QStringList{u"--skip-unreportable"_s, u"--export-pt"_s, u"2027-03"_s, u"x.pdf"_s}
         << u"--skip-unreportable goes with --export-ecr or --export-esi."_s;
+    QTest::newRow("--one-file alone")
+        << QStringList{u"--one-file"_s, u"--export-pt"_s, u"2027-03"_s, u"x.pdf"_s}
+        << u"--one-file goes with --form16."_s;
 }
 
 void TestCommands::mistakesAreToldWithTheUsage()
@@ -833,6 +872,15 @@ void TestCommands::refusesWhatItCannotDo_data()
         << QStringList{u"--export-24q"_s, u"2026-27"_s, u"2"_s, u"24q.xlsx"_s}
         << u"no return was written: No payment of 2026-27, quarter 2 (July 2026 to September "
            "2026) was stored: there is nothing to return."_s;
+    QTest::newRow("Form 16 of a year without rules")
+        << QStringList{u"--form16"_s, u"2024-25"_s, u"."_s}
+        << u"no Form 16 was written: No income tax rules are in force for 2024-25"_s;
+    QTest::newRow("Form 16 of a year without payments")
+        << QStringList{u"--form16"_s, u"2025-26"_s, u"."_s}
+        << u"no Form 16 was written: No employee was paid in 2025-26: there is no Form 16 to "
+           "write."_s;
+    QTest::newRow("Form 16 into no folder") << QStringList{u"--form16"_s, u"2025-26"_s}
+                                            << u"--form16 needs a folder after the year."_s;
     QTest::newRow("no folder") << QStringList{u"--report-pdf"_s, u"/no/such/folder/report.pdf"_s}
                                << u"the report could not be written: The folder /no/such/folder "
                                   "does not exist."_s;

@@ -32,7 +32,7 @@ const char16_t *const windows[] = {
     ScreenName::payslip, ScreenName::report,     ScreenName::history,
     ScreenName::attendanceSheet, ScreenName::payments, ScreenName::payRun,
     ScreenName::payRules, ScreenName::arrears, ScreenName::importCsv, ScreenName::users,
-    ScreenName::newPassword, ScreenName::statutoryReturns,
+    ScreenName::newPassword, ScreenName::statutoryReturns, ScreenName::yearEnd,
     ScreenName::statutoryDetails,
 };
 

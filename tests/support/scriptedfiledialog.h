@@ -14,6 +14,8 @@ public:
     QList<QStringList> filtersShown;
     // The filters of each save dialog, as given ("A (*.a);;B (*.b)").
     QStringList saveFiltersShown;
+    // The caption of each folder dialog.
+    QStringList foldersAsked;
 
     std::optional<QString> openFile(QWidget *, const QStringList &filters) override
     {
@@ -24,6 +26,11 @@ public:
                                     const QString &filter) override
     {
         saveFiltersShown.append(filter);
+        return answers.isEmpty() ? std::nullopt : answers.dequeue();
+    }
+    std::optional<QString> chooseFolder(QWidget *, const QString &caption) override
+    {
+        foldersAsked.append(caption);
         return answers.isEmpty() ? std::nullopt : answers.dequeue();
     }
 };
