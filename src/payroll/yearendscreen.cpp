@@ -7,6 +7,7 @@
 #include "longwork.h"
 #include "messages.h"
 #include "paymonth.h"
+#include "quarterly24q.h"
 #include "screennames.h"
 #include "settings.h"
 #include "taxyear.h"
@@ -43,6 +44,7 @@ YearEndScreen::YearEndScreen(AppContext &context)
     mGroups->addLayout(choices);
     // Each report's group stands below the one before it, above the stretch.
     addForm16Group(central);
+    add24QGroup(central);
     mGroups->addStretch();
     setCentralWidget(central);
     resize(520, 360);
@@ -69,6 +71,24 @@ void YearEndScreen::addForm16Group(QWidget *central)
     buttons->addWidget(make);
     buttons->addStretch();
     box->addLayout(buttons);
+    mGroups->addWidget(group);
+}
+
+void YearEndScreen::add24QGroup(QWidget *central)
+{
+    auto *group = new QGroupBox(tr("Quarterly TDS return (24Q)"), central);
+    group->setObjectName(u"grp24q"_s);
+    group->setAccessibleName(tr("Quarterly TDS return (24Q)"));
+    auto *form = new QFormLayout(group);
+    mQuarter = new QComboBox(group);
+    mQuarter->setObjectName(u"cboquarter"_s);
+    mQuarter->setAccessibleName(tr("Quarter"));
+    mQuarter->addItems({tr("1: April to June"), tr("2: July to September"),
+                        tr("3: October to December"), tr("4: January to March")});
+    form->addRow(tr("&Quarter:"), mQuarter);
+    auto *save = namedButton(group, u"btn24q"_s, tr("Save &24Q…"), tr("Save 24Q"));
+    connect(save, &QPushButton::clicked, this, &YearEndScreen::save24Q);
+    form->addRow(save);
     mGroups->addWidget(group);
 }
 
@@ -128,6 +148,34 @@ void YearEndScreen::makeForm16()
                     : tr("Wrote Form 16 of %1 for %2 into %3, a file each.")
                           .arg(year.financialYear, employees, where),
             windowName());
+    });
+}
+
+// The summary's lines are the command line's too; the operator reads the
+// employees without a PAN among them, to correct before filing.
+void YearEndScreen::save24Q()
+{
+    trap({tr("The 24Q data could not be saved, and no file was written."), windowName()}, [this] {
+        const int quarter = mQuarter->currentIndex() + 1;
+        const QString year = chosenYear();
+        const std::optional<QString> chosen = mContext.files->saveFile(
+            this, tr("Save the 24Q data of %1, quarter %2").arg(year).arg(quarter),
+            u"24Q_%1_Q%2.xlsx"_s.arg(year).arg(quarter), tr("Excel workbook (*.xlsx)"));
+        if (!chosen)
+            return;
+        const QString path = *chosen;
+        Quarterly24Q::Summary summary;
+        try {
+            LongWork work(this, tr("Saving the 24Q data of %1, quarter %2…").arg(year).arg(quarter));
+            summary = Quarterly24Q::write(*mContext.database, year, quarter, path,
+                                          [&](int done, int total) { work.advance(done, total); });
+        } catch (const LongWork::Cancelled &) {
+            return;
+        }
+        mContext.messages->show(tr("Wrote the 24Q data of %1 to %2.\n%3")
+                                    .arg(summary.title(), QDir::toNativeSeparators(path),
+                                         summary.lines().join(u'\n')),
+                                windowName());
     });
 }
 

@@ -11,7 +11,8 @@ class QVBoxLayout;
 namespace corvane {
 
 // The financial year's reports: Form 16 Part B of every employee paid in
-// it, one PDF file each into a folder or all in one file. Each report has a
+// it, one PDF file each into a folder or all in one file, and the data of a
+// quarter's TDS return on salaries (24Q) as a workbook. Each report has a
 // group of its own under the year, one below the other.
 class YearEndScreen : public Screen
 {
@@ -25,9 +26,11 @@ public:
 private:
     static QString windowName();
     void addForm16Group(QWidget *central);
+    void add24QGroup(QWidget *central);
     // The financial year chosen ("2025-26").
     QString chosenYear() const;
     void makeForm16();
+    void save24Q();
     // The folder or file to write into; nothing when the operator cancelled.
     std::optional<QString> askTarget(const QString &financialYear, bool oneFile);
 
@@ -35,6 +38,7 @@ private:
     QVBoxLayout *mGroups = nullptr;
     QRadioButton *mOnePerEmployee = nullptr;
     QRadioButton *mOneFile = nullptr;
+    QComboBox *mQuarter = nullptr;
 };
 
 } // namespace corvane

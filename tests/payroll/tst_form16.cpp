@@ -11,6 +11,7 @@
 #include "paymentstore.h"
 #include "pdftext.h"
 #include "taxyear.h"
+#include "xlsxreader.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -70,6 +71,7 @@ private slots:
     void writesAFileEachOrAllInOne();
     void cancelKeepsNothingHalfWritten();
     void windowMakesForm16OfTheYearChosen();
+    void windowSaves24QOfTheQuarterChosen();
     void windowCancelledWritesNothing();
 
 private:
@@ -320,6 +322,25 @@ void TestForm16::windowMakesForm16OfTheYearChosen()
              u"Wrote Form 16 of 2025-26 for 2 employees into %1, a file each."_s.arg(folder));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
              (QStringList{u"Form16_1_ABCDE1234F_2025-26.pdf"_s, u"Form16_2_NOPAN_2025-26.pdf"_s}));
+}
+
+// The quarter chosen is written as a workbook and its summary told; the
+// employee without a PAN is named.
+void TestForm16::windowSaves24QOfTheQuarterChosen()
+{
+    payTwoEmployees();
+    Screen *window = showWindow();
+    control<QComboBox>(window, u"cboquarter"_s)->setCurrentIndex(3);
+    const QString path = mFolder->filePath(u"q4.xlsx"_s);
+    mApp->files.answers.enqueue(path);
+    click(window, u"btn24q"_s);
+    QCOMPARE(mApp->files.saveFiltersShown, QStringList{u"Excel workbook (*.xlsx)"_s});
+    const QString told = mApp->messages.last().text;
+    QVERIFY2(told.startsWith(u"Wrote the 24Q data of 2025-26, quarter 4"_s), qPrintable(told));
+    QVERIFY2(told.contains(u"Without a PAN, listed first: 2 Ravi"_s), qPrintable(told));
+    const std::optional<XlsxSheet> sheet = readXlsx(path);
+    QVERIFY(sheet);
+    QCOMPARE(sheet->sheetNames, (QStringList{u"Deductees"_s, u"Salary Details"_s}));
 }
 
 // Cancel of the progress writes nothing and tells nothing.
