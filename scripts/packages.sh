@@ -5,14 +5,16 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
-          libsodium-dev libssl-dev libsqlite3-dev libxlsxwriter-dev)
+          libsodium-dev libssl-dev libsqlite3-dev libxlsxwriter-dev libqpdf-dev
+          libcurl4-openssl-dev)
 # The fonts come from the same list as the Debian package's Depends.
 mapfile -t fonts < <(grep -v '^#' "$(dirname "$0")/../packaging/fonts")
 packages+=("${fonts[@]}")
 packaging=(dpkg-dev librsvg2-bin desktop-file-utils)
 case "${1:-}" in
     --package) packages+=("${packaging[@]}") ;;
-    --tests) packages+=("${packaging[@]}" lintian postgresql poppler-utils python3 python3-openpyxl) ;;
+    --tests) packages+=("${packaging[@]}" lintian postgresql poppler-utils python3 python3-openpyxl
+                   qpdf python3-aiosmtpd openssl) ;;
 esac
 
 missing=()

@@ -416,7 +416,7 @@ void TestChangeHistory::aClerksLoginNeedsOnlyToAddToTheHistory()
         admin.exec(u"GRANT SELECT, INSERT, UPDATE, DELETE ON employeedetails, uidpasstable, "
                    "\"Payements_record\", accessguard, attendance_marks, changemark, pay_rates, "
                    "designations, users, statutory_rates, tax_slabs, income_tax_years, "
-                   "income_tax_slabs TO clerk_desk1"_s);
+                   "income_tax_slabs, mail_log TO clerk_desk1"_s);
         admin.exec(u"GRANT SELECT, INSERT ON change_history, history_head TO clerk_desk1"_s);
     }
     QUrl url = owner.url;

@@ -241,7 +241,8 @@ std::optional<Right> rightToStore(const TableSchema &table)
 {
     if (&table == &Schema::employees())
         return Right::StoreEmployees;
-    if (&table == &Schema::payments())
+    // Whoever pays sends the payslips.
+    if (&table == &Schema::payments() || &table == &Schema::mailLog())
         return Right::StorePayments;
     if (&table == &Schema::attendanceMarks())
         return Right::MarkAttendance;

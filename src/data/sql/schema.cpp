@@ -258,6 +258,21 @@ const TableSchema &incomeTaxSlabs()
     return table;
 }
 
+const TableSchema &mailLog()
+{
+    // A line per payslip sent or tried: to whom, which payment (its key in
+    // the payments table), where to, when (ISO 8601, UTC), whether the
+    // server took it ("sent" or "failed") and what it answered.
+    static const TableSchema table{
+        u"mail_log"_s,
+        {u"employee"_s, u"payment"_s, u"pay month"_s, u"address"_s, u"when"_s, u"result"_s,
+         u"answer"_s, u"who"_s},
+        {},
+        {},
+        {true, {}, {}, u"employee"_s}};
+    return table;
+}
+
 const TableSchema &changeMarks()
 {
     static const TableSchema table{u"changemark"_s, {u"lastwrite"_s}, {}};
@@ -270,7 +285,8 @@ std::span<const TableSchema *const> tables()
                                              &accessGuard(), &attendanceMarks(), &changeHistory(),
                                              &payRates(), &designations(), &users(),
                                              &changeMarks(), &historyHead(), &statutoryRates(),
-                                             &taxSlabs(), &incomeTaxYears(), &incomeTaxSlabs()};
+                                             &taxSlabs(), &incomeTaxYears(), &incomeTaxSlabs(),
+                                             &mailLog()};
     return all;
 }
 
@@ -315,7 +331,7 @@ std::span<const TableSchema *const> dataTables()
                                               &accessGuard(), &attendanceMarks(), &changeHistory(),
                                               &payRates(), &designations(), &users(),
                                               &statutoryRates(), &taxSlabs(),
-                                              &incomeTaxYears(), &incomeTaxSlabs()};
+                                              &incomeTaxYears(), &incomeTaxSlabs(), &mailLog()};
     return data;
 }
 

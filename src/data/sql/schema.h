@@ -110,6 +110,8 @@ const TableSchema &incomeTaxYears();
 // after it that has any; a later row of a year with the same limit corrects
 // an earlier one.
 const TableSchema &incomeTaxSlabs();
+// The payslips sent by mail, each try a row.
+const TableSchema &mailLog();
 // On PostgreSQL, the transaction id of the latest store of the program, by
 // which every workstation tells that something changed since it last read.
 // One row; SQLite needs none.
