@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QIODevice;
 class QPaintDevice;
 class QPainter;
 class QPrinter;
@@ -29,9 +30,17 @@ struct PagedDocument
 void printPages(QPrinter &printer, const PagedDocument &document,
                 const std::function<void(int done, int total)> &advance = {});
 
+// Writes every page as a PDF file into the device, open for writing;
+// `advance` as for printPages. Throws Failure.
+void writePdf(const PagedDocument &document, QIODevice &device,
+              const std::function<void(int done, int total)> &advance = {});
+
 // Writes every page into a PDF file, which appears under its name only once
 // it is complete; `advance` as for printPages. Throws Failure.
 void savePdf(const PagedDocument &document, const QString &path,
              const std::function<void(int done, int total)> &advance = {});
+
+// Every page as a PDF file held in memory (one to be sent rather than kept).
+QByteArray pdfBytes(const PagedDocument &document);
 
 } // namespace corvane

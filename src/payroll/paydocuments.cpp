@@ -6,7 +6,9 @@
 #include "incometaxrules.h"
 #include "longwork.h"
 #include "payregister.h"
+#include "pdfpages.h"
 #include "printing.h"
+#include "protectedpdf.h"
 #include "rowstore.h"
 #include "schema.h"
 
@@ -91,6 +93,37 @@ PagedDocument registerDocument(const PayRegister &payRegister)
                 payRegister.paintPage(painter, area, page);
             },
             payRegister.title()};
+}
+
+QByteArray protectedPayslip(const PayslipHeader &header, const Payment &payment,
+                            const PayslipFacts &facts, const QString &password)
+{
+    return protectedPdf(pdfBytes(payslipsDocument(header, {payment}, facts)), password);
+}
+
+void protectedPayslips(const PayslipHeader &header, const QList<Payment> &payments,
+                       const PayslipFacts &facts, const QStringList &passwords,
+                       const std::function<void(int index, const QByteArray &pdf)> &take)
+{
+    // Enough pages to share their fonts, few enough that the first mail
+    // goes soon and the memory stays small.
+    constexpr int batch = 200;
+    if (payments.size() != passwords.size())
+        throw Failure(u"%1 payslips for %2 passwords"_s.arg(payments.size()).arg(passwords.size()));
+    for (int first = 0; first < payments.size(); first += batch) {
+        const QList<Payment> some = payments.mid(first, batch);
+        const PdfPages pages(pdfBytes(payslipsDocument(header, some, facts)));
+        if (pages.count() != some.size())
+            throw Failure(u"%1 pages were drawn for %2 payslips"_s.arg(pages.count())
+                              .arg(some.size()));
+        QList<QByteArray> drawn;
+        for (int page = 0; page < pages.count(); ++page)
+            drawn << pages.page(page);
+        const QList<QByteArray> protectedFiles =
+            protectedPdfs(drawn, passwords.mid(first, batch));
+        for (int index = 0; index < protectedFiles.size(); ++index)
+            take(first + index, protectedFiles.at(index));
+    }
 }
 
 } // namespace corvane

@@ -40,4 +40,19 @@ PagedDocument payslipsDocument(const PayslipHeader &header, const QList<Payment>
                                const PayslipFacts &facts = {});
 PagedDocument registerDocument(const PayRegister &payRegister);
 
+// One payment's payslip, drawn as the printed one, as a PDF file in memory
+// that opens only with the password (to be mailed). Throws Failure.
+QByteArray protectedPayslip(const PayslipHeader &header, const Payment &payment,
+                            const PayslipFacts &facts, const QString &password);
+
+// The payslips of many payments as protectedPayslip makes each, for a month
+// mailed: drawn some at a time into one PDF and parted into a file each (a
+// file drawn for each would embed its fonts again), then protected with the
+// password of the same place, several at once. `take` gets each in the order
+// given, as soon as its batch is ready; what it throws (a cancel) stops the
+// rest. Throws Failure.
+void protectedPayslips(const PayslipHeader &header, const QList<Payment> &payments,
+                       const PayslipFacts &facts, const QStringList &passwords,
+                       const std::function<void(int index, const QByteArray &pdf)> &take);
+
 } // namespace corvane
