@@ -34,22 +34,15 @@ void payTheYear(const Database &database, int employees)
     for (const QString &month : monthsOfFinancialYear(year)) {
         QList<Payment> payments;
         payments.reserve(employees);
-        for (int id = 1; id <= employees; ++id) {
-            Payment payment;
-            payment.employeeId = QString::number(id);
-            payment.name = u"Employee %1"_s.arg(id);
-            payment.payMonth = month;
-            payment.date = u"28/%1/%2"_s.arg(month.right(2), month.left(4));
-            payment.time = u"10:00:00 AM"_s;
-            const std::pair<Payment::Field, QString> amounts[] = {
-                {Payment::Field::BasicPay, QString::number(60000 + id % 80 * 1000)},
-                {Payment::Field::GradePay, u"5400"_s}, {Payment::Field::Hra, u"12000"_s},
-                {Payment::Field::Da, u"30000"_s},      {Payment::Field::LeaveDeduction, u"0"_s},
-                {Payment::Field::Tds, u"9100"_s}};
-            for (const auto &[field, text] : amounts)
-                payment.setText(field, text);
-            payments.append(payment);
-        }
+        for (int id = 1; id <= employees; ++id)
+            payments.append(samplePayment(
+                id, month, u"28/%1/%2"_s.arg(month.right(2), month.left(4)),
+                {{Payment::Field::BasicPay, QString::number(60000 + id % 80 * 1000)},
+                 {Payment::Field::GradePay, u"5400"_s},
+                 {Payment::Field::Hra, u"12000"_s},
+                 {Payment::Field::Da, u"30000"_s},
+                 {Payment::Field::LeaveDeduction, u"0"_s},
+                 {Payment::Field::Tds, u"9100"_s}}));
         PaymentStore::store(database, month, payments, [](int) {});
     }
 }

@@ -32,23 +32,14 @@ void payTheMonth(const Database &database, int employees)
 {
     QList<Payment> payments;
     payments.reserve(employees);
-    for (int id = 1; id <= employees; ++id) {
-        Payment payment;
-        payment.employeeId = QString::number(id);
-        payment.name = u"Employee %1"_s.arg(id);
-        payment.payMonth = month;
-        payment.date = u"31/03/2026"_s;
-        payment.time = u"10:00:00 AM"_s;
-        const std::pair<Payment::Field, QString> shares[] = {
-            {Payment::Field::Gross, u"20000"_s},    {Payment::Field::PfWages, u"15000"_s},
-            {Payment::Field::ProvidentFund, u"1800"_s}, {Payment::Field::Eps, u"1250"_s},
-            {Payment::Field::EpfEmployer, u"550"_s}, {Payment::Field::Edli, u"75"_s},
-            {Payment::Field::Esi, u"150"_s},        {Payment::Field::EsiEmployer, u"650"_s},
-            {Payment::Field::NcpDays, QString::number(id % 3)}};
-        for (const auto &[field, text] : shares)
-            payment.setText(field, text);
-        payments.append(payment);
-    }
+    for (int id = 1; id <= employees; ++id)
+        payments.append(samplePayment(
+            id, month, u"31/03/2026"_s,
+            {{Payment::Field::Gross, u"20000"_s},        {Payment::Field::PfWages, u"15000"_s},
+             {Payment::Field::ProvidentFund, u"1800"_s}, {Payment::Field::Eps, u"1250"_s},
+             {Payment::Field::EpfEmployer, u"550"_s},    {Payment::Field::Edli, u"75"_s},
+             {Payment::Field::Esi, u"150"_s},            {Payment::Field::EsiEmployer, u"650"_s},
+             {Payment::Field::NcpDays, QString::number(id % 3)}}));
     PaymentStore::store(database, month, payments, [](int) {});
 }
 

@@ -234,6 +234,20 @@ void fill(const Database &database, const TableSchema &table, int count)
     });
 }
 
+Payment samplePayment(int id, const QString &month, const QString &date,
+                      std::initializer_list<std::pair<Payment::Field, QString>> amounts)
+{
+    Payment payment;
+    payment.employeeId = QString::number(id);
+    payment.name = QStringLiteral("Employee %1").arg(id);
+    payment.payMonth = month;
+    payment.date = date;
+    payment.time = QStringLiteral("10:00:00 AM");
+    for (const auto &[field, text] : amounts)
+        payment.setText(field, text);
+    return payment;
+}
+
 double elapsedMs(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;

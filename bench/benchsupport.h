@@ -5,6 +5,7 @@
 // What the benchmark programs share: a staff register of sample employees,
 // timing, and the figures printed beside their targets.
 
+#include "payment.h"
 #include "schema.h"
 
 #include <QElapsedTimer>
@@ -71,6 +72,11 @@ QString quotedIdentifier(const QString &name);
 // Fills the employees table with `count` sample employees (ids 1 to count),
 // in one transaction.
 void fill(const Database &database, const TableSchema &table, int count);
+
+// The sample employee `id`'s payment of a month (YYYY-MM) as the pay run
+// stores it, paid on the date given (dd/MM/yyyy) with the amounts given.
+Payment samplePayment(int id, const QString &month, const QString &date,
+                      std::initializer_list<std::pair<Payment::Field, QString>> amounts);
 
 double elapsedMs(const QElapsedTimer &timer);
 
