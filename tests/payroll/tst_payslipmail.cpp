@@ -231,6 +231,19 @@ void TestPayslipMail::aSecondSendSendsNothingTwiceUnlessAsked()
     QCOMPARE(again.sentBefore, 1);
     QCOMPARE(mServer->messages().size(), 3);
     QCOMPARE(mServer->messages().last()[u"to"_s].toString(), u"sita@example.com"_s);
+
+    // Payments chosen: those only, the log's "sent" respected as for the month.
+    QList<qint64> chosen;
+    for (const PaymentStore::StoredPayment &stored :
+         PaymentStore::storedPaymentsOf(*mApp->database, u"2027-03"_s))
+        if (stored.payment.employeeId != u"2")
+            chosen << stored.key;
+    again = mail({u"2027-03"_s, chosen, {u"1"_s}, rule});
+    QCOMPARE(texts(again.sent).join(u';').section(u':', 0, 0), u"1 Asha Rao <asha@example.com>"_s);
+    QCOMPARE(again.sentBefore, 1);
+    QCOMPARE(texts(again.skipped), QStringList{u"3 Meera Iyer: no e-mail address"_s});
+    QVERIFY(again.failed.isEmpty());
+    QCOMPARE(mServer->messages().size(), 4);
 }
 
 void TestPayslipMail::aServerDownFailsEveryMailAndLogsNoneSent()
@@ -347,11 +360,13 @@ void TestPayslipMail::passwordFileOnlyItsOwnerMayRead()
 void TestPayslipMail::commandPrintsEachSkipAndFailure()
 {
     payMarch();
+    QTemporaryDir data;  // the program's data folder, its diagnostic log in it
     const auto corvane = [&](const QByteArray &input) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromLatin1(name));
+        environment.insert(u"XDG_DATA_HOME"_s, data.path());
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(CORVANE_BINARY),
                       {u"--database"_s,
@@ -382,6 +397,11 @@ void TestPayslipMail::commandPrintsEachSkipAndFailure()
     QCOMPARE(status, 1);
     QVERIFY2(err.contains(u"The mail settings hold a password"_s), qPrintable(err));
     QVERIFY(!(out + err).contains(password));
+    QFile log(data.filePath(u"Corvane/corvane.log"_s));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    QVERIFY2(logged.contains("--mail-payslips") && !logged.contains(password.toUtf8()),
+             logged.constData());
 }
 
 CORVANE_TEST_MAIN_ON_BOTH_ENGINES(TestPayslipMail)
