@@ -57,6 +57,8 @@ private slots:
     void mailsEachPayslipAndLogsEachTry();
     void aSecondSendSendsNothingTwiceUnlessAsked();
     void aServerDownFailsEveryMailAndLogsNoneSent();
+    void anUntrustedServerOrARefusedLoginFailsEveryMail_data();
+    void anUntrustedServerOrARefusedLoginFailsEveryMail();
     void aCancelKeepsWhatHasGone();
     void settingsAreReadOrRefused_data();
     void settingsAreReadOrRefused();
@@ -68,7 +70,8 @@ private:
     // refuses, 3 without one.
     void payMarch();
     PayslipMailing::Report mail(const PayslipMailing::Request &request,
-                                const PayslipMailing::Progress &progress = {});
+                                const PayslipMailing::Progress &progress = {},
+                                const QString &typed = password);
     // The plain payslip PDF, each one made kept by employee id.
     PayslipMailing::Attachment plainPayslip(const Payment &payment, const Employee &employee);
     QStringList logRows() const;
@@ -136,12 +139,13 @@ PayslipMailing::Attachment TestPayslipMail::plainPayslip(const Payment &payment,
 }
 
 PayslipMailing::Report TestPayslipMail::mail(const PayslipMailing::Request &request,
-                                             const PayslipMailing::Progress &progress)
+                                             const PayslipMailing::Progress &progress,
+                                             const QString &typed)
 {
     const auto maker = [this](const Payment &payment, const Employee &employee) {
         return plainPayslip(payment, employee);
     };
-    return PayslipMailing::mail(*mApp->database, Mail::settingsFromFile(), password, request,
+    return PayslipMailing::mail(*mApp->database, Mail::settingsFromFile(), typed, request,
                                 maker, mApp->clock, progress);
 }
 
@@ -261,6 +265,34 @@ void TestPayslipMail::aServerDownFailsEveryMailAndLogsNoneSent()
     const QStringList rows = logRows();
     QCOMPARE(rows.size(), 3);
     for (const QString &row : rows)
+        QCOMPARE(row.section(u'|', 4, 4), u"failed"_s);
+}
+
+void TestPayslipMail::anUntrustedServerOrARefusedLoginFailsEveryMail_data()
+{
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reason");
+    // The server's certificate is its own: verified, it is not the system's.
+    QTest::newRow("certificate not trusted") << false << password << u"SSL certificate"_s;
+    QTest::newRow("wrong password") << true << u"wrong"_s << u"535 "_s;
+}
+
+void TestPayslipMail::anUntrustedServerOrARefusedLoginFailsEveryMail()
+{
+    QFETCH(bool, trusted);
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    payMarch();
+    SmtpTestServer::writeSettingsFor(mServer->port(), trusted ? mServer->caFile() : QString());
+    const PayslipMailing::Report report =
+        mail({u"2027-03"_s, std::nullopt, {}, rule}, {}, typed);
+    QVERIFY(report.sent.isEmpty());
+    QCOMPARE(report.failed.size(), 3);
+    for (const PayslipMailing::Entry &entry : report.failed)
+        QVERIFY2(entry.reason.contains(reason), qPrintable(entry.reason));
+    QVERIFY(mServer->messages().isEmpty());
+    for (const QString &row : logRows())
         QCOMPARE(row.section(u'|', 4, 4), u"failed"_s);
 }
 

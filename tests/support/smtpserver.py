@@ -93,7 +93,7 @@ def main():
     login = LoginPassword(user.encode(), password.encode())
 
     def authenticator(server, session, envelope, mechanism, auth_data):
-        return AuthResult(success=auth_data == login)
+        return AuthResult(success=auth_data == login, handled=False)
 
     controller = Controller(Handler(folder, refused), hostname="127.0.0.1", port=free_port(),
                             tls_context=throwaway_certificate(folder), require_starttls=True,
