@@ -55,6 +55,7 @@ private slots:
     void cleanup();
 
     void mailsEachPayslipAndLogsEachTry();
+    void mailsOverTlsFromTheFirstByte();
     void aSecondSendSendsNothingTwiceUnlessAsked();
     void aServerDownFailsEveryMailAndLogsNoneSent();
     void anUntrustedServerOrARefusedLoginFailsEveryMail_data();
@@ -218,6 +219,17 @@ void TestPayslipMail::mailsEachPayslipAndLogsEachTry()
     QVERIFY2(rows[2].startsWith(u"4|2027-03|sita@example.com|%1|sent|"_s.arg(when)),
              qPrintable(rows[2]));
     passwordAppearsNowhere();
+}
+
+void TestPayslipMail::mailsOverTlsFromTheFirstByte()
+{
+    payMarch();
+    mServer = std::make_unique<SmtpTestServer>(true);
+    QVERIFY(mServer->listening());
+    mServer->writeSettings({u"security=tls"_s});
+    const PayslipMailing::Report report = mail({u"2027-03"_s, std::nullopt, {}, rule});
+    QCOMPARE(report.sent.size(), 2);
+    QCOMPARE(mServer->messages().size(), 2);
 }
 
 void TestPayslipMail::aSecondSendSendsNothingTwiceUnlessAsked()

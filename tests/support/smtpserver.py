@@ -8,13 +8,15 @@ message) and NNNN.json (its envelope, headers, text and attachments, read
 with Python's email module). Prints "listening PORT" once it takes
 connections, and stops when its standard input closes.
 
-Usage: smtpserver.py FOLDER USER PASSWORD REFUSED_ADDRESS
+Usage: smtpserver.py FOLDER USER PASSWORD REFUSED_ADDRESS [--tls]
+(--tls: TLS from the first byte, as on port 465, instead of STARTTLS)
 """
 
 import base64
 import email
 import email.policy
 import json
+import logging
 import os
 import socket
 import ssl
@@ -89,15 +91,22 @@ class Handler:
 def main():
     # aiosmtpd 1.4 warns of its own use of a field it deprecated.
     warnings.filterwarnings("ignore", message="Session.login_data")
+    # With TLS from the first byte the login is encrypted, which aiosmtpd
+    # counts only after STARTTLS: it warns of what does not apply here.
+    warnings.filterwarnings("ignore", message="Requiring AUTH while not requiring TLS")
+    logging.getLogger("mail.log").setLevel(logging.ERROR)
     folder, user, password, refused = sys.argv[1:5]
     login = LoginPassword(user.encode(), password.encode())
 
     def authenticator(server, session, envelope, mechanism, auth_data):
         return AuthResult(success=auth_data == login, handled=False)
 
+    context = throwaway_certificate(folder)
+    # TLS from the first byte, or STARTTLS before the login.
+    protection = ({"ssl_context": context, "auth_require_tls": False} if "--tls" in sys.argv
+                  else {"tls_context": context, "require_starttls": True})
     controller = Controller(Handler(folder, refused), hostname="127.0.0.1", port=free_port(),
-                            tls_context=throwaway_certificate(folder), require_starttls=True,
-                            authenticator=authenticator, auth_required=True)
+                            authenticator=authenticator, auth_required=True, **protection)
     controller.start()
     print("listening", controller.port, flush=True)
     sys.stdin.read()

@@ -9,14 +9,16 @@ using namespace Qt::StringLiterals;
 
 namespace corvane::testing {
 
-SmtpTestServer::SmtpTestServer()
+SmtpTestServer::SmtpTestServer(bool tls)
 {
     // Debian's Python, whose aiosmtpd the packages install.
     mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    mProcess.start(u"/usr/bin/python3"_s,
-                   {QStringLiteral(CORVANE_SMTP_SERVER_SCRIPT), mFolder.path(),
-                    QString::fromUtf16(user), QString::fromUtf16(password),
-                    QString::fromUtf16(refused)});
+    QStringList arguments{QStringLiteral(CORVANE_SMTP_SERVER_SCRIPT), mFolder.path(),
+                          QString::fromUtf16(user), QString::fromUtf16(password),
+                          QString::fromUtf16(refused)};
+    if (tls)
+        arguments << u"--tls"_s;
+    mProcess.start(u"/usr/bin/python3"_s, arguments);
     // The certificate is made first, which takes a moment.
     while (mProcess.waitForReadyRead(20000)) {
         if (!mProcess.canReadLine())

@@ -11,7 +11,8 @@ namespace corvane::testing {
 // A real mail server on loopback (smtpserver.py, on Debian's aiosmtpd) for
 // as long as the object lives: STARTTLS with a throw-away certificate, a
 // login for `user` with `password` only, `refused` refused with 550, each
-// message it takes saved for the test to read.
+// message it takes saved for the test to read. With `tls`, TLS from the
+// first byte (as on port 465) instead of STARTTLS.
 class SmtpTestServer
 {
 public:
@@ -19,7 +20,7 @@ public:
     static constexpr char16_t password[] = u"s3cret-Mail-Pass";
     static constexpr char16_t refused[] = u"nobody@example.com";
 
-    SmtpTestServer();
+    explicit SmtpTestServer(bool tls = false);
     ~SmtpTestServer();
 
     // Whether it started and listens; a test without it fails.
