@@ -1,5 +1,7 @@
 #include "smtpsender.h"
 
+#include "failure.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QUuid>
@@ -112,9 +114,13 @@ struct SmtpSender::Handle
 SmtpSender::SmtpSender(Settings settings, QString password)
     : mHandle(std::make_unique<Handle>()), mSettings(std::move(settings))
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    // Once for the process, before any handle (curl_global_init is not
+    // safe to call while another thread may).
+    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
     Handle &h = *mHandle;
-    h.curl = curl_easy_init();
+    h.curl = initialised == CURLE_OK ? curl_easy_init() : nullptr;
+    if (!h.curl)
+        throw Failure(tr("The mail cannot be sent: libcurl could not be started."));
     h.url = urlOf(mSettings);
     h.from = addressOf(mSettings.from);
     curl_easy_setopt(h.curl, CURLOPT_URL, h.url.constData());
