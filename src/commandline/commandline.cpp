@@ -178,6 +178,19 @@ const CommandLineOption options[] = {
      .command = Command::Export24Q,
      .failed = u"no return was written",
      .work = Commands::export24Q},
+    {.name = u"mail-payslips",
+     .valueName = u"YYYY-MM",
+     .description = u"Mail each payslip of the month to its employee through the mail server of "
+                    "the settings' [mail] section, the password read from the first line of "
+                    "standard input (none when the settings name no user, or a passwordFile); "
+                    "payslips sent before are not sent again. Print each failure with the "
+                    "server's words, each employee skipped with the reason, and a summary; exit "
+                    "with 1 if any mail failed. Needs no display.",
+     .command = Command::MailPayslips,
+     .failed = u"no payslip was mailed",
+     .drawsPages = true,
+     .readsSecrets = true,
+     .work = Commands::mailPayslips},
 };
 
 QString text(const char16_t *utf16)

@@ -34,7 +34,8 @@ struct StartupOptions
         ExportEsi,
         ExportPt,
         Export24Q,
-        Form16
+        Form16,
+        MailPayslips
     };
 
     DatabaseLocation database;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commandline.h"
+#include "payslipmailing.h"
 
 #include <functional>
 
@@ -50,6 +51,13 @@ int exportReturn(const StartupOptions &options);
 int export24Q(const StartupOptions &options);
 // --form16 YYYY-YY FOLDER [--one-file]: the year's Form 16 Part B written.
 int form16(const StartupOptions &options);
+// --mail-payslips YYYY-MM: the month's payslips mailed, the password read
+// from standard input when the settings ask it.
+int mailPayslips(const StartupOptions &options);
+// The file each payslip is mailed as, for the command and the window alike.
+// Payslips go by mail only protected with a password; until that is wired
+// in here, none is made.
+PayslipMailing::Attachment payslipAttachment(const Payment &payment, const Employee &employee);
 // --set-credentials: the user id on the first line of standard input, the
 // password on the second, the answers to the two security questions on the
 // third and fourth. Returns the process's exit code for input it refuses;

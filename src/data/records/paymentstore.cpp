@@ -173,27 +173,48 @@ int paymentCount(const Database &database, const QString &employeeId, const QStr
     return query.next() ? query.value(0).toInt() : 0;
 }
 
+namespace {
+
+// The payments that pass `where`, each with its key, in the order stored.
+QList<StoredPayment> readStoredPayments(const Database &database, const QString &where,
+                                        const QString &payMonth)
+{
+    const QString key = database.dialect().orderKey();
+    QSqlQuery query = runSql(database.connection(),
+                             u"SELECT "_s + columnList(database) + u", "_s + key
+                                 + fromPayments(database) + where + u" ORDER BY "_s + key,
+                             {payMonth});
+    const std::span<const PaymentField> fields = paymentFields();
+    QList<StoredPayment> read;
+    while (query.next()) {
+        StoredPayment stored;
+        for (int field = 0; field < int(fields.size()); ++field)
+            stored.payment.setText(fields[field].field, query.value(field).toString());
+        stored.key = query.value(int(fields.size())).toLongLong();
+        read << stored;
+    }
+    return read;
+}
+
+} // namespace
+
 QList<Payment> readPayments(const Database &database, const QString &where,
                             const QString &payMonth)
 {
-    QSqlQuery query = runSql(database.connection(),
-                             u"SELECT "_s + columnList(database) + fromPayments(database) + where
-                                 + u" ORDER BY "_s + database.dialect().orderKey(),
-                             {payMonth});
-    const std::span<const PaymentField> fields = paymentFields();
     QList<Payment> read;
-    while (query.next()) {
-        Payment payment;
-        for (int field = 0; field < int(fields.size()); ++field)
-            payment.setText(fields[field].field, query.value(field).toString());
-        read << payment;
-    }
+    for (StoredPayment &stored : readStoredPayments(database, where, payMonth))
+        read << std::move(stored.payment);
     return read;
 }
 
 QList<Payment> paymentsOf(const Database &database, const QString &payMonth)
 {
     return readPayments(database, whereMonth(database), payMonth);
+}
+
+QList<StoredPayment> storedPaymentsOf(const Database &database, const QString &payMonth)
+{
+    return readStoredPayments(database, whereMonth(database), payMonth);
 }
 
 QList<Payment> paymentsFrom(const Database &database, const QString &firstMonth)

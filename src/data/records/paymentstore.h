@@ -27,6 +27,13 @@ QSet<QString> paidEmployees(const Database &database, const QString &payMonth);
 int paymentCount(const Database &database, const QString &employeeId, const QString &payMonth);
 // Every payment of the month, in the order stored.
 QList<Payment> paymentsOf(const Database &database, const QString &payMonth);
+// The same, each with its key in the payments table.
+struct StoredPayment
+{
+    qint64 key = 0;
+    Payment payment;
+};
+QList<StoredPayment> storedPaymentsOf(const Database &database, const QString &payMonth);
 // Every payment of this month and the later ones, in the order stored.
 QList<Payment> paymentsFrom(const Database &database, const QString &firstMonth);
 
