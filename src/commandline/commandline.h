@@ -34,7 +34,8 @@ struct StartupOptions
         ExportEsi,
         ExportPt,
         Export24Q,
-        Form16
+        Form16,
+        BankFile
     };
 
     DatabaseLocation database;
@@ -63,6 +64,12 @@ struct StartupOptions
     QString financialYear;
     QString quarter;
     bool oneFile = false;
+    // --bank-file (the month is in payMonth): the format's name as given
+    // (--format; else the file's extension tells), which payments
+    // (--payments), and whether those it cannot pay are left out.
+    QString bankFormat;
+    QString payments;
+    bool leaveOutUnpayable = false;
 };
 
 // What a command does; returns the process's exit code.

@@ -50,6 +50,11 @@ int exportReturn(const StartupOptions &options);
 int export24Q(const StartupOptions &options);
 // --form16 YYYY-YY FOLDER [--one-file]: the year's Form 16 Part B written.
 int form16(const StartupOptions &options);
+// --bank-file YYYY-MM FILE [--format NAME] [--payments all|salary|arrears]
+// [--leave-out-unpayable]: the month's salary transfer to the bank written,
+// its summary printed; refused, writing nothing, while a payment cannot be
+// paid and is not left out.
+int bankFile(const StartupOptions &options);
 // --set-credentials: the user id on the first line of standard input, the
 // password on the second, the answers to the two security questions on the
 // third and fourth. Returns the process's exit code for input it refuses;
