@@ -60,10 +60,11 @@ int Commands::bankFile(const StartupOptions &options)
                       "them, or leave them out with --leave-out-unpayable."_s
                           .arg(counted(transfer.unpayable.size(), u"payment"_s, u"payments"_s)));
     }
+    const QString title = PayMonth::title(month);
     if (transfer.lines.isEmpty())
-        throw Failure(u"The payments of %1 hold nothing to transfer."_s.arg(PayMonth::title(month)));
+        throw Failure(u"The payments of %1 hold nothing to transfer."_s.arg(title));
     writeBankFile(options.file, transfer, format, payerFromSettings(), QDate::currentDate());
-    say(u"Wrote the bank transfer of %1 to %2."_s.arg(PayMonth::title(month),
+    say(u"Wrote the bank transfer of %1 to %2."_s.arg(title,
                                                       QDir::toNativeSeparators(options.file)));
     for (const QString &line : transfer.summary())
         say(line);

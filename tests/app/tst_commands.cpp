@@ -715,7 +715,8 @@ void TestCommands::writesTheBankFileOnlyWhenEveryoneCanBePaid()
              "total differs from the register's net pay for the same payments, 37,000.50, by "
              "12,000.00: the payments below are not in the file.\nLeft out: %2\n"_s.arg(
                  file, unpayable));
-    QCOMPARE(contentsOf(file), QByteArray("\xEF\xBB\xBF" "Beneficiary Name,Account Number,IFSC,Amount,Narration\r\n"
+    QCOMPARE(contentsOf(file), QByteArray("\xEF\xBB\xBF"
+                                          "Beneficiary Name,Account Number,IFSC,Amount,Narration\r\n"
                                           "Sita Devi Rao,123456789012,SBIN0001234,25000.50,"
                                           "Salary March 2027\r\n"));
 
