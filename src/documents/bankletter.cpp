@@ -22,12 +22,12 @@ QString tr(const char *text)
 // The page is drawn in units of a thousandth of its width, whatever the
 // device's resolution.
 constexpr double pageUnits = 1000;
-constexpr double lineGap = 8;
+constexpr double lineGap = 10;
 
 QFont letterFont(bool bold = false)
 {
     QFont font(u"sans-serif"_s);
-    font.setPixelSize(15);
+    font.setPixelSize(19);
     font.setBold(bold);
     return font;
 }
