@@ -167,6 +167,10 @@ bool BankTransferScreen::listUnpayable(const Transfer &transfer)
     mUnpayable->resizeColumnsToContents();
     const qsizetype count = transfer.unpayable.size();
     const QString month = PayMonth::title(transfer.payMonth);
+    if (count == 0 && transfer.lines.isEmpty()) {
+        mListed->setText(tr("No payment of %1 has anything to transfer.").arg(month));
+        return false;
+    }
     mListed->setText(count == 0 ? tr("Every payment of %1 can be paid.").arg(month)
                      : count == 1
                          ? tr("1 payment of %1 cannot be paid, for %2:")

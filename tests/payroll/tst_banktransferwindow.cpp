@@ -172,11 +172,15 @@ void TestBankTransferWindow::listsTheUnpayableAndWritesOnlyWhenLeftOut()
                                                                   leftOut));
 }
 
-// Arrears only: nothing is listed, the total equals the register's, and the
-// third format is the NEFT bulk layout.
+// A month without payments says so; arrears only: nothing is listed, the
+// total equals the register's, and the third format is the NEFT bulk layout.
 void TestBankTransferWindow::writesTheArrearsAloneInTheNeftLayout()
 {
-    Screen *window = showMarch();
+    Screen *window = mApp->show(u"banktransfer"_s);
+    control<QDateEdit>(window, u"dtbankmonth"_s)->setDate(QDate(2027, 4, 1));
+    QCOMPARE(control<QLabel>(window, u"lblunpayable"_s)->text(),
+             u"No payment of April 2027 has anything to transfer."_s);
+    control<QDateEdit>(window, u"dtbankmonth"_s)->setDate(QDate(2027, 3, 1));
     control<QComboBox>(window, u"cbobankpayments"_s)->setCurrentIndex(2);
     QCOMPARE(control<QTableWidget>(window, u"tblunpayable"_s)->rowCount(), 0);
     QCOMPARE(control<QLabel>(window, u"lblunpayable"_s)->text(),
