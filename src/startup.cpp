@@ -4,6 +4,7 @@
 #include "attendancescreen.h"
 #include "attendancesheetwindow.h"
 #include "backupmenu.h"
+#include "banktransferscreen.h"
 #include "changecredentialsscreen.h"
 #include "credentialsetupscreen.h"
 #include "rowstore.h"
@@ -77,6 +78,7 @@ void registerScreens(ScreenRegistry &screens)
     add(arrears, created<ArrearsScreen>);
     add(statutoryReturns, created<StatutoryReturnsScreen>);
     add(yearEnd, created<YearEndScreen>);
+    add(bankTransfer, created<BankTransferScreen>);
     add(importCsv, created<ImportScreen>);
     add(statutoryDetails, created<StatutoryDetailsScreen>);
     add(users, created<UsersScreen>);

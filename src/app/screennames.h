@@ -20,6 +20,7 @@ inline constexpr char16_t payRules[] = u"payrules";
 inline constexpr char16_t arrears[] = u"arrears";
 inline constexpr char16_t statutoryReturns[] = u"statutoryreturns";
 inline constexpr char16_t yearEnd[] = u"yearend";
+inline constexpr char16_t bankTransfer[] = u"banktransfer";
 inline constexpr char16_t importCsv[] = u"importcsv";
 inline constexpr char16_t statutoryDetails[] = u"statutorydetails";
 inline constexpr char16_t users[] = u"users";

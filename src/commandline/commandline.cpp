@@ -191,6 +191,29 @@ const CommandLineOption options[] = {
      .drawsPages = true,
      .readsSecrets = true,
      .work = Commands::mailPayslips},
+    {.name = u"bank-file",
+     .valueName = u"YYYY-MM",
+     .description = u"Write the month's salary transfer to the bank, the net pay of each payment "
+                    "to the employee's account, into the file given after the month (.csv, .xlsx, "
+                    "or .txt for the NEFT bulk layout; else --format), then print the count, the "
+                    "total against the register's net pay and the payments left out; then exit. "
+                    "Payments that cannot be paid (no valid account or IFSC) are listed and "
+                    "nothing is written, unless --leave-out-unpayable. Needs no display.",
+     .command = Command::BankFile,
+     .failed = u"no bank file was written",
+     .work = Commands::bankFile},
+    {.name = u"format",
+     .valueName = u"csv|xlsx|neft|office",
+     .description = u"With --bank-file: the file's format, the office's being the layout of the "
+                    "settings file's [bank] section."},
+    {.name = u"payments",
+     .valueName = u"all|salary|arrears",
+     .description = u"With --bank-file: transfer all the month's payments (the default), its "
+                    "salaries only or its arrears only."},
+    {.name = u"leave-out-unpayable",
+     .valueName = u"",
+     .description = u"With --bank-file: write the file without the payments that cannot be paid, "
+                    "which the summary then names with their amounts."},
 };
 
 QString text(const char16_t *utf16)
@@ -212,9 +235,9 @@ void describe(QCommandLineParser &parser)
                                             text(option.valueName)));
     parser.addPositionalArgument(
         u"FILE|ROLE"_s,
-        u"The file of --export-csv, --export-xlsx, --import-csv or a return (after the "
-        "quarter of --export-24q); the folder (or file) of --form16; the role of --add-user; "
-        "the rules of --set-statutory."_s,
+        u"The file of --export-csv, --export-xlsx, --import-csv, --bank-file or a return "
+        "(after the quarter of --export-24q); the folder (or file) of --form16; the role of "
+        "--add-user; the rules of --set-statutory."_s,
         u"[FILE|ROLE|RULE=VALUE...]"_s);
 }
 
@@ -272,7 +295,7 @@ void takeExportedFile(StartupOptions &options, QStringList &positional)
 bool writesReturn(Command command)
 {
     return command == Command::ExportEcr || command == Command::ExportEsi
-           || command == Command::ExportPt;
+           || command == Command::ExportPt || command == Command::BankFile;
 }
 
 // The month came with the option; the file follows it.
@@ -412,6 +435,10 @@ CommandLine readCommandLine(const QStringList &arguments)
                                  {}, parser.helpText());
     if (parser.isSet(u"one-file"_s) && !parser.isSet(u"form16"_s))
         throw CommandLineMistake(u"--one-file goes with --form16."_s, {}, parser.helpText());
+    for (const QString &option : {u"format"_s, u"payments"_s, u"leave-out-unpayable"_s})
+        if (parser.isSet(option) && !parser.isSet(u"bank-file"_s))
+            throw CommandLineMistake(u"--%1 goes with --bank-file."_s.arg(option), {},
+                                     parser.helpText());
     // Shows --help or --version and exits.
     if (printsAndExits(parser))
         parser.process(arguments);
@@ -426,6 +453,9 @@ CommandLine readCommandLine(const QStringList &arguments)
         line.options.yes = parser.isSet(u"yes"_s);
         line.options.leaveDaysFile = parser.value(u"leave-days"_s);
         line.options.skipUnreportable = parser.isSet(u"skip-unreportable"_s);
+        line.options.bankFormat = parser.value(u"format"_s);
+        line.options.payments = parser.value(u"payments"_s);
+        line.options.leaveOutUnpayable = parser.isSet(u"leave-out-unpayable"_s);
         line.options.database = chosenDatabase(parser);
     } catch (const Failure &failure) {
         line.failure = failure;

@@ -35,7 +35,8 @@ struct StartupOptions
         ExportPt,
         Export24Q,
         Form16,
-        MailPayslips
+        MailPayslips,
+        BankFile
     };
 
     DatabaseLocation database;
@@ -64,6 +65,12 @@ struct StartupOptions
     QString financialYear;
     QString quarter;
     bool oneFile = false;
+    // --bank-file (the month is in payMonth): the format's name as given
+    // (--format; else the file's extension tells), which payments
+    // (--payments), and whether those it cannot pay are left out.
+    QString bankFormat;
+    QString payments;
+    bool leaveOutUnpayable = false;
 };
 
 // What a command does; returns the process's exit code.

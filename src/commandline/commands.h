@@ -58,6 +58,11 @@ int mailPayslips(const StartupOptions &options);
 // Payslips go by mail only protected with a password; until that is wired
 // in here, none is made.
 PayslipMailing::Attachment payslipAttachment(const Payment &payment, const Employee &employee);
+// --bank-file YYYY-MM FILE [--format NAME] [--payments all|salary|arrears]
+// [--leave-out-unpayable]: the month's salary transfer to the bank written,
+// its summary printed; refused, writing nothing, while a payment cannot be
+// paid and is not left out.
+int bankFile(const StartupOptions &options);
 // --set-credentials: the user id on the first line of standard input, the
 // password on the second, the answers to the two security questions on the
 // third and fourth. Returns the process's exit code for input it refuses;

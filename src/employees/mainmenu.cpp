@@ -70,6 +70,7 @@ void MainScreen::buildMenu()
         {u"payrules", u"Pay R&ules…", keys(Qt::Key_E), showScreen(ScreenName::payRules)},
         {u"statutoryreturns", u"S&tatutory Returns…", {}, showScreen(ScreenName::statutoryReturns)},
         {u"yearend", u"Year E&nd…", {}, showScreen(ScreenName::yearEnd)},
+        {u"banktransfer", u"Ban&k Transfer…", {}, showScreen(ScreenName::bankTransfer)},
         {nullptr, nullptr, {}, {}},
         {u"history", u"&History", keys(Qt::Key_I), [this] { mAllRecords->showHistory(); }},
         {u"employeehistory", u"History of this &employee", {}, [this] { mAllRecords->showEmployeeHistory(); }},
@@ -142,7 +143,7 @@ void MainScreen::requireRights()
         {u"payrules", Right::ChangePayRules},        {u"restorebackup", Right::RestoreBackup},
         {u"users", Right::ManageUsers},              {u"importcsv", Right::StoreEmployees},
         {u"backupdatabase", Right::BackUp},          {u"statutoryreturns", Right::SeePay},
-        {u"yearend", Right::SeePay},
+        {u"yearend", Right::SeePay},                 {u"banktransfer", Right::SeePay},
     };
     for (const auto &[name, right] : entries) {
         requireRight(findChild<QAction *>(QString::fromUtf16(name)), right);

@@ -71,6 +71,7 @@ private slots:
     void writesAReturnOnlyWhenEveryoneCanBeReported();
     void writesTheQuarterly24QData();
     void writesTheYearsForm16();
+    void writesTheBankFileOnlyWhenEveryoneCanBePaid();
     void commandsNeedAnExistingDatabase_data();
     void commandsNeedAnExistingDatabase();
     void readsOnlyOrdinaryFilesOfALimitedSize_data();
@@ -681,6 +682,51 @@ void TestCommands::writesTheYearsForm16()
     QCOMPARE(pdfPages(all).size(), 2);
 }
 
+// A payment without an account is named on standard error and nothing is
+// written; --leave-out-unpayable writes the rest, and the summary names it
+// with its amount against the register's net pay.
+void TestCommands::writesTheBankFileOnlyWhenEveryoneCanBePaid()
+{
+    addRows(*mDatabase, Schema::employees(),
+            {{{u"id"_s, u"3"_s}, {u"Full Name"_s, u"Sita Devi-Rao"_s},
+              {u"Bank Account"_s, u"123456789012"_s}, {u"IFSC"_s, u"SBIN0001234"_s}}});
+    const std::pair<QString, QString> paid[] = {{u"1"_s, u"12000"_s}, {u"3"_s, u"25000.50"_s}};
+    for (const auto &[id, net] : paid) {
+        Payment payment;
+        payment.employeeId = id;
+        payment.payMonth = u"2027-03"_s;
+        payment.setText(Payment::Field::FinalSalary, net);
+        PaymentStore::storeOne(*mDatabase, payment);
+    }
+    const QString file = mFiles->filePath(u"salaries.csv"_s);
+    const QString unpayable = u"1 Asha Rao (12,000.00): no Bank Account in the statutory details"_s;
+    Run run = corvane({u"--bank-file"_s, u"2027-03"_s, file});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, u"Cannot be paid: %1\ncorvane: no bank file was written: 1 payment cannot "
+                      "be paid (listed above), and nothing was written: correct them, or leave "
+                      "them out with --leave-out-unpayable.\n"_s.arg(unpayable));
+    QVERIFY(!QFile::exists(file));
+
+    run = corvane({u"--bank-file"_s, u"2027-03"_s, file, u"--leave-out-unpayable"_s});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out),
+             u"Wrote the bank transfer of March 2027 to %1.\n1 transfer totalling 25,000.50.\nThe "
+             "total differs from the register's net pay for the same payments, 37,000.50, by "
+             "12,000.00: the payments below are not in the file.\nLeft out: %2\n"_s.arg(
+                 file, unpayable));
+    QCOMPARE(contentsOf(file), QByteArray("\xEF\xBB\xBF"
+                                          "Beneficiary Name,Account Number,IFSC,Amount,Narration\r\n"
+                                          "Sita Devi Rao,123456789012,SBIN0001234,25000.50,"
+                                          "Salary March 2027\r\n"));
+
+    // Arrears only: none this month, so nothing to write.
+    run = corvane({u"--bank-file"_s, u"2027-03"_s, file, u"--payments"_s, u"arrears"_s});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, u"corvane: no bank file was written: The payments of March 2027 hold nothing "
+                      "to transfer.\n"_s);
+}
+
 void TestCommands::commandsNeedAnExistingDatabase_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -802,6 +848,9 @@ void TestCommands::mistakesAreToldWithTheUsage_data()
     QTest::newRow("--one-file alone")
         << QStringList{u"--one-file"_s, u"--export-pt"_s, u"2027-03"_s, u"x.pdf"_s}
         << u"--one-file goes with --form16."_s;
+    QTest::newRow("--format alone")
+        << QStringList{u"--format"_s, u"neft"_s, u"--export-pt"_s, u"2027-03"_s, u"x.pdf"_s}
+        << u"--format goes with --bank-file."_s;
 }
 
 void TestCommands::mistakesAreToldWithTheUsage()
@@ -857,6 +906,19 @@ void TestCommands::refusesWhatItCannotDo_data()
         << QStringList{u"--export-esi"_s, u"2027-03"_s, u"esi.xlsx"_s}
         << u"no return was written: No payment of March 2027 holds ESI shares: there is nothing "
            "to return."_s;
+    QTest::newRow("bank file of no month")
+        << QStringList{u"--bank-file"_s, u"March"_s, u"bank.csv"_s}
+        << u"no bank file was written: --bank-file takes a month as YYYY-MM, not \"March\"."_s;
+    QTest::newRow("bank file in no format")
+        << QStringList{u"--bank-file"_s, u"2027-03"_s, u"bank.dat"_s}
+        << u"no bank file was written: The format of bank.dat is not told by its name (.csv, "
+           ".xlsx, .txt): give --format csv, xlsx, neft or office."_s;
+    QTest::newRow("bank file in a format unknown")
+        << QStringList{u"--bank-file"_s, u"2027-03"_s, u"bank.csv"_s, u"--format"_s, u"swift"_s}
+        << u"no bank file was written: --format takes csv, xlsx, neft or office, not \"swift\"."_s;
+    QTest::newRow("bank file of payments unknown")
+        << QStringList{u"--bank-file"_s, u"2027-03"_s, u"bank.csv"_s, u"--payments"_s, u"bonus"_s}
+        << u"no bank file was written: --payments takes all, salary or arrears, not \"bonus\"."_s;
     QTest::newRow("quarter of no year")
         << QStringList{u"--export-24q"_s, u"2026-28"_s, u"1"_s, u"24q.xlsx"_s}
         << u"no return was written: \"2026-28\" is no financial year: give one as YYYY-YY, "

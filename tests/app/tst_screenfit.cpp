@@ -33,7 +33,7 @@ const char16_t *const windows[] = {
     ScreenName::attendanceSheet, ScreenName::payments, ScreenName::payRun,
     ScreenName::payRules, ScreenName::arrears, ScreenName::importCsv, ScreenName::users,
     ScreenName::newPassword, ScreenName::statutoryReturns, ScreenName::yearEnd,
-    ScreenName::statutoryDetails,
+    ScreenName::statutoryDetails, ScreenName::bankTransfer,
 };
 
 bool scrollsInto(const QWidget *control, const QWidget *window)

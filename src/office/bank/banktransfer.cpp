@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -95,6 +96,27 @@ Money Transfer::total() const
 Money Transfer::unpayableTotal() const
 {
     return sumOf(unpayable);
+}
+
+QStringList Transfer::summary() const
+{
+    const Money sum = total();
+    QStringList said{lines.size() == 1
+                         ? tr("1 transfer totalling %1.").arg(sum.grouped())
+                         : tr("%1 transfers totalling %2.")
+                               .arg(QLocale().toString(lines.size()), sum.grouped())};
+    if (sum == registerNet)
+        said << tr("The total equals the register's net pay for the same payments, %1.")
+                    .arg(registerNet.grouped());
+    else
+        said << tr("The total differs from the register's net pay for the same payments, %1, "
+                   "by %2: the payments below are not in the file.")
+                    .arg(registerNet.grouped(), (registerNet - sum).grouped());
+    for (const Unpayable &each : unpayable)
+        said << tr("Left out: %1").arg(each.text());
+    for (const Unpayable &each : nothingToPay)
+        said << tr("Nothing to pay: %1").arg(each.text());
+    return said;
 }
 
 Transfer transferOf(const Database &database, const QString &payMonth, Payments which)

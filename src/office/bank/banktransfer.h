@@ -3,6 +3,7 @@
 #include "money.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 namespace corvane {
@@ -63,6 +64,10 @@ struct Transfer
 
     Money total() const;
     Money unpayableTotal() const;
+    // What was written, once it was: the count and total, whether the total
+    // equals the register's net pay (or by how much it differs), then each
+    // payment left out and each with nothing to pay, a line each.
+    QStringList summary() const;
 };
 
 // The transfer of the month's payments (YYYY-MM), in the order of the
