@@ -90,14 +90,6 @@ void report(const QString &label, double ms, double limit = 0)
     print(line);
 }
 
-std::unique_ptr<Database> filledSqlite(const QString &path, int employees, int payments)
-{
-    auto database = Database::open(DatabaseLocation::parse(path));
-    fill(*database, Schema::employees(), employees);
-    fill(*database, Schema::payments(), payments);
-    return database;
-}
-
 int run(const QStringList &arguments)
 {
     bool ok = true;
@@ -113,7 +105,7 @@ int run(const QStringList &arguments)
               .arg(employees).arg(payments).arg(runs));
     QElapsedTimer filling;
     filling.start();
-    const auto database = filledSqlite(path, employees, payments);
+    const auto database = bench::filledSqlite(path, employees, payments);
     print(u"filled %1 (%2 MB) in %3 ms"_s.arg(path).arg(QFileInfo(path).size() / 1e6, 0, 'f', 1)
               .arg(filling.elapsed()));
     print({});
@@ -141,7 +133,7 @@ int run(const QStringList &arguments)
 
     {
         const auto reportDatabase
-                = filledSqlite(scratch.filePath(u"report.sqlite"_s), reportEmployees, 0);
+                = bench::filledSqlite(scratch.filePath(u"report.sqlite"_s), reportEmployees, 0);
         DataControl people(*reportDatabase, Schema::employees());
         const QString pdf = scratch.filePath(u"report.pdf"_s);
         report(u"report PDF of %1 employees"_s.arg(reportEmployees), bestOf([&](int) {
@@ -152,7 +144,7 @@ int run(const QStringList &arguments)
     {
         const QString small = scratch.filePath(u"daily/corvane.sqlite"_s);
         QDir().mkpath(QFileInfo(small).path());
-        const auto daily = filledSqlite(small, dailyEmployees, dailyEmployees);
+        const auto daily = bench::filledSqlite(small, dailyEmployees, dailyEmployees);
         const QString folder = BackupFolder::folderFor(daily->location());
         report(u"daily copy at start-up, %1 employees (on its own thread)"_s.arg(dailyEmployees),
                bestOf([&](int run) {

@@ -31,16 +31,10 @@ void payTheMonth(const Database &database, int employees)
 {
     QList<Payment> payments;
     payments.reserve(employees);
-    for (int id = 1; id <= employees; ++id) {
-        Payment payment;
-        payment.employeeId = QString::number(id);
-        payment.name = u"Employee %1"_s.arg(id);
-        payment.payMonth = month;
-        payment.date = u"31/03/2026"_s;
-        payment.time = u"10:00:00 AM"_s;
-        payment.setText(Payment::Field::FinalSalary, QString::number(18000 + id % 5000) + u".50"_s);
-        payments.append(payment);
-    }
+    for (int id = 1; id <= employees; ++id)
+        payments.append(samplePayment(
+            id, month, u"31/03/2026"_s,
+            {{Payment::Field::FinalSalary, QString::number(18000 + id % 5000) + u".50"_s}}));
     PaymentStore::store(database, month, payments, [](int) {});
 }
 
@@ -55,9 +49,7 @@ int run(const QStringList &arguments)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.filePath(u"config"_s));
     QSettings(QSettings::IniFormat, QSettings::UserScope, u"Corvane"_s, u"Corvane"_s)
         .setValue(u"bank/fields"_s, u"account,ifsc,amount,name,narration"_s);
-    const auto database =
-        Database::open(DatabaseLocation::parse(scratch.filePath(u"bench.sqlite"_s)));
-    fill(*database, Schema::employees(), *employees);
+    const auto database = filledSqlite(scratch.filePath(u"bench.sqlite"_s), *employees);
     payTheMonth(*database, *employees);
     print(u"Corvane bank transfer benchmark: %1 employees, best of %2 runs"_s.arg(*employees)
               .arg(runs));

@@ -67,9 +67,7 @@ int run(const QStringList &arguments)
     if (!employees)
         return 2;
     QTemporaryDir scratch;
-    const auto database =
-        Database::open(DatabaseLocation::parse(scratch.filePath(u"bench.sqlite"_s)));
-    fill(*database, Schema::employees(), *employees);
+    const auto database = filledSqlite(scratch.filePath(u"bench.sqlite"_s), *employees);
     payTheYear(*database, *employees);
     print(u"Corvane Form 16 benchmark: %1 employees, a year of payments"_s.arg(*employees));
     print({});

@@ -116,9 +116,7 @@ int run(const QStringList &arguments)
     if (!employees)
         return 2;
     QTemporaryDir scratch;
-    const auto database =
-        Database::open(DatabaseLocation::parse(scratch.filePath(u"bench.sqlite"_s)));
-    fill(*database, Schema::employees(), *employees);
+    const auto database = filledSqlite(scratch.filePath(u"bench.sqlite"_s), *employees);
     const QList<Payment> payments = payTheMonth(*database, *employees);
     print(u"Corvane protected payslips benchmark: %1 employees, a month's payments"_s.arg(
         *employees));

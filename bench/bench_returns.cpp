@@ -64,9 +64,7 @@ int run(const QStringList &arguments)
     if (!employees)
         return 2;
     QTemporaryDir scratch;
-    const auto database =
-        Database::open(DatabaseLocation::parse(scratch.filePath(u"bench.sqlite"_s)));
-    fill(*database, Schema::employees(), *employees);
+    const auto database = filledSqlite(scratch.filePath(u"bench.sqlite"_s), *employees);
     payTheMonth(*database, *employees);
     print(u"Corvane statutory returns benchmark: %1 employees, best of %2 runs"_s.arg(*employees)
               .arg(runs));

@@ -234,6 +234,15 @@ void fill(const Database &database, const TableSchema &table, int count)
     });
 }
 
+std::unique_ptr<Database> filledSqlite(const QString &path, int employees, int payments)
+{
+    auto database = Database::open(DatabaseLocation::parse(path));
+    fill(*database, Schema::employees(), employees);
+    if (payments > 0)
+        fill(*database, Schema::payments(), payments);
+    return database;
+}
+
 Payment samplePayment(int id, const QString &month, const QString &date,
                       std::initializer_list<std::pair<Payment::Field, QString>> amounts)
 {

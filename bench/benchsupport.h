@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -72,6 +73,10 @@ QString quotedIdentifier(const QString &name);
 // Fills the employees table with `count` sample employees (ids 1 to count),
 // in one transaction.
 void fill(const Database &database, const TableSchema &table, int count);
+
+// A new SQLite file at `path` with the sample employees (ids 1 to
+// `employees`) and `payments` sample rows of the payments table.
+std::unique_ptr<Database> filledSqlite(const QString &path, int employees, int payments = 0);
 
 // The sample employee `id`'s payment of a month (YYYY-MM) as the pay run
 // stores it, paid on the date given (dd/MM/yyyy) with the amounts given.

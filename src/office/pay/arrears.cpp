@@ -5,8 +5,6 @@
 #include "paymentstore.h"
 #include "paymonth.h"
 #include "payrun.h"
-#include "rowstore.h"
-#include "schema.h"
 #include "tdspay.h"
 
 #include <QHash>
@@ -425,49 +423,12 @@ QString amountsText(const Totals &totals)
              totals.providentFund.grouped(), paid.grouped());
 }
 
-namespace {
-
-// The employees as they are now, by id.
-QHash<QString, PayEmployee> staffOf(const Database &database)
-{
-    RowStore employees(database, Schema::employees());
-    employees.setReadOnly(true);
-    QHash<QString, PayEmployee> staff;
-    for (const PayEmployee &employee : payRunEmployees(employees))
-        staff.insert(QString::number(employee.id), employee);
-    return staff;
-}
-
-// The arrears paid in the month take their TDS from what the year paid so
-// far: the final salary pays the rest.
-void takeTds(const Database &database, const QString &payMonth, QList<Payment> &arrears)
-{
-    const MonthRules rules = monthRulesToPay(database, payMonth);
-    if (!rules.incomeTax)
-        return;
-    const QHash<QString, PayEmployee> staff = staffOf(database);
-    const QHash<QString, PaymentStore::MonthPay> latest = PaymentStore::latestPayOf(
-        database, monthsOfFinancialYear(rules.incomeTax->financialYear).first(), payMonth);
-    for (Payment &payment : arrears) {
-        const QString id = payment.employeeId.trimmed();
-        PayEmployee employee = staff.value(id);
-        employee.id = id.toLongLong();
-        const Money gross = payment.hra.value_or(Money()) + payment.da.value_or(Money())
-                            - payment.leaveDeduction.value_or(Money());
-        payment.tds = tdsOfArrears(gross, latest.value(id), employee, rules);
-        if (payment.tds)
-            payment.finalSalary = payment.finalSalary.value_or(Money()) - *payment.tds;
-    }
-}
-
-} // namespace
-
 Due due(const Database &database, const QString &firstMonth, const QString &lastMonth,
         const std::function<void(int done, int total)> &step)
 {
     Due owed;
     owed.mark = PaymentStore::changeMark(database);
-    const QHash<QString, PayEmployee> staff = staffOf(database);
+    const QHash<QString, PayEmployee> staff = payEmployeesById(database);
     owed.lines = workOut(
         PaymentStore::paymentsFrom(database, firstMonth), firstMonth, lastMonth,
         [&database](const QString &month) { return monthRulesInForce(database, month); }, staff,
@@ -488,7 +449,7 @@ int store(const Database &database, const QString &firstMonth, const QString &la
             if (!unchanged && payments(due(database, firstMonth, lastMonth).lines, moment) != rows)
                 throw Failure(u"the arrears changed since they were worked out: payments or "
                               "rates were stored meanwhile. Work them out again."_s);
-            takeTds(database, moment.payMonth, rows);
+            takeArrearsTds(database, moment.payMonth, rows);
             total = int(rows.size());
             return rows;
         },

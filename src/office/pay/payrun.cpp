@@ -43,6 +43,16 @@ QList<PayEmployee> payRunEmployees(const RowStore &employees)
     return result;
 }
 
+QHash<QString, PayEmployee> payEmployeesById(const Database &database)
+{
+    RowStore employees(database, Schema::employees());
+    employees.setReadOnly(true);
+    QHash<QString, PayEmployee> staff;
+    for (const PayEmployee &employee : payRunEmployees(employees))
+        staff.insert(QString::number(employee.id), employee);
+    return staff;
+}
+
 PayRunLine lineToPay(const PayEmployee &employee, int leaveDays, const MonthRules &rules,
                      const QLocale &locale)
 {

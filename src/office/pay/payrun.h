@@ -14,6 +14,7 @@
 
 namespace corvane {
 
+class Database;
 class RowStore;
 struct Employee;
 
@@ -21,6 +22,9 @@ struct Employee;
 std::optional<PayEmployee> payEmployeeOf(const Employee &employee);
 // The employees of a store over the employees table that can be paid, by id.
 QList<PayEmployee> payRunEmployees(const RowStore &employees);
+// The employees of the register as they are now that can be paid, by their
+// id as payments store it.
+QHash<QString, PayEmployee> payEmployeesById(const Database &database);
 
 // One employee's line of a month's pay run: worked out as the calculator's
 // buttons would work it out, or the payment stored for the month already.

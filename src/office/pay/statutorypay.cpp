@@ -38,6 +38,21 @@ void takeProvidentFund(Pay::Breakdown &pay, const PayEmployee &employee, const M
     part.pfAdmin = shares.epfWages.percentInRupees(statutory.pfAdmin, Money::ToRupee::Nearest);
 }
 
+// What the payments store reads by the ids as stored in `eid`, by the whole
+// ids paying goes by; an id that is no whole number pays no one.
+template<typename Value>
+QHash<qint64, Value> byWholeId(const QHash<QString, Value> &byStoredId)
+{
+    QHash<qint64, Value> byId;
+    for (auto each = byStoredId.cbegin(); each != byStoredId.cend(); ++each) {
+        bool whole = false;
+        const qint64 id = each.key().toLongLong(&whole);
+        if (whole)
+            byId.insert(id, each.value());
+    }
+    return byId;
+}
+
 // The year's income tax rules and what each employee was paid in it so far.
 void readTaxYear(const Database &database, MonthRules &rules, const QString &employeeId)
 {
@@ -48,14 +63,8 @@ void readTaxYear(const Database &database, MonthRules &rules, const QString &emp
     if (!rules.incomeTax)
         return;
     const QStringList months = monthsOfFinancialYear(financialYear);
-    const QHash<QString, PaymentStore::YearToDate> paid =
-        PaymentStore::yearToDateOf(database, months.first(), rules.payMonth, employeeId);
-    for (auto each = paid.cbegin(); each != paid.cend(); ++each) {
-        bool whole = false;
-        const qint64 id = each.key().toLongLong(&whole);
-        if (whole)
-            rules.paidInYear.insert(id, each.value());
-    }
+    rules.paidInYear = byWholeId(
+        PaymentStore::yearToDateOf(database, months.first(), rules.payMonth, employeeId));
 }
 
 } // namespace
@@ -74,14 +83,8 @@ MonthRules monthRulesToPay(const Database &database, const QString &payMonth,
     MonthRules rules = monthRulesInForce(database, payMonth);
     const QString periodStart = Statutory::contributionPeriodStart(payMonth);
     if (rules.statutory.esi && periodStart < payMonth) {
-        const QHash<QString, Money> first =
-            PaymentStore::firstGrossOf(database, periodStart, payMonth, employeeId);
-        for (auto each = first.cbegin(); each != first.cend(); ++each) {
-            bool whole = false;
-            const qint64 id = each.key().toLongLong(&whole);
-            if (whole)
-                rules.grossAtPeriodStart.insert(id, each.value());
-        }
+        rules.grossAtPeriodStart =
+            byWholeId(PaymentStore::firstGrossOf(database, periodStart, payMonth, employeeId));
     }
     readTaxYear(database, rules, employeeId);
     return rules;

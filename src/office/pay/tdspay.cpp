@@ -1,6 +1,7 @@
 #include "tdspay.h"
 
 #include "paymonth.h"
+#include "payrun.h"
 #include "statutorypay.h"
 
 namespace corvane {
@@ -73,6 +74,24 @@ std::optional<Money> tdsOfArrears(Money arrears, const PaymentStore::MonthPay &l
     if (latest.payMonth != rules.payMonth)
         month.monthPay = latest.gross;
     return taken(IncomeTax::monthlyTds(month, *rules.incomeTax));
+}
+
+void takeArrearsTds(const Database &database, const QString &payMonth, QList<Payment> &arrears)
+{
+    const MonthRules rules = monthRulesToPay(database, payMonth);
+    if (!rules.incomeTax)
+        return;
+    const QHash<QString, PayEmployee> staff = payEmployeesById(database);
+    const QHash<QString, PaymentStore::MonthPay> latest = PaymentStore::latestPayOf(
+        database, monthsOfFinancialYear(rules.incomeTax->financialYear).first(), payMonth);
+    for (Payment &payment : arrears) {
+        const QString id = payment.employeeId.trimmed();
+        PayEmployee employee = staff.value(id);
+        employee.id = id.toLongLong();
+        payment.tds = tdsOfArrears(payment.taxableGross(), latest.value(id), employee, rules);
+        if (payment.tds)
+            payment.finalSalary = payment.finalSalary.value_or(Money()) - *payment.tds;
+    }
 }
 
 } // namespace corvane

@@ -8,6 +8,7 @@
 
 namespace corvane {
 
+class Database;
 struct MonthRules;
 
 // The income tax deducted at source from the payments stored: a month's
@@ -30,6 +31,11 @@ Pay::Breakdown withIncomeTax(Pay::Breakdown pay, const PayEmployee &employee,
 // nothing is deducted.
 std::optional<Money> tdsOfArrears(Money arrears, const PaymentStore::MonthPay &latest,
                                   const PayEmployee &employee, const MonthRules &rules);
+
+// The arrears payments to store in the month take their TDS, each from
+// what its employee was paid and deducted in the year so far; the final
+// salary pays the rest. Nothing is taken while the tds rule is off.
+void takeArrearsTds(const Database &database, const QString &payMonth, QList<Payment> &arrears);
 
 // The employee's month of the year's TDS, without this payment's amounts:
 // what was paid and deducted in the year up to now, the months remaining
